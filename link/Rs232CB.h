@@ -1,0 +1,104 @@
+#pragma once
+#include "link/SerialLog.h"
+#include "platform/SerialLine.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace tavo {
+
+// Return codes produced by the transport.
+enum : std::uint8_t {
+    DMC_DISCONNECTED = 0x05,
+    DMC_TIMEOUT_ERROR = 0x06,
+    DMC_CRCFAILED_ERROR = 0x07,
+    DMC_RECVPACKET_ERROR = 0x08,
+    DMP_PACKETERROR = 0x82,
+    DMP_PACKETCRCERROR = 0xAA,
+};
+
+// Owns one open COM port and performs one request/response exchange at a time
+// with the drives on it, with retries, per-slave time-out counting and the
+// daily serial log.
+class CRs232CB {
+public:
+    enum RecvResult {
+        RecvOk = 0,
+        RecvReadError = 1,
+        RecvTimeoutEmpty = 2,
+        RecvTimeoutPartial = 3,
+        RecvTooShort = 4,
+        RecvBadLength = 5,
+        RecvOverflow = 6,
+        RecvDriveCrcError = 7,
+        RecvCrcFailed = 8,
+        RecvDrivePacketError = 9,
+    };
+
+    // A steady failure is tried three times; a change in the kind of failure
+    // restarts that count, so one exchange is capped overall.
+    static constexpr int kMaxAttemptsPerExchange = 12;
+    static constexpr unsigned kSlaveCount = 16;
+
+    CRs232CB();
+    virtual ~CRs232CB();
+    CRs232CB(const CRs232CB&) = delete;
+    CRs232CB& operator=(const CRs232CB&) = delete;
+
+    bool OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t byteSize,
+                  std::uint8_t parity, std::uint8_t stopBits);
+    void ClosePort();
+
+    std::uint8_t DoSendCommand(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
+                               std::uint32_t requestLength, std::uint8_t* response,
+                               std::uint32_t responseLength, std::uint32_t timeoutMs, bool quiet);
+
+    void SetLogEnable(bool on) { m_log.SetEnable(on); }
+    void SetLogFolder(const std::string& folder) { m_log.SetFolder(folder); }
+    CSerialLog& SerialLog() { return m_log; }
+
+    bool IsOpen() const { return m_open.load(); }
+    std::uint8_t GetPortNo() const { return m_portNo; }
+    std::uint32_t GetBaudrate() const { return m_baudrate; }
+    std::uint8_t GetTimeoutCount(std::uint8_t slave) const;
+
+protected:
+    void WriteLogText(const std::string& text) { m_log.WriteLogText(text); }
+    void DumpSendBuffer();
+    void DumpRecvBuffer(std::uint32_t count);
+
+private:
+    void ClosePortUnlocked();
+    bool SendPacket(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* data,
+                    std::uint32_t length);
+    bool WriteComm(const std::uint8_t* buffer, std::uint32_t length);
+    bool ReadComm(std::uint8_t& byte, bool& error, int waitMs);
+    void LogLineError(const char* prefix, const LineError& e);
+    RecvResult RecvPacket(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& status,
+                          std::uint8_t* data, std::uint32_t dataLength, std::uint32_t timeoutMs,
+                          bool quiet);
+    std::uint8_t FuncCommand(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
+                             std::uint32_t requestLength, std::uint8_t* response,
+                             std::uint32_t responseLength, std::uint32_t timeoutMs, bool quiet);
+    void CountTimeout(std::uint8_t slave);
+
+    CSerialLine m_line;
+    std::uint8_t m_portNo = 0;
+    std::uint32_t m_baudrate = 0;
+    std::atomic<bool> m_open{false};
+    std::uint8_t m_recvBuffer[258] = {};
+    std::uint8_t m_requestBody[256] = {};
+    std::uint8_t m_requestFrame[512] = {};
+    std::uint32_t m_requestFrameLength = 0;
+    std::mutex m_exchangeLock;
+    std::atomic<std::uint8_t> m_timeoutCounts[kSlaveCount] = {};
+    CSerialLog m_log;
+};
+
+// Whether a response that failed our CRC check may be asked for again: only
+// frame types whose repetition does no harm.
+bool IsCrcRetryAllowed(std::uint8_t frameType);
+
+} // namespace tavo

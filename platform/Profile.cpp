@@ -1,0 +1,134 @@
+#include "platform/Profile.h"
+
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+#include <cctype>
+#include <climits>
+
+namespace tavo {
+
+struct CProfile::Impl {
+    CSimpleIniA ini{false, false, false}; // case-insensitive names, single keys
+};
+
+CProfile::CProfile() : m_impl(std::make_unique<Impl>()) {}
+CProfile::~CProfile() = default;
+
+bool CProfile::Load(const std::string& path)
+{
+    m_path = path;
+    m_impl->ini.Reset();
+    return m_impl->ini.LoadFile(path.c_str()) >= 0;
+}
+
+bool CProfile::Save(const std::string& path)
+{
+    if (!path.empty())
+        m_path = path;
+    return !m_path.empty() && m_impl->ini.SaveFile(m_path.c_str(), false) >= 0;
+}
+
+bool CProfile::HasSection(const std::string& section) const
+{
+    return m_impl->ini.GetSection(section.c_str()) != nullptr;
+}
+
+bool CProfile::HasKey(const std::string& section, const std::string& key) const
+{
+    return m_impl->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+}
+
+int ParseLeadingInt(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+int CProfile::GetInt(const std::string& section, const std::string& key, int defaultValue) const
+{
+    const char* v = m_impl->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    return v ? ParseLeadingInt(v) : defaultValue;
+}
+
+std::string CProfile::GetString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue, std::size_t maxChars) const
+{
+    const char* v = m_impl->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    std::string s = v ? std::string(v) : defaultValue;
+    if (v && s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    if (maxChars == 0)
+        return {};
+    if (s.size() > maxChars - 1)
+        s.resize(maxChars - 1);
+    return s;
+}
+
+std::vector<std::string> CProfile::Keys(const std::string& section) const
+{
+    CSimpleIniA::TNamesDepend keys;
+    m_impl->ini.GetAllKeys(section.c_str(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto& k : keys)
+        out.emplace_back(k.pItem);
+    return out;
+}
+
+void CProfile::SetString(const std::string& section, const std::string& key, const std::string& value)
+{
+    m_impl->ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+}
+
+void CProfile::SetInt(const std::string& section, const std::string& key, int value)
+{
+    SetString(section, key, std::to_string(value));
+}
+
+void CProfile::DeleteSection(const std::string& section)
+{
+    m_impl->ini.Delete(section.c_str(), nullptr);
+}
+
+int ReadProfileInt(const std::string& file, const std::string& section, const std::string& key,
+                   int defaultValue)
+{
+    CProfile p;
+    p.Load(file);
+    return p.GetInt(section, key, defaultValue);
+}
+
+std::string ReadProfileString(const std::string& file, const std::string& section,
+                              const std::string& key, const std::string& defaultValue,
+                              std::size_t maxChars)
+{
+    CProfile p;
+    p.Load(file);
+    return p.GetString(section, key, defaultValue, maxChars);
+}
+
+bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value)
+{
+    CProfile p;
+    p.Load(file);
+    p.SetString(section, key, value);
+    return p.Save(file);
+}
+
+} // namespace tavo
