@@ -1,0 +1,61 @@
+#pragma once
+#include "protocol/ReturnCodes.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tavo {
+
+// Notifications to the main window, numbered from the toolkit's first user
+// message.
+inline constexpr std::uint32_t kUserMessageBase = 0x0400;
+
+enum MainFrameNotification : std::uint32_t {
+    kNotifyMessageBarText = kUserMessageBase + 1,      // text; sent and waited for
+    kNotifyWindowBoardList = kUserMessageBase + 2,     // 1 open / 0 closed, port/slave pair
+    kNotifyWindowParamList = kUserMessageBase + 3,
+    kNotifyWindowAxisParam = kUserMessageBase + 4,
+    kNotifyWindowMotion = kUserMessageBase + 5,
+    kNotifyWindowRepeat = kUserMessageBase + 6,
+    kNotifyWindowIOMonitor = kUserMessageBase + 7,
+    kNotifyWindowIOSetting = kUserMessageBase + 8,
+    kNotifyWindowPosTable = kUserMessageBase + 9,
+    kNotifyDriveRemoved = kUserMessageBase + 10,       // slave; sent and waited for
+    kNotifyViewSelect = kUserMessageBase + 11,         // between a frame and its view only
+    kNotifyRefresh = kUserMessageBase + 12,            // slave
+    kNotifyParameterChanged = kUserMessageBase + 13,   // slave, parameter
+    kNotifyIOMapChanged = kUserMessageBase + 14,       // slave, pin index
+    kNotifyIOLogicChanged = kUserMessageBase + 15,     // slave, pin index
+    kNotifyItemWritten = kUserMessageBase + 16,        // slave, item
+    kNotifyServoState = kUserMessageBase + 17,         // slave
+    kNotifyFollowItem = kUserMessageBase + 18,         // port/slave pair, item; sent and waited for
+};
+
+enum class CommandErrorAnswer { GiveUp, Retry };
+
+// How the layers without a window reach the main window. The application
+// implements it; nothing below it includes a toolkit.
+class CMainWindowLink {
+public:
+    virtual ~CMainWindowLink() = default;
+
+    // Message-bar text; returns when the main window has taken it.
+    virtual void SendText(const std::string& text) = 0;
+    // Returns when the main window has handled the notification.
+    virtual void SendNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second) = 0;
+    // Queued; returns at once.
+    virtual void PostNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second) = 0;
+    // Shows the command error box, modal to the main window.
+    virtual CommandErrorAnswer AskCommandError(const XCommandErrorBox& box) = 0;
+};
+
+// The process's main-window link; null when there is no main window.
+void SetMainWindowLink(CMainWindowLink* link);
+CMainWindowLink* GetMainWindowLink();
+
+// What a drive object does with a failed command: nothing is shown on the
+// status worker thread or without a main window (give up); otherwise the user
+// is asked, and only a time-out or a corrupted answer can be retried.
+CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code, bool onWorkerThread);
+
+} // namespace tavo

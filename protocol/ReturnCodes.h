@@ -1,0 +1,42 @@
+#pragma once
+#include "link/Rs232CB.h" // the transport's own codes (DMC_*, DMP_PACKETERROR, DMP_PACKETCRCERROR)
+
+#include <cstdint>
+#include <string>
+
+namespace tavo {
+
+// Codes of the master and the drive; 0 is success.
+enum : std::uint8_t {
+    DMM_OK = 0x00,
+    DMM_NOT_OPEN = 0x01,
+    DMM_INVALID_PORT_NUM = 0x02,
+    DMM_INVALID_SLAVE_NUM = 0x03,
+    DMM_POSTABLE_ERROR = 0x09,
+    DMP_FRAMETYPEERROR = 0x80,
+    DMP_DATAERROR = 0x81,
+    DMP_RUNFAIL = 0x85,
+    DMP_RESETFAIL = 0x86,
+    DMP_SERVOONFAIL1 = 0x87,
+    DMP_SERVOONFAIL2 = 0x88,
+    DMP_SERVOONFAIL3 = 0x89,
+};
+
+// Name of a code ("" when it has none) and its explanation (nullptr when it
+// has none).
+const char* GetReturnCodeName(std::uint8_t code);
+const char* GetReturnCodeText(std::uint8_t code);
+
+// The message box that reports a failed command. It always carries the
+// exclamation icon; Retry/Cancel only where sending again can help.
+enum class ErrorBoxButtons { Ok, RetryCancel };
+
+struct XCommandErrorBox {
+    std::string caption;
+    std::string text;
+    ErrorBoxButtons buttons = ErrorBoxButtons::Ok;
+};
+
+XCommandErrorBox MakeCommandErrorBox(const std::string& command, std::uint8_t code);
+
+} // namespace tavo
