@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <cctype>
 #include <climits>
@@ -18,6 +19,7 @@ bool CProfile::Load(const std::string& path)
 {
     m_path = path;
     m_impl->ini.Reset();
+    m_impl->ini.SetSpaces(false); // "key=value", as the files have always been written
     return m_impl->ini.LoadFile(path.c_str()) >= 0;
 }
 

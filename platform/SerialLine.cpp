@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -74,6 +75,13 @@ bool CSerialLine::Open(const std::string& device, std::uint32_t baud, std::uint8
         SetError(error, errno);
         return false;
     }
+    // TIOCEXCL keeps other programs out, but not root; the advisory lock also
+    // keeps out a second instance of our own programs running as root.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        SetError(error, errno == EWOULDBLOCK ? EBUSY : errno);
+        ::close(fd);
+        return false;
+    }
     if (::ioctl(fd, TIOCEXCL) != 0) {
         SetError(error, errno);
         ::close(fd);
@@ -119,6 +127,9 @@ bool CSerialLine::Open(const std::string& device, std::uint32_t baud, std::uint8
 void CSerialLine::Close()
 {
     if (m_fd >= 0) {
+        // The exclusive flag belongs to the tty, not to our handle: a peer that
+        // keeps the line open (a simulator) would otherwise bar the next open.
+        ::ioctl(m_fd, TIOCNXCL);
         ::close(m_fd);
         m_fd = -1;
     }

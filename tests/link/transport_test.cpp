@@ -1,0 +1,345 @@
+#include "link/Crc16.h"
+#include "link/Frame.h"
+#include "link/Rs232CB.h"
+#include "support/LogDir.h"
+#include "support/PtyLine.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tavo;
+using namespace tavo::test;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+constexpr unsigned kCom = 7;
+constexpr std::uint32_t kTimeout = 60;
+
+Bytes Response(std::uint8_t slave, std::uint8_t type, std::uint8_t status, Bytes data = {})
+{
+    return BuildResponseFrame(slave, type, status, data.data(), data.size());
+}
+
+// A response whose CRC does not match its body.
+Bytes CorruptedResponse(std::uint8_t slave, std::uint8_t type, Bytes data = {})
+{
+    Bytes body = {slave, type, 0};
+    body.insert(body.end(), data.begin(), data.end());
+    std::uint16_t crc = Crc16Modbus(body.data(), body.size()) ^ 0x0101;
+    body.push_back(crc & 0xFF);
+    body.push_back(crc >> 8);
+    return StuffFrame(body);
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+        ++n;
+    return n;
+}
+
+class Transport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseUtc();
+        ASSERT_TRUE(port.OpenPort(kCom, 115200, 8, 0, 0));
+        port.SetLogFolder(logDir.Path());
+        port.SerialLog().SetClock([] { return kFixedLogTime; });
+    }
+
+    std::uint8_t Send(std::uint8_t slave, std::uint8_t type, Bytes request, std::uint8_t* response,
+                      std::uint32_t responseLength, bool quiet = false, std::uint32_t timeout = kTimeout)
+    {
+        return port.DoSendCommand(slave, type, request.data(), static_cast<std::uint32_t>(request.size()),
+                                  response, responseLength, timeout, quiet);
+    }
+
+    std::string Log() { return ReadWholeFile(logDir.Path() + "Serial_Logfile_13_05_15.txt"); }
+
+    CTempDir logDir;
+    CPtyLine line{kCom};
+    CScriptedPeer peer{line};
+    CRs232CB port;
+};
+
+} // namespace
+
+TEST_F(Transport, ExchangeSendsTheFrameAndUnpacksTheAnswer)
+{
+    peer.Push(Response(1, 0x40, 0, {0x00, 0x00, 0x10, 0x00}));
+    std::uint8_t data[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
+    EXPECT_EQ(Bytes(data, data + 4), (Bytes{0x00, 0x00, 0x10, 0x00}));
+    ASSERT_EQ(peer.RequestCount(), 1u);
+    EXPECT_EQ(peer.Requests()[0], (Bytes{0x01, 0x40, 0x01, 0xD0}));
+    EXPECT_EQ(Log(), "") << "a successful exchange writes nothing";
+}
+
+TEST_F(Transport, StrayBytesBeforeTheHeaderAreReportedOnceAndIgnored)
+{
+    peer.Push(Concat({{0x11, 0x22}, Response(1, 0x40, 0, {1, 2, 3, 4})}));
+    std::uint8_t data[4] = {};
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
+    EXPECT_EQ(data[3], 4);
+    EXPECT_EQ(Log(), "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) unknown bytes\r\n"
+                     "Recv_Buffer :\r\n\t0x11 0x22 \r\n");
+}
+
+TEST_F(Transport, BrokenHeaderIsLoggedAndTheFollowingFrameReceived)
+{
+    peer.Push(Concat({{0xAA, 0x01}, Response(1, 0x40, 0, {1, 2, 3, 4})}));
+    std::uint8_t data[4] = {};
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
+    EXPECT_EQ(Log(), "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) HEADER failed.\r\n"
+                     "Recv_Buffer :\r\n\t0xAA 0x01 \r\n");
+}
+
+TEST_F(Transport, NewHeaderInsideABodyRestartsTheFrame)
+{
+    peer.Push(Concat({{0xAA, 0xCC, 0x01, 0x40}, Response(1, 0x40, 0, {9, 8, 7, 6})}));
+    std::uint8_t data[4] = {};
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
+    EXPECT_EQ(data[0], 9);
+    EXPECT_EQ(Log(), "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) DATA canceled.\r\n"
+                     "Recv_Buffer :\r\n\t0x01 0x40 0xAA 0xCC \r\n");
+}
+
+TEST_F(Transport, EscapeFollowedByAnOrdinaryByteInsideABodyIsDropped)
+{
+    // A stray byte between the tail's 0xAA and 0xEE is dropped; the pair still ends the frame.
+    Bytes frame = Response(1, 0x40, 0, {1, 2, 3, 4});
+    frame.insert(frame.end() - 1, 0x55);
+    peer.Push(frame);
+    std::uint8_t data[4] = {};
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
+    EXPECT_EQ(Bytes(data, data + 4), (Bytes{1, 2, 3, 4}));
+}
+
+TEST_F(Transport, FramesOfAnotherExchangeAreSkipped)
+{
+    peer.Push(Concat({Response(2, 0x40, 0, {5, 5, 5, 5}), Response(1, 0x41, 0, {6, 6, 6, 6}),
+                      Response(1, 0x40, 0, {1, 2, 3, 4})}));
+    std::uint8_t data[4] = {};
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
+    EXPECT_EQ(data[0], 1);
+    std::string log = Log();
+    EXPECT_NE(log.find("[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Different Slave Number. (Recv_Slave 2)\r\n"
+                       "Recv_Buffer :\r\n\t0x02 0x40 0x00 0x05 0x05 0x05 0x05 "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Different Command. (Recv_Cmd 0x41)\r\n"), std::string::npos) << log;
+    // Skipped bytes are not dropped: they are reported again as unknown bytes.
+    EXPECT_EQ(Occurrences(log, "unknown bytes"), 2u) << log;
+    EXPECT_EQ(Occurrences(log, "Different Slave Number"), 1u) << log;
+}
+
+TEST_F(Transport, CrcFailureIsRetriedOnlyForHarmlessFrameTypes)
+{
+    peer.SetFallback([](const Bytes& body) { return CorruptedResponse(body[0], body[1]); });
+    EXPECT_EQ(Send(1, 0x31, {}, nullptr, 0), DMC_CRCFAILED_ERROR);
+    EXPECT_EQ(peer.RequestCount(), 1u);
+
+    std::uint8_t data[4];
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), DMC_CRCFAILED_ERROR);
+    EXPECT_EQ(peer.RequestCount(), 4u);
+    EXPECT_EQ(Occurrences(Log(), "CRC Failed.\r\n"), 4u);
+}
+
+TEST_F(Transport, DriveStatusBytes)
+{
+    struct Case {
+        std::uint8_t status;
+        std::uint8_t code;
+        std::size_t attempts;
+    };
+    const Case cases[] = {
+        {0x80, 0x80, 1}, // not recognised: returned as is, no retry
+        {0x82, 0x82, 3}, // packet error: retried
+        {0xAA, 0xAA, 3}, // the drive saw a CRC error: retried
+        {0x81, 0x81, 1}, // no data in the answer: nothing to check for a command without data
+    };
+    std::size_t before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << int(c.status));
+        peer.SetFallback([&](const Bytes& body) { return Response(body[0], body[1], c.status); });
+        EXPECT_EQ(Send(1, 0x34, {1, 2, 3, 4, 5, 6, 7, 8}, nullptr, 0), c.code);
+        EXPECT_EQ(peer.RequestCount() - before, c.attempts);
+        before = peer.RequestCount();
+    }
+    std::string log = Log();
+    EXPECT_EQ(Occurrences(log, "[00:00:00]CRs232CB::FuncCommand(P7, S1, C0x34) Packet error.\r\nSend_Buffer :"), 3u);
+    EXPECT_EQ(Occurrences(log, "[00:00:00]CRs232CB::FuncCommand(P7, S1, C0x34) Data error.\r\nSend_Buffer :"), 1u);
+}
+
+TEST_F(Transport, DriveErrorWithoutDataForACommandExpectingDataIsABadLength)
+{
+    peer.SetFallback([](const Bytes& body) { return Response(body[0], body[1], 0x81); });
+    std::uint8_t data[4];
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), DMC_RECVPACKET_ERROR);
+    EXPECT_EQ(peer.RequestCount(), 3u);
+    std::string log = Log();
+    EXPECT_EQ(Occurrences(log, "Packet data must be 5. [received 1]\r\n"), 3u) << log;
+    // Each attempt carried status 0x81, so each leaves a data-error line with a send dump.
+    EXPECT_EQ(Occurrences(log, "Data error.\r\nSend_Buffer :\r\n\t0xAA 0xCC 0x01 0x40 0x01 0xD0 0xAA 0xEE \r\n"), 3u);
+}
+
+TEST_F(Transport, ShortAndEmptyInformationAnswers)
+{
+    // Body of four bytes (slave, type, two CRC bytes) is too short for a status.
+    Bytes shortBody = {1, 0x05};
+    std::uint16_t crc = Crc16Modbus(shortBody.data(), shortBody.size());
+    shortBody.push_back(crc & 0xFF);
+    shortBody.push_back(crc >> 8);
+    peer.SetFallback([&](const Bytes&) { return StuffFrame(shortBody); });
+    std::uint8_t text[32];
+    EXPECT_EQ(Send(1, 0x05, {}, text, sizeof text), DMC_RECVPACKET_ERROR);
+    EXPECT_EQ(Occurrences(Log(), "Packet is smaller than 5.\r\n"), 3u);
+
+    peer.SetFallback([](const Bytes& body) { return Response(body[0], body[1], 0); });
+    EXPECT_EQ(Send(1, 0x05, {}, text, sizeof text), DMC_RECVPACKET_ERROR);
+    EXPECT_EQ(Occurrences(Log(), "Packet must be bigger than 5 if it has data.\r\n"), 3u);
+}
+
+TEST_F(Transport, TimeoutsAreLoggedExceptInQuietMode)
+{
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/true), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(peer.RequestCount(), 3u);
+    EXPECT_EQ(Log(), "");
+
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Log(), "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n"
+                     "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n"
+                     "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n");
+
+    peer.SetFallback([](const Bytes&) { return Bytes{0xAA, 0xCC, 0x01}; });
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Occurrences(Log(), "Recv Timeout [levl:2, Read:1]\r\nRecv_Buffer :\r\n\t0x01 \r\n"), 3u);
+}
+
+TEST_F(Transport, RetryBudgetRestartsWhenTheKindOfFailureChanges)
+{
+    // Silence, a partial frame, silence, then the answer: four attempts in all.
+    peer.Push(Bytes{});
+    peer.Push(Bytes{0x33});
+    peer.Push(Bytes{});
+    peer.Push(Response(1, 0x40, 0, {1, 1, 1, 1}));
+    std::uint8_t data[4];
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4, true), 0);
+    EXPECT_EQ(peer.RequestCount(), 4u);
+}
+
+TEST_F(Transport, AnExchangeOfEverChangingFailuresIsCapped)
+{
+    int n = 0;
+    peer.SetFallback([&](const Bytes&) { return (n++ % 2) ? Bytes{0x33} : Bytes{}; });
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, true, 20), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(peer.RequestCount(), static_cast<std::size_t>(CRs232CB::kMaxAttemptsPerExchange));
+}
+
+TEST_F(Transport, TimeoutCounterPerSlave)
+{
+    EXPECT_EQ(Send(3, 0x40, {}, nullptr, 0, true, 5), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(port.GetTimeoutCount(3), 3);
+    EXPECT_EQ(port.GetTimeoutCount(1), 0);
+    for (int i = 0; i < 90; ++i)
+        Send(3, 0x40, {}, nullptr, 0, true, 2);
+    EXPECT_EQ(port.GetTimeoutCount(3), 255) << "the counter stops at 255";
+
+    // Any frame from the slave clears it, whatever its status.
+    peer.SetFallback([](const Bytes& body) { return Response(body[0], body[1], 0x80); });
+    EXPECT_EQ(Send(3, 0x40, {}, nullptr, 0), 0x80);
+    EXPECT_EQ(port.GetTimeoutCount(3), 0);
+
+    // Slave 16 and above are sent normally but have no counter.
+    peer.SetFallback(nullptr);
+    std::size_t before = peer.RequestCount();
+    EXPECT_EQ(Send(16, 0x40, {}, nullptr, 0, true, 5), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(peer.RequestCount() - before, 3u);
+    EXPECT_EQ(peer.Requests().back()[0], 16);
+    EXPECT_EQ(port.GetTimeoutCount(16), 0);
+}
+
+TEST_F(Transport, ReceiveOverflowEndsWithoutRetry)
+{
+    Bytes flood = {0xAA, 0xCC};
+    flood.insert(flood.end(), 300, 0x01);
+    peer.Push(flood);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0), DMC_RECVPACKET_ERROR);
+    EXPECT_EQ(peer.RequestCount(), 1u);
+    std::string log = Log();
+    EXPECT_NE(log.find("[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv. queue was overflowed.\r\nRecv_Buffer :"),
+              std::string::npos);
+}
+
+TEST_F(Transport, ConcurrentExchangesNeverInterleave)
+{
+    peer.SetFallback([](const Bytes& body) { return Response(body[0], body[1], 0, {body[0], 0, 0, 0}); });
+    auto worker = [&](std::uint8_t slave, int* failures) {
+        for (int i = 0; i < 50; ++i) {
+            std::uint8_t data[4] = {};
+            if (Send(slave, 0x40, {}, data, 4) != 0 || data[0] != slave)
+                ++*failures;
+        }
+    };
+    int failuresA = 0, failuresB = 0;
+    std::thread a(worker, 1, &failuresA);
+    std::thread b(worker, 2, &failuresB);
+    a.join();
+    b.join();
+    EXPECT_EQ(failuresA, 0);
+    EXPECT_EQ(failuresB, 0);
+    EXPECT_EQ(peer.RequestCount(), 100u);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Transport, HangUpClosesThePort)
+{
+    peer.Push(PeerReply::HangUp());
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0), DMC_DISCONNECTED);
+    EXPECT_FALSE(port.IsOpen());
+    std::string log = Log();
+    EXPECT_NE(log.find("[00:00:00]CRs232CB::ReadComm(P7) Read Error : (ERROR_GEN_FAILURE : A device attached to "
+                       "the system is not functioning.)\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[00:00:00]CRs232CB::DoSendCommand(P7) Port will be closed.\r\n"), std::string::npos) << log;
+
+    // Every later command answers 5 at once, and nothing more is logged.
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0), DMC_DISCONNECTED);
+    EXPECT_EQ(Send(2, 0x31, {}, nullptr, 0), DMC_DISCONNECTED);
+    EXPECT_EQ(Log(), log);
+}
+
+TEST(TransportOpen, UnknownPortFailsAndCommandsAnswerDisconnected)
+{
+    UsePrivatePortsDir();
+    CRs232CB port;
+    EXPECT_FALSE(port.OpenPort(250, 115200, 8, 0, 0));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.DoSendCommand(1, 0x40, nullptr, 0, nullptr, 0, 50, false), DMC_DISCONNECTED);
+}
+
+TEST(TransportOpen, LineIsExclusive)
+{
+    CPtyLine line(9);
+    CRs232CB first;
+    ASSERT_TRUE(first.OpenPort(9, 115200, 8, 0, 0));
+    EXPECT_EQ(first.GetPortNo(), 9);
+    EXPECT_EQ(first.GetBaudrate(), 115200u);
+    CRs232CB second;
+    EXPECT_FALSE(second.OpenPort(9, 115200, 8, 0, 0));
+    first.ClosePort();
+    EXPECT_TRUE(second.OpenPort(9, 9600, 8, 0, 0));
+}
