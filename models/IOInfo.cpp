@@ -1,5 +1,7 @@
 #include "models/IOInfo.h"
 
+#include <bit>
+
 namespace tavo {
 
 CIOInfo::CIOInfo() : CIOInfo(0, 0, 0, 0, 0, 0, {}, {}) {}
@@ -100,6 +102,19 @@ void CIOInfo::Side::ClearAssignable()
         pinLogics[pin] = 0;
     for (unsigned logic = fixedPins + 1u; logic <= logics; ++logic)
         entries[logic] = IOLogicEntry{logic, false, 0, 0, false};
+}
+
+std::uint32_t CIOInfo::MaskOfLogic(unsigned logic)
+{
+    return logic >= 1 && logic <= 32 ? std::uint32_t{1} << (logic - 1) : 0;
+}
+
+std::uint8_t CIOInfo::LogicOfMask(std::uint32_t mask, unsigned logics)
+{
+    if (mask == 0)
+        return 0;
+    const unsigned logic = static_cast<unsigned>(std::countr_zero(mask)) + 1;
+    return logic <= logics ? static_cast<std::uint8_t>(logic) : 0;
 }
 
 void CIOInfo::Clear()

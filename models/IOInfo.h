@@ -61,6 +61,12 @@ public:
     bool SetInputLevel(unsigned pin, std::uint32_t level) { return m_in.SetLevel(pin, level); }
     bool SetOutputLevel(unsigned pin, std::uint32_t level) { return m_out.SetLevel(pin, level); }
 
+    // Signal mask of a logic on the wire (0 for "none", or beyond 32).
+    static std::uint32_t MaskOfLogic(unsigned logic);
+    // Logic of a mask read from the drive: its lowest set bit + 1; 0 for an
+    // empty mask or a bit beyond the number of logics.
+    static std::uint8_t LogicOfMask(std::uint32_t mask, unsigned logics);
+
     // Unwires every assignable pin and resets the entries of the assignable
     // logics; the fixed pins and their logics keep what they have.
     void Clear();
