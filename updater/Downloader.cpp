@@ -1,0 +1,156 @@
+#include "updater/Downloader.h"
+
+#include "updater/DLCallback.h"
+
+#include <cerrno>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace tavo {
+
+namespace {
+
+struct CTransfer {
+    CURL* curl = nullptr;
+    int fd = -1;
+    CDLCallback* callback = nullptr;
+    const std::function<bool()>* shouldAbort = nullptr;
+    bool begun = false;
+    bool writeFailed = false;
+    std::uint64_t received = 0;
+
+    bool Aborting() const { return *shouldAbort && (*shouldAbort)(); }
+
+    bool Begin()
+    {
+        begun = true;
+        if (!callback)
+            return true;
+        curl_off_t length = -1;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        const char* effective = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
+        return callback->OnBegin(length > 0 ? static_cast<std::uint64_t>(length) : 0,
+                                 effective ? effective : "");
+    }
+};
+
+size_t WriteData(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<CTransfer*>(user);
+    const size_t total = size * count;
+    if (t->Aborting() || (!t->begun && !t->Begin()))
+        return 0;
+    size_t done = 0;
+    while (done < total) {
+        ssize_t n = write(t->fd, data + done, total - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            t->writeFailed = true;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    t->received += total;
+    if (t->callback && !t->callback->OnData(t->received))
+        return 0;
+    return total;
+}
+
+// Called about once a second even while no data flows, so an abort is seen
+// on a stalled connection too.
+int TransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* t = static_cast<CTransfer*>(user);
+    if (t->Aborting() || (t->callback && t->callback->AbortRequested()))
+        return 1;
+    return 0;
+}
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Holds a reference on the callback for the length of one download.
+class CCallbackRef {
+public:
+    explicit CCallbackRef(CDLCallback* cb) : m_cb(cb)
+    {
+        if (m_cb)
+            m_cb->AddRef();
+    }
+    ~CCallbackRef()
+    {
+        if (m_cb)
+            m_cb->Release();
+    }
+    CCallbackRef(const CCallbackRef&) = delete;
+    CCallbackRef& operator=(const CCallbackRef&) = delete;
+
+private:
+    CDLCallback* m_cb;
+};
+
+} // namespace
+
+bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallback* callback,
+                       const std::function<bool()>& shouldAbort)
+{
+    GlobalInit();
+    CCallbackRef ref(callback);
+    unlink(path.c_str());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        close(fd);
+        unlink(path.c_str());
+        return false;
+    }
+    CTransfer t;
+    t.curl = curl;
+    t.fd = fd;
+    t.callback = callback;
+    t.shouldAbort = &shouldAbort;
+
+    // No local cache exists here; ask proxies not to answer from theirs.
+    curl_slist* headers = nullptr;
+    headers = curl_slist_append(headers, "Cache-Control: no-cache");
+    headers = curl_slist_append(headers, "Pragma: no-cache");
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TransferInfo);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    CURLcode rc = curl_easy_perform(curl);
+    bool ok = rc == CURLE_OK && !t.writeFailed;
+    if (ok && !t.begun)
+        ok = t.Begin();
+    if (ok && callback)
+        ok = callback->OnEnd(t.received);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    if (close(fd) != 0)
+        ok = false;
+    if (!ok)
+        unlink(path.c_str());
+    return ok;
+}
+
+} // namespace tavo

@@ -1,0 +1,68 @@
+#include "updater/NovaroApp.h"
+
+#include "updater/NovaroDlg.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPixmap>
+#include <QTimer>
+#include <QTranslator>
+
+namespace tavo {
+
+namespace {
+
+// The window states that stay until the user acts: a screenshot shows one.
+bool IsRestingState(int state, bool started)
+{
+    return !started || state == kStateNewerFound || state >= kStateComplete;
+}
+
+} // namespace
+
+CNovaroApp::CNovaroApp(int argc, char** argv) : m_argv(argv, argv + argc)
+{
+    m_args = ParseNovaroArgs(m_argv);
+}
+
+int CNovaroApp::Run()
+{
+    // Qt sees only the program name: a title or URL that happens to look like
+    // a Qt option must stay an argument of ours.
+    int qtArgc = 1;
+    std::string program = m_argv.empty() ? std::string("Novaro") : m_argv[0];
+    char* qtArgv[] = {program.data(), nullptr};
+    QApplication app(qtArgc, qtArgv);
+
+    QTranslator translator;
+    if (translator.load(QLocale::system(), QStringLiteral("novaro"), QStringLiteral("_"),
+                        QStringLiteral(":/i18n")))
+        QApplication::installTranslator(&translator);
+
+    CNovaroDlg dlg(m_args);
+    if (m_args.screenshotPath.empty()) {
+        dlg.exec();
+        return 0;
+    }
+
+    const bool started = !m_args.manifestUrl.empty();
+    const QString target = QString::fromStdString(m_args.screenshotPath);
+    int result = 1;
+    auto shoot = [&] {
+        result = dlg.grab().save(target, "PNG") ? 0 : 1;
+        app.quit();
+    };
+    QObject::connect(&dlg, &CNovaroDlg::stateShown, &dlg, [&](int state) {
+        if (IsRestingState(state, started))
+            QTimer::singleShot(0, &dlg, shoot);
+    });
+    // A run that never settles is still pictured.
+    QTimer::singleShot(30000, &dlg, shoot);
+    dlg.show();
+    if (!started)
+        QTimer::singleShot(0, &dlg, shoot);
+    app.exec();
+    return result;
+}
+
+} // namespace tavo

@@ -1,0 +1,7 @@
+#include "updater/NovaroApp.h"
+
+int main(int argc, char** argv)
+{
+    tavo::CNovaroApp app(argc, argv);
+    return app.Run();
+}
