@@ -1,0 +1,276 @@
+#include "sim/SimLine.h"
+
+#include "link/Crc16.h"
+#include "link/Frame.h"
+#include "platform/ComPorts.h"
+#include "sim/SimCommandSet.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace tavo::sim {
+
+namespace {
+constexpr std::uint8_t kMaxSlave = 15;
+constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
+} // namespace
+
+CSimLine::CSimLine(SimLineConfig config) : m_config(config), m_clock(config.manualClock) {}
+
+CSimLine::~CSimLine()
+{
+    Stop();
+}
+
+CSimDrive* CSimLine::AddDrive(std::uint8_t slave, std::uint8_t modelCode, SimDriveOptions options)
+{
+    const SimModel* model = FindSimModel(modelCode);
+    std::lock_guard lock(m_mutex);
+    if (!model || slave > kMaxSlave || m_drives.count(slave))
+        return nullptr;
+    auto drive = std::make_unique<CSimDrive>(slave, *model, std::move(options), m_clock);
+    CSimDrive* raw = drive.get();
+    m_drives[slave] = std::move(drive);
+    return raw;
+}
+
+double CSimLine::ByteTimeUs() const
+{
+    return m_config.baud ? kBitsPerByte * 1e6 / m_config.baud : 0.0;
+}
+
+void CSimLine::SetFaults(const SimFaultConfig& faults)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.Configure(faults);
+}
+
+SimFaultCounts CSimLine::FaultCounts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_faults.Counts();
+}
+
+SimLineCounts CSimLine::Counts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_counts;
+}
+
+bool CSimLine::Start(std::string* error)
+{
+    auto fail = [&](const std::string& what) {
+        if (error)
+            *error = what + ": " + std::strerror(errno);
+        CloseLine();
+        return false;
+    };
+    if (m_thread.joinable())
+        return true;
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+        return fail("openpty");
+    // Raw on both sides until the master sets its own line settings.
+    termios tio{};
+    if (::tcgetattr(m_slave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_slave, TCSANOW, &tio);
+    }
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    m_devicePath = name;
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return fail("pipe");
+    if (m_config.com != 0 && RegisterVirtualPort(m_config.com, m_devicePath).empty())
+        return fail("cannot register COM" + std::to_string(m_config.com) + " in " + VirtualPortsDir());
+    m_stop = false;
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void CSimLine::Stop()
+{
+    if (m_thread.joinable()) {
+        m_stop = true;
+        char c = 0;
+        [[maybe_unused]] auto n = ::write(m_wake[1], &c, 1);
+        m_thread.join();
+    }
+    if (m_config.com != 0 && !m_devicePath.empty())
+        UnregisterVirtualPort(m_config.com);
+    m_devicePath.clear();
+    CloseLine();
+}
+
+void CSimLine::CloseLine()
+{
+    for (int* fd : {&m_master, &m_slave, &m_wake[0], &m_wake[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void CSimLine::HangUp()
+{
+    if (!m_thread.joinable())
+        return;
+    std::unique_lock lock(m_mutex);
+    m_hangUpRequested = true;
+    char c = 0;
+    [[maybe_unused]] auto n = ::write(m_wake[1], &c, 1);
+    m_hungUpCv.wait(lock, [this] { return m_hungUp; });
+}
+
+std::int64_t CSimLine::RealNowUs() const
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void CSimLine::SleepUntilUs(std::int64_t deadlineUs)
+{
+    // Long waits watch for a stop; the last stretch is slept precisely.
+    for (;;) {
+        std::int64_t left = deadlineUs - RealNowUs();
+        if (left <= 0 || m_stop)
+            return;
+        if (left > 3000) {
+            pollfd p{m_wake[0], POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>((left - 2000) / 1000));
+            continue;
+        }
+        timespec ts{static_cast<time_t>(deadlineUs / 1000000), static_cast<long>((deadlineUs % 1000000) * 1000)};
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+    }
+}
+
+void CSimLine::WriteAll(const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t done = 0;
+    while (m_master >= 0 && done < bytes.size()) {
+        ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{m_master, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+            continue;
+        }
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void CSimLine::Run()
+{
+    std::uint8_t buf[512];
+    std::int64_t frameStartUs = 0;
+    while (!m_stop) {
+        if (m_hangUpRequested && !m_hungUp) {
+            std::lock_guard lock(m_mutex);
+            // Closing both sides is what a pulled converter looks like to the master.
+            ::close(m_master);
+            ::close(m_slave);
+            m_master = m_slave = -1;
+            m_hungUp = true;
+            m_hungUpCv.notify_all();
+        }
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_master, POLLIN, 0}};
+        int nfds = m_master >= 0 ? 2 : 1;
+        int r = ::poll(fds, static_cast<nfds_t>(nfds), 100);
+        if (r < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents & POLLIN) {
+            while (::read(m_wake[0], buf, sizeof buf) > 0) {
+            }
+        }
+        if (nfds < 2 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        ssize_t n = ::read(m_master, buf, sizeof buf);
+        if (n <= 0) {
+            // No master side open yet reads as EIO on Linux; wait for one.
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                pollfd p{m_wake[0], POLLIN, 0};
+                ::poll(&p, 1, 20);
+            }
+            continue;
+        }
+        std::int64_t now = RealNowUs();
+        for (ssize_t i = 0; i < n; ++i) {
+            // A pseudo-terminal delivers a frame at once: the wire time of the
+            // request counts from the moment its header came in.
+            bool before = m_receiver.InFrame();
+            auto body = m_receiver.Feed(buf[i]);
+            if (!before && m_receiver.InFrame())
+                frameStartUs = now;
+            if (body)
+                HandleBody(*body, frameStartUs, m_receiver.LastFrameWireBytes());
+        }
+    }
+}
+
+void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t frameStartUs, std::size_t wireBytes)
+{
+    std::vector<std::uint8_t> out;
+    SimFaultDecision fault;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_counts.requests;
+        if (body.size() < 2)
+            return;
+        std::uint8_t slave = body[0];
+        std::uint8_t type = body[1];
+        auto it = m_drives.find(slave);
+        bool crcOk = body.size() >= 4 && Crc16Modbus(body.data(), body.size()) == 0;
+        if (!crcOk)
+            ++m_counts.crcErrors;
+        if (it == m_drives.end()) {
+            ++m_counts.unaddressed;
+            return;
+        }
+        SimAnswer answer;
+        if (crcOk)
+            answer = CSimCommandSet::Handle(*it->second, type, body.data() + 2, body.size() - 4);
+        else
+            answer.status = status::PacketCrcError;
+        fault = m_faults.Decide();
+        if (fault.drop)
+            return;
+        std::vector<std::uint8_t> payload{answer.status};
+        payload.insert(payload.end(), answer.data.begin(), answer.data.end());
+        out = fault.stray;
+        if (fault.wrongSlave) {
+            auto other = BuildResponseFrame(static_cast<std::uint8_t>((slave + 1) % (kMaxSlave + 1)), type,
+                                            answer.status, answer.data.data(), answer.data.size());
+            out.insert(out.end(), other.begin(), other.end());
+        }
+        auto responseBody = BuildBody(slave, type, payload.data(), payload.size());
+        if (fault.corrupt)
+            responseBody[responseBody.size() - 2] ^= 0x01;
+        auto frame = StuffFrame(responseBody);
+        out.insert(out.end(), frame.begin(), frame.end());
+        ++m_counts.answers;
+        if (m_config.hangUpAfter != 0 && m_counts.answers >= m_config.hangUpAfter)
+            m_hangUpRequested = true;
+    }
+    std::int64_t deadline = RealNowUs();
+    if (m_config.lineTime) {
+        double wire = static_cast<double>(wireBytes + out.size()) * ByteTimeUs();
+        deadline = frameStartUs + static_cast<std::int64_t>(wire + m_config.turnaroundMs * 1000.0);
+    }
+    deadline += static_cast<std::int64_t>(fault.delayMs) * 1000;
+    SleepUntilUs(deadline);
+    WriteAll(out);
+}
+
+} // namespace tavo::sim

@@ -1,0 +1,106 @@
+#pragma once
+#include "sim/SimClock.h"
+#include "sim/SimDrive.h"
+#include "sim/SimFaults.h"
+#include "sim/SimReceiver.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavo::sim {
+
+struct SimLineConfig {
+    unsigned com = 0;            // registered as COM<com>; 0: not registered
+    std::uint32_t baud = 115200;
+    bool lineTime = false;       // answer no sooner than the wire would allow
+    double turnaroundMs = 1.0;   // the drive's pause between request and answer (with lineTime)
+    bool manualClock = false;    // the drives' time moves only by Clock().Advance
+    unsigned hangUpAfter = 0;    // pull the plug after this many answers; 0: never
+};
+
+struct SimLineCounts {
+    unsigned requests = 0;   // complete frames received
+    unsigned crcErrors = 0;  // of them, failing the CRC
+    unsigned answers = 0;    // answer frames written
+    unsigned unaddressed = 0; // frames for a slave with no drive
+};
+
+// A simulated RS-485 line on a pseudo-terminal: the master opens the slave
+// side (COM<n>), the drives listen on the master side. One thread receives
+// requests, lets the addressed drive answer and writes the answer, with the
+// configured faults and wire time.
+class CSimLine {
+public:
+    explicit CSimLine(SimLineConfig config);
+    ~CSimLine();
+    CSimLine(const CSimLine&) = delete;
+    CSimLine& operator=(const CSimLine&) = delete;
+
+    // nullptr when the slave is taken, above 15, or the model unknown.
+    CSimDrive* AddDrive(std::uint8_t slave, std::uint8_t modelCode, SimDriveOptions options = {});
+
+    bool Start(std::string* error = nullptr);
+    void Stop();
+    // Pulls the plug: the pseudo-terminal goes away and the master's next read
+    // or write fails. The line stays dead until stopped.
+    void HangUp();
+
+    unsigned Com() const { return m_config.com; }
+    const std::string& DevicePath() const { return m_devicePath; }
+    CSimClock& Clock() { return m_clock; }
+    // Time one exchange takes on the wire: bytes x 10 bits / baud.
+    double ByteTimeUs() const;
+
+    void SetFaults(const SimFaultConfig& faults);
+    SimFaultCounts FaultCounts() const;
+    SimLineCounts Counts() const;
+
+    // Runs fn on the drive at `slave`, brought up to the present, with the line
+    // held; false when there is no drive there.
+    template <class Fn>
+    bool WithDrive(std::uint8_t slave, Fn&& fn)
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_drives.find(slave);
+        if (it == m_drives.end())
+            return false;
+        it->second->Update();
+        fn(*it->second);
+        return true;
+    }
+
+private:
+    void Run();
+    void HandleBody(const std::vector<std::uint8_t>& body, std::int64_t frameStartUs, std::size_t wireBytes);
+    void SleepUntilUs(std::int64_t deadlineUs);
+    void WriteAll(const std::vector<std::uint8_t>& bytes);
+    void CloseLine();
+    std::int64_t RealNowUs() const;
+
+    SimLineConfig m_config;
+    CSimClock m_clock;
+    std::string m_devicePath;
+    int m_master = -1;
+    int m_slave = -1;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_hangUpRequested{false};
+    bool m_hungUp = false;
+    std::condition_variable m_hungUpCv;
+
+    mutable std::mutex m_mutex; // drives, faults, counts
+    std::map<std::uint8_t, std::unique_ptr<CSimDrive>> m_drives;
+    CSimFaults m_faults;
+    SimLineCounts m_counts;
+    CSimReceiver m_receiver;
+};
+
+} // namespace tavo::sim

@@ -1,0 +1,208 @@
+#include "sim/SimOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+
+namespace tavo::sim {
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out)
+{
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, out);
+    return !text.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+bool ParseRate(const std::string& text, double& out)
+{
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= 0.0 && v <= 1.0))
+        return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep)
+{
+    std::vector<std::string> parts;
+    std::stringstream ss(text);
+    std::string part;
+    while (std::getline(ss, part, sep))
+        parts.push_back(part);
+    return parts;
+}
+
+// "6.3.2" -> digits and full stops only.
+bool IsVersion(const std::string& v)
+{
+    if (v.empty() || v.front() == '.' || v.back() == '.')
+        return false;
+    for (char c : v)
+        if (!(c == '.' || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+} // namespace
+
+const char* SimUsage()
+{
+    return "usage: tavo-drive-sim --com N [options]\n"
+           "Simulates Vima-Q drives on a pseudo-terminal registered as COM<N> in the\n"
+           "virtual ports folder. Prints \"COM<N> <device>\" when the line is ready and\n"
+           "runs until SIGINT or SIGTERM; SIGUSR1 pulls the plug (the line hangs up).\n"
+           "\n"
+           "  --com N               COM number to register (1..255)\n"
+           "  --drive S:M[:OPTS]    a drive at slave S (0..15) of model code M\n"
+           "                        (1 3 10 20 30 31 35 40 50 60); repeatable; default 1:1.\n"
+           "                        OPTS, comma-separated:\n"
+           "                          notype      refuse the firmware type command (0x80)\n"
+           "                          noex        do not know the block occupancy command 0x6C\n"
+           "                          fw=X.Y.Z    report firmware version X.Y.Z\n"
+           "                          model=K     report model number K\n"
+           "                          fwtype=T    report firmware type T\n"
+           "                          servo-on    servo switched on at start\n"
+           "  --baud B              baud rate of the line (default 115200)\n"
+           "  --line-time           answer no sooner than the wire allows at that baud rate\n"
+           "                        (10 bits per byte) plus the turnaround\n"
+           "  --turnaround MS       the drive's pause before answering (default 1)\n"
+           "  --seed S              seed of the fault generator (default 1)\n"
+           "  --drop R              rate 0..1 of answers not sent\n"
+           "  --corrupt R           rate of answers with a broken CRC\n"
+           "  --stray R             rate of answers preceded by stray bytes\n"
+           "  --wrong-slave R       rate of answers preceded by another slave's answer\n"
+           "  --delay MS            extra delay before answers\n"
+           "  --delay-rate R        rate of answers delayed (default 1)\n"
+           "  --hang-up-after N     pull the plug after N answers\n"
+           "  -h, --help            this text\n";
+}
+
+bool ParseDriveSpec(const std::string& text, SimDriveSpec& out, std::string& error)
+{
+    auto parts = Split(text, ':');
+    unsigned slave = 0, model = 0;
+    if (parts.size() < 2 || parts.size() > 3 || !ParseNumber(parts[0], slave) || !ParseNumber(parts[1], model) ||
+        slave > 15 || model > 255) {
+        error = "bad drive '" + text + "': expected SLAVE:MODEL[:OPTIONS] with slave 0..15";
+        return false;
+    }
+    const SimModel* m = FindSimModel(static_cast<std::uint8_t>(model));
+    if (!m) {
+        error = "unknown model code " + parts[1] + " in '" + text + "'";
+        return false;
+    }
+    out = {};
+    out.slave = static_cast<std::uint8_t>(slave);
+    out.model = static_cast<std::uint8_t>(model);
+    if (parts.size() < 3)
+        return true;
+    for (const auto& opt : Split(parts[2], ',')) {
+        auto eq = opt.find('=');
+        std::string key = opt.substr(0, eq);
+        std::string value = eq == std::string::npos ? "" : opt.substr(eq + 1);
+        unsigned number = 0;
+        if (key == "notype") {
+            out.options.refuseFirmwareType = true;
+        } else if (key == "noex") {
+            out.options.noIsDataEx = true;
+        } else if (key == "servo-on") {
+            out.options.servoOnAtStart = true;
+        } else if (key == "fw" && IsVersion(value)) {
+            out.options.infoText = std::string(m->name) + " (V" + value + ")";
+        } else if (key == "model" && ParseNumber(value, number) && number <= 255) {
+            out.options.reportedModel = static_cast<std::uint8_t>(number);
+        } else if (key == "fwtype" && ParseNumber(value, number) && number <= 255) {
+            out.options.firmwareType = static_cast<std::uint8_t>(number);
+        } else {
+            error = "bad drive option '" + opt + "' in '" + text + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& out, std::string& error)
+{
+    out = {};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            out.help = true;
+            continue;
+        }
+        if (a == "--line-time") {
+            out.line.lineTime = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a.rfind("--", 0) == 0 ? "option " + a + " needs a value" : "unexpected argument '" + a + "'";
+            return false;
+        }
+        const std::string& v = args[++i];
+        bool ok = true;
+        unsigned number = 0;
+        if (a == "--com") {
+            ok = ParseNumber(v, number) && number >= 1 && number <= 255;
+            out.line.com = number;
+        } else if (a == "--drive") {
+            SimDriveSpec spec;
+            if (!ParseDriveSpec(v, spec, error))
+                return false;
+            for (const auto& d : out.drives) {
+                if (d.slave == spec.slave) {
+                    error = "two drives at slave " + std::to_string(spec.slave);
+                    return false;
+                }
+            }
+            out.drives.push_back(spec);
+        } else if (a == "--baud") {
+            ok = ParseNumber(v, number) && number > 0;
+            out.line.baud = number;
+        } else if (a == "--turnaround") {
+            char* end = nullptr;
+            out.line.turnaroundMs = std::strtod(v.c_str(), &end);
+            ok = !v.empty() && *end == '\0' && out.line.turnaroundMs >= 0 && out.line.turnaroundMs <= 10000;
+        } else if (a == "--seed") {
+            ok = ParseNumber(v, out.faults.seed);
+        } else if (a == "--drop") {
+            ok = ParseRate(v, out.faults.drop);
+        } else if (a == "--corrupt") {
+            ok = ParseRate(v, out.faults.corrupt);
+        } else if (a == "--stray") {
+            ok = ParseRate(v, out.faults.stray);
+        } else if (a == "--wrong-slave") {
+            ok = ParseRate(v, out.faults.wrongSlave);
+        } else if (a == "--delay") {
+            ok = ParseNumber(v, number) && number <= 60000;
+            out.faults.delayMs = static_cast<int>(number);
+        } else if (a == "--delay-rate") {
+            ok = ParseRate(v, out.faults.delayRate);
+        } else if (a == "--hang-up-after") {
+            ok = ParseNumber(v, out.line.hangUpAfter);
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+        if (!ok) {
+            error = "bad value '" + v + "' for " + a;
+            return false;
+        }
+    }
+    if (out.help)
+        return true;
+    if (out.line.com == 0) {
+        error = "--com N is required";
+        return false;
+    }
+    if (out.drives.empty()) {
+        SimDriveSpec d;
+        d.slave = 1;
+        d.model = 1;
+        out.drives.push_back(d);
+    }
+    return true;
+}
+
+} // namespace tavo::sim

@@ -1,0 +1,32 @@
+#pragma once
+#include "sim/SimDrive.h"
+#include "sim/SimFaults.h"
+#include "sim/SimLine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavo::sim {
+
+struct SimDriveSpec {
+    std::uint8_t slave = 0;
+    std::uint8_t model = 0;
+    SimDriveOptions options;
+};
+
+// The command line of tavo-drive-sim.
+struct SimProgramOptions {
+    SimLineConfig line;
+    SimFaultConfig faults;
+    std::vector<SimDriveSpec> drives;
+    bool help = false;
+};
+
+// Fills `out`; on a bad argument returns false with a message in `error`.
+bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& out, std::string& error);
+// "SLAVE:MODEL[:OPTION,...]"
+bool ParseDriveSpec(const std::string& text, SimDriveSpec& out, std::string& error);
+const char* SimUsage();
+
+} // namespace tavo::sim
