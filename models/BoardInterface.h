@@ -1,0 +1,310 @@
+#pragma once
+#include "models/DefaultParam.h"
+#include "models/IOInfo.h"
+#include "models/ModelCatalogue.h"
+#include "models/PosTableItem.h"
+#include "platform/Event.h"
+#include "protocol/BoardInfo.h"
+#include "protocol/CommInterface.h"
+#include "protocol/MainWindowLink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+
+namespace tavo {
+
+class CProgInterface;
+
+// One parameter as the program last knew it on the drive.
+struct ParamCacheEntry {
+    std::uint32_t paramNo = 0;
+    std::int32_t value = 0;     // the drive's RAM value as last read or written
+    std::int32_t valueRead = 0; // the value of the last read
+    std::uint32_t changed = 0;  // written by the program, not read back since
+    std::uint32_t known = 0;    // value reflects the drive (read or written)
+};
+
+struct XFirmwareVersion {
+    std::int32_t major = 0;
+    std::int32_t minor = 0;
+};
+
+// Settings of the repeat test windows of this drive, kept between windows.
+struct XRepeatSettings {
+    std::int32_t position1 = 0;
+    std::int32_t position2 = 10000;
+    std::int32_t position3 = 20000;
+    std::int32_t usePosition3 = 0;
+    std::int32_t moveSpeed = 10000;
+    std::int32_t delayTime = 0;
+    std::int32_t repeatCount = 0;
+    std::int32_t checkInposition = 0;
+};
+
+// What the repeated-move sequence reads live from its window and writes back.
+// The window keeps these current while the sequence runs on another thread.
+struct XSequenceArgs {
+    const std::atomic<std::uint8_t>* positionCount = nullptr;
+    std::span<const std::atomic<std::int32_t>> positions;
+    const std::atomic<std::uint32_t>* speed = nullptr;
+    const std::atomic<std::uint32_t>* delayMs = nullptr;
+    const std::atomic<std::uint32_t>* repeatCount = nullptr; // 0 = endless
+    const std::atomic<bool>* inPosition = nullptr;
+    std::atomic<std::uint32_t>* cycle = nullptr;     // out: cycle number
+    std::atomic<std::uint32_t>* startTime = nullptr; // out: tick of the first cycle
+};
+
+// The program's picture of one drive on one port. Windows act on the drive
+// only through it; what they show is its cache. The status worker calls
+// UpdateStatus; calls on the worker's thread neither log nor ask the user.
+//
+// Flags, counters and status values are atomics that windows read and set
+// directly. The caches are plain: a loader fills them and then raises its
+// loaded flag, which is what readers check first.
+class CBoardInterface {
+public:
+    CBoardInterface(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info,
+                    const CDefaultParam& params, const XModelInfo& model);
+    virtual ~CBoardInterface();
+    CBoardInterface(const CBoardInterface&) = delete;
+    CBoardInterface& operator=(const CBoardInterface&) = delete;
+
+    // Identity.
+    virtual std::uint8_t GetModelCode() const = 0;
+    virtual const char* GetModelName() const = 0;
+    virtual const char* GetInfoText() const;
+    virtual const XFirmwareVersion& GetFirmwareVersion() const { return m_firmwareVersion; }
+    virtual void ResetState();
+    DriveKind GetKind() const { return m_model.kind; }
+    const XModelInfo& GetModelInfo() const { return m_model; }
+    std::uint8_t GetSlaveNo() const { return m_slave; }
+    std::uint8_t GetPortNo() const { return m_comm.GetPortNo(); }
+    const char* GetAxisStatusBitName(unsigned bit) const { return GetAxisStatusName(m_model.kind, bit); }
+
+    // Status worker.
+    virtual std::uint8_t UpdateStatus();
+    void SetWorkerThreadId(std::thread::id id) { m_workerThreadId.store(id); }
+    std::thread::id GetWorkerThreadId() const { return m_workerThreadId.load(); }
+    bool IsOnWorkerThread() const { return std::this_thread::get_id() == m_workerThreadId.load(); }
+
+    // Parameters.
+    virtual bool CheckHighSpeed(std::int32_t value) const { return IsParameterValueValid(1, value); }
+    virtual bool CheckLowSpeed(std::int32_t value) const { return IsParameterValueValid(2, value); }
+    virtual bool CheckAccelTime(std::int32_t value) const { return IsParameterValueValid(3, value); }
+    virtual bool CheckDecelTime(std::int32_t value) const { return IsParameterValueValid(4, value); }
+    virtual bool LoadAllParameters();
+    virtual bool ReadParameter(std::uint32_t param);
+    virtual bool SetParameter(std::uint32_t param, std::int32_t value);
+    virtual bool SaveAllParameters();
+    virtual std::int32_t GetParameter(std::uint32_t param) const;
+    virtual bool GetROMParameter(std::uint32_t param, std::int32_t& value);
+    virtual std::uint8_t GetParameterCount() const { return m_params.GetCount(); }
+    virtual const char* GetParameterValueText(std::uint32_t param, std::int32_t value) = 0;
+    virtual bool IsParameterValueValid(std::uint32_t param, std::int32_t value) const;
+    virtual std::int32_t GetOrgSearchSpeed() const { return GetParameter(18); }
+    virtual std::int32_t GetOrgSpeed() const { return GetParameter(17); }
+    virtual std::int32_t GetOrgAccDecTime() const { return GetParameter(19); }
+    const CParamItemInfo* GetParamItemInfo(std::uint32_t param) const { return m_params.GetItem(param); }
+    const ParamCacheEntry* GetParamCacheEntry(std::uint32_t param) const;
+    bool LoadParametersFromROM(CProgInterface* progress);
+
+    // Inputs, outputs and the assignment map.
+    virtual bool SetIOInput(std::uint32_t onMask, std::uint32_t offMask);
+    virtual bool GetIOInput(std::uint32_t& input);
+    virtual bool SetIOOutput(std::uint32_t onMask, std::uint32_t offMask);
+    virtual bool GetIOOutput(std::uint32_t& output);
+    virtual bool LoadIOAssignMap();
+    virtual bool ReadIOAssignMap(std::uint32_t pinIndex);
+    virtual bool AssignInputLogic(std::uint32_t pin, std::uint32_t logic);
+    virtual bool AssignOutputLogic(std::uint32_t pin, std::uint32_t logic);
+    virtual bool SetInputPinLevel(std::uint32_t pin, std::uint32_t level) = 0;
+    virtual bool SetOutputPinLevel(std::uint32_t pin, std::uint32_t level) = 0;
+    virtual bool AssignInputLogicLevel(std::uint32_t pin, std::uint32_t logic, std::uint32_t level);
+    virtual bool AssignOutputLogicLevel(std::uint32_t pin, std::uint32_t logic, std::uint32_t level);
+    virtual std::uint32_t GetInputWord() const { return m_inputWord.load(); }
+    virtual std::uint32_t GetOutputWord() const { return m_outputWord.load(); }
+    virtual bool IOAssignMapReadROM();
+    virtual bool IsUserOutput(std::uint32_t outputLogic) const;
+    virtual std::uint32_t GetFixedInputDefaultLevel(std::uint32_t inputLogic) const;
+    virtual std::uint32_t GetFixedOutputDefaultLevel(std::uint32_t) const { return 0; }
+    CIOInfo& GetIOInfo() { return m_ioInfo; }
+    const CIOInfo& GetIOInfo() const { return m_ioInfo; }
+
+    // Positions and motion.
+    virtual bool SetCommandPos(std::int32_t position);
+    virtual bool SetActualPos(std::int32_t position);
+    virtual bool ClearPosition();
+    virtual bool MoveStop(bool wait);
+    virtual bool EmergencyStop(bool wait);
+    virtual bool MoveSingleAxisAbsPos(std::int32_t position, std::uint32_t speed, bool wait);
+    virtual bool MoveSingleAxisIncPos(std::int32_t distance, std::uint32_t speed, bool wait);
+    virtual bool MoveVelocity(std::uint32_t speed, int direction);
+    virtual bool MoveToLimit(std::uint32_t speed, int direction, bool wait);
+    virtual bool MoveOriginSingleAxis(bool wait);
+    // Moves back and forth between positions on the caller's thread until the
+    // repeat count is reached or StopSequence is called (from any thread).
+    virtual void RunSequence(const XSequenceArgs& args);
+    virtual void StopSequence();
+
+    // Position table.
+    virtual std::uint16_t GetPosTableCount() const { return m_itemCount; }
+    virtual bool LoadPosTable();
+    virtual bool ReadPosTableItem(std::uint32_t item);
+    virtual bool PosTableWriteROM();
+    virtual bool PosTableReadROM();
+    virtual bool PosTableWriteItem(std::uint32_t item, const PosTableItem& record, bool notify);
+    virtual bool PosTableRunItem(std::uint32_t item);
+    virtual bool PosTableRunOneItem(int next, std::uint32_t item);
+    virtual PosTableItem* GetPosTableItem(std::uint32_t item);
+    const PosTableItem* GetPosTableItem(std::uint32_t item) const;
+
+    // Files. The "Info" header is written and checked by the caller
+    // (models/ModelFileHeader.h). Saves return false when the file could not
+    // be written.
+    bool SaveParametersToFile(const std::string& path);
+    bool LoadParametersFromFile(const std::string& path, CProgInterface* progress);
+    bool SaveIOMapToFile(const std::string& path);
+    bool LoadIOMapFromFile(const std::string& path, CProgInterface* progress);
+    bool SavePosTableToFile(const std::string& path);
+    bool LoadPosTableFromFile(const std::string& path, CProgInterface* progress);
+
+    // Plain entry points for the progress dialog's worker.
+    static bool DoIOAssignMapReadROM(CBoardInterface& b) { return b.IOAssignMapReadROM(); }
+    static bool DoPosTableReadROM(CBoardInterface& b) { return b.PosTableReadROM(); }
+    static bool DoSaveAllParameters(CBoardInterface& b) { return b.SaveAllParameters(); }
+    static bool DoPosTableWriteROM(CBoardInterface& b) { return b.PosTableWriteROM(); }
+
+    // The user's answer to a failed command; give up at once on the worker thread.
+    CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code) const;
+
+    // Status, requests and indications that windows read and set directly.
+    std::atomic<std::uint16_t> m_keepAliveCount{0};
+    std::atomic<bool> m_loadParamRequest{false};
+    std::atomic<bool> m_paramLoaded{false};
+    std::atomic<std::uint32_t> m_paramsRead{0};
+    std::atomic<bool> m_loadIOMapRequest{false};
+    std::atomic<bool> m_ioMapLoaded{false};
+    std::atomic<std::uint32_t> m_pinsRead{0};
+    std::atomic<std::uint32_t> m_inputWord{0};
+    std::atomic<std::uint32_t> m_outputWord{0};
+    std::atomic<std::uint32_t> m_axisStatus{0};
+    std::atomic<std::int32_t> m_commandPos{0};
+    std::atomic<std::int32_t> m_actualPos{0};
+    std::atomic<std::int32_t> m_actualVel{0};
+    std::atomic<std::int32_t> m_posError{0};
+    std::atomic<bool> m_orgSearchActive{false};
+    std::atomic<bool> m_velocityMoveActive{false};
+    std::atomic<bool> m_stopRequest{false};
+    std::atomic<bool> m_multiPosActive{false};
+    std::atomic<bool> m_motionInProgress{false};
+    std::atomic<bool> m_tableRunning{false};
+    std::atomic<bool> m_singleStepPending{false};
+    std::atomic<bool> m_loadTableRequest{false};
+    std::atomic<bool> m_tableLoaded{false};
+    std::atomic<std::uint32_t> m_itemsRead{0};
+    std::atomic<std::uint16_t> m_currentItem{0};
+    std::atomic<bool> m_singleStepMode{false};
+    std::atomic<bool> m_ioWindowAttached{false};
+    std::atomic<bool> m_motionWindowAttached{false};
+    std::atomic<std::uint32_t> m_repeatWindows{0};
+    std::atomic<bool> m_posTableWindowAttached{false};
+    XRepeatSettings m_repeatSettings;
+
+    // Level changes and the parameters tied to I/O, by kind.
+    struct XLevelLinks {
+        bool servoOnInput;  // input logic 18 <-> parameter 10
+        bool alarmOutput;   // output logic 3 <-> parameter 9 (when the parameter is written)
+        bool runStopOutput; // output logic 4 <-> parameter 10
+    };
+
+    static constexpr std::size_t kLogTextSize = 512;
+    static constexpr std::uint32_t kStopInputMask = 0x00202000; // "Stop" and "E-Stop" logics
+
+protected:
+    // Sends a command, logs each attempt and asks the user on failure until it
+    // succeeds or the user gives up.
+    template <class Send, class WriteLog>
+    bool RunCommand(const char* name, Send&& send, WriteLog&& writeLog);
+    // The same without a log line.
+    template <class Send>
+    bool RunQuiet(const char* name, Send&& send);
+
+    void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void Post(std::uint32_t code, std::uintptr_t second) const;
+    int PortForLog() const { return m_comm.GetPortNo(); }
+
+    bool SetInputPinLevelLinked(std::uint32_t pin, std::uint32_t level, const XLevelLinks& links);
+    bool SetOutputPinLevelLinked(std::uint32_t pin, std::uint32_t level, const XLevelLinks& links);
+    bool SetParameterLinked(std::uint32_t param, std::int32_t value, const XLevelLinks& links);
+    void RefreshInputLogic(std::uint32_t logic);
+    void RefreshOutputLogic(std::uint32_t logic);
+    bool SetIOAssignMapLogged(std::uint32_t pinIndex, std::uint32_t mask, std::uint32_t level);
+
+    bool IsItemInRange(std::uint32_t item) const { return item < GetPosTableCount() && item < m_itemCount; }
+
+    CCommInterface& m_comm;
+    const std::uint8_t m_slave;
+    const XModelInfo& m_model;
+    const CDefaultParam& m_params;
+
+private:
+    // The base write; `sent` tells whether the drive was asked at all.
+    bool WriteParameter(std::uint32_t param, std::int32_t value, bool& sent);
+    bool ReadIOAssignMapInto(std::uint32_t pinIndex, std::uint32_t& mask, std::uint8_t& level);
+    bool LoadIOAssignSide(bool outputs);
+    bool ReadPosItemRetrying(std::uint32_t item);
+    bool LoadPosTableByBlocks();
+    bool LoadPosTableByBitmap();
+    bool AssignLogic(bool output, std::uint32_t pin, std::uint32_t logic, std::optional<std::uint32_t> level,
+                     bool notify);
+
+    // Sequence helpers: false ends the sequence.
+    bool SequenceMove(std::int32_t position, std::uint32_t speed, bool waitEnd, bool inPosition);
+    std::uint8_t WaitSequenceMotionEnd(bool inPosition);
+    void SequenceWaitForMotionEnd(bool inPosition);
+    void SequenceDwell(std::uint32_t delayMs);
+
+    CEvent m_wakeEvent{false, false};
+    std::mutex m_sequenceLock; // orders the stop request against the start of a sequence
+    XFirmwareVersion m_firmwareVersion;
+    std::optional<std::string> m_infoText;
+    std::atomic<std::thread::id> m_workerThreadId{};
+    std::unique_ptr<ParamCacheEntry[]> m_paramCache;
+    std::uint32_t m_paramCacheSize = 0;
+    CIOInfo m_ioInfo;
+    std::unique_ptr<PosTableItem[]> m_posTable;
+    std::uint16_t m_itemCount = 0;
+};
+
+template <class Send, class WriteLog>
+bool CBoardInterface::RunCommand(const char* name, Send&& send, WriteLog&& writeLog)
+{
+    for (;;) {
+        const std::uint8_t code = send();
+        writeLog(code);
+        if (code == 0)
+            return true;
+        if (ReportCommandError(name, code) != CommandErrorAnswer::Retry)
+            return false;
+    }
+}
+
+template <class Send>
+bool CBoardInterface::RunQuiet(const char* name, Send&& send)
+{
+    for (;;) {
+        const std::uint8_t code = send();
+        if (code == 0)
+            return true;
+        if (ReportCommandError(name, code) != CommandErrorAnswer::Retry)
+            return false;
+    }
+}
+
+} // namespace tavo

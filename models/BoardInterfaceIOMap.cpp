@@ -1,0 +1,262 @@
+// The I/O assignment map and the parameters that are levels of I/O signals.
+#include "models/BoardInterface.h"
+
+namespace tavo {
+
+bool CBoardInterface::ReadIOAssignMapInto(std::uint32_t pinIndex, std::uint32_t& mask, std::uint8_t& level)
+{
+    return RunQuiet("DRV_GetIOAssignMap", [&] {
+        return m_comm.DRV_GetIOAssignMap(m_slave, static_cast<std::uint8_t>(pinIndex), mask, level);
+    });
+}
+
+bool CBoardInterface::LoadIOAssignSide(bool outputs)
+{
+    const unsigned inputs = m_ioInfo.GetInputPinCount();
+    const unsigned pins = outputs ? m_ioInfo.GetOutputPinCount() : inputs;
+    const unsigned logics = outputs ? m_ioInfo.GetOutputLogicCount() : m_ioInfo.GetInputLogicCount();
+    for (unsigned pin = 0; pin < pins; ++pin) {
+        const unsigned index = outputs ? inputs + pin : pin;
+        std::uint32_t mask = 0;
+        std::uint8_t level = 0;
+        std::uint8_t lastCode = 0;
+        const bool ok = RunQuiet("DRV_GetIOAssignMap", [&] {
+            lastCode = m_comm.DRV_GetIOAssignMap(m_slave, static_cast<std::uint8_t>(index), mask, level);
+            return lastCode;
+        });
+        Log("DRV_GetIOAssignMap(%d, %d, %d, [0x%08X], [%d]); Return : 0x%02X", PortForLog(), m_slave,
+            static_cast<int>(index), mask, level, lastCode);
+        if (!ok) {
+            m_ioMapLoaded = false;
+            return false;
+        }
+        const std::uint8_t logic = CIOInfo::LogicOfMask(mask, logics);
+        if (outputs)
+            m_ioInfo.SetOutputPin(pin, logic, level);
+        else
+            m_ioInfo.SetInputPin(pin, logic, level);
+        ++m_pinsRead;
+    }
+    return true;
+}
+
+bool CBoardInterface::LoadIOAssignMap()
+{
+    if (m_ioMapLoaded)
+        return true;
+    m_ioInfo.Clear();
+    m_pinsRead = 0;
+    if (!LoadIOAssignSide(false) || !LoadIOAssignSide(true))
+        return false;
+    m_ioMapLoaded = true;
+    // The limit and origin levels are parameters as well.
+    auto wired = [&](unsigned logic) {
+        const IOLogicEntry* e = m_ioInfo.GetInputLogicRecord(logic);
+        return e && e->wired;
+    };
+    if (wired(1) || wired(2))
+        ReadParameter(16);
+    if (wired(3))
+        ReadParameter(24);
+    return true;
+}
+
+bool CBoardInterface::ReadIOAssignMap(std::uint32_t pinIndex)
+{
+    const unsigned inputs = m_ioInfo.GetInputPinCount();
+    const unsigned total = inputs + m_ioInfo.GetOutputPinCount();
+    if (pinIndex >= total)
+        return false;
+    std::uint32_t mask = 0;
+    std::uint8_t level = 0;
+    if (!ReadIOAssignMapInto(pinIndex, mask, level))
+        return false;
+    if (pinIndex < inputs)
+        return m_ioInfo.SetInputPin(pinIndex, CIOInfo::LogicOfMask(mask, m_ioInfo.GetInputLogicCount()), level);
+    return m_ioInfo.SetOutputPin(pinIndex - inputs, CIOInfo::LogicOfMask(mask, m_ioInfo.GetOutputLogicCount()),
+                                 level);
+}
+
+bool CBoardInterface::SetIOAssignMapLogged(std::uint32_t pinIndex, std::uint32_t mask, std::uint32_t level)
+{
+    return RunCommand(
+        "DRV_SetIOAssignMap",
+        [&] {
+            return m_comm.DRV_SetIOAssignMap(m_slave, static_cast<std::uint8_t>(pinIndex), mask,
+                                             static_cast<int>(level));
+        },
+        [&](std::uint8_t code) {
+            Log("DRV_SetIOAssignMap(%d, %d, %d, 0x%08X, %d); Return : 0x%02X", PortForLog(), m_slave,
+                static_cast<int>(pinIndex), mask, static_cast<int>(level), code);
+        });
+}
+
+bool CBoardInterface::AssignLogic(bool output, std::uint32_t pin, std::uint32_t logic,
+                                  std::optional<std::uint32_t> level, bool notify)
+{
+    const unsigned inputs = m_ioInfo.GetInputPinCount();
+    const unsigned pins = output ? m_ioInfo.GetOutputPinCount() : inputs;
+    if (pin >= pins)
+        return false;
+    if (output && m_ioInfo.GetOutputRecordOfPin(pin) == nullptr)
+        return false;
+    const std::uint32_t index = output ? inputs + pin : pin;
+    bool ok = false;
+    if (logic == 0) {
+        ok = SetIOAssignMapLogged(index, 0, level.value_or(0));
+        if (ok)
+            output ? m_ioInfo.AssignOutputPin(pin, 0) : m_ioInfo.AssignInputPin(pin, 0);
+    } else {
+        IOLogicEntry* entry = output ? m_ioInfo.GetOutputLogicRecord(logic) : m_ioInfo.GetInputLogicRecord(logic);
+        if (entry == nullptr)
+            return false;
+        // A logic drives one pin only.
+        if (entry->wired && entry->pin != pin)
+            return false;
+        const std::uint32_t sentLevel = level.value_or(entry->level);
+        ok = SetIOAssignMapLogged(index, CIOInfo::MaskOfLogic(logic), sentLevel);
+        if (ok) {
+            if (output) {
+                m_ioInfo.AssignOutputPin(pin, logic);
+                m_ioInfo.SetOutputLevel(pin, sentLevel ? 1 : 0);
+            } else {
+                m_ioInfo.AssignInputPin(pin, logic);
+                m_ioInfo.SetInputLevel(pin, sentLevel ? 1 : 0);
+            }
+        }
+    }
+    if (notify)
+        Post(kNotifyIOMapChanged, index);
+    return ok;
+}
+
+bool CBoardInterface::AssignInputLogic(std::uint32_t pin, std::uint32_t logic)
+{
+    return AssignLogic(false, pin, logic, std::nullopt, true);
+}
+
+bool CBoardInterface::AssignOutputLogic(std::uint32_t pin, std::uint32_t logic)
+{
+    return AssignLogic(true, pin, logic, std::nullopt, true);
+}
+
+bool CBoardInterface::AssignInputLogicLevel(std::uint32_t pin, std::uint32_t logic, std::uint32_t level)
+{
+    return AssignLogic(false, pin, logic, level, false);
+}
+
+bool CBoardInterface::AssignOutputLogicLevel(std::uint32_t pin, std::uint32_t logic, std::uint32_t level)
+{
+    return AssignLogic(true, pin, logic, level, false);
+}
+
+void CBoardInterface::RefreshInputLogic(std::uint32_t logic)
+{
+    IOLogicEntry* entry = m_ioInfo.GetInputLogicRecord(logic);
+    if (entry == nullptr || !entry->wired)
+        return;
+    const std::uint32_t index = entry->pin;
+    ReadIOAssignMap(index);
+    entry->levelChanged = true;
+    Post(kNotifyIOLogicChanged, index);
+}
+
+void CBoardInterface::RefreshOutputLogic(std::uint32_t logic)
+{
+    IOLogicEntry* entry = m_ioInfo.GetOutputLogicRecord(logic);
+    if (entry == nullptr || !entry->wired)
+        return;
+    const std::uint32_t index = m_ioInfo.GetInputPinCount() + entry->pin;
+    ReadIOAssignMap(index);
+    entry->levelChanged = true;
+    Post(kNotifyIOLogicChanged, index);
+}
+
+bool CBoardInterface::SetInputPinLevelLinked(std::uint32_t pin, std::uint32_t level, const XLevelLinks& links)
+{
+    if (pin >= m_ioInfo.GetInputPinCount())
+        return false;
+    const IOLogicEntry* record = m_ioInfo.GetInputRecordOfPin(pin);
+    if (record == nullptr)
+        return false;
+    const std::uint32_t logic = record->logicNo;
+    const bool ok = SetIOAssignMapLogged(pin, CIOInfo::MaskOfLogic(logic), level);
+    if (ok)
+        m_ioInfo.SetInputLevel(pin, level ? 1 : 0);
+    Post(kNotifyIOLogicChanged, pin);
+    if (!ok)
+        return false;
+    if (logic == 1 || logic == 2) {
+        // The drive keeps one level for both limits.
+        RefreshInputLogic(logic == 1 ? 2 : 1);
+        ReadParameter(16);
+    } else if (logic == 3) {
+        ReadParameter(24);
+    } else if (logic == 17) {
+        ReadParameter(11);
+    } else if (logic == 18 && links.servoOnInput) {
+        ReadParameter(10);
+    }
+    return true;
+}
+
+bool CBoardInterface::SetOutputPinLevelLinked(std::uint32_t pin, std::uint32_t level, const XLevelLinks& links)
+{
+    if (pin >= m_ioInfo.GetOutputPinCount())
+        return false;
+    const IOLogicEntry* record = m_ioInfo.GetOutputRecordOfPin(pin);
+    if (record == nullptr)
+        return false;
+    const std::uint32_t logic = record->logicNo;
+    const std::uint32_t index = m_ioInfo.GetInputPinCount() + pin;
+    const bool ok = SetIOAssignMapLogged(index, CIOInfo::MaskOfLogic(logic), level);
+    if (ok)
+        m_ioInfo.SetOutputLevel(pin, level ? 1 : 0);
+    Post(kNotifyIOLogicChanged, index);
+    if (!ok)
+        return false;
+    if (logic == 3)
+        ReadParameter(9);
+    else if (logic == 4 && links.runStopOutput)
+        ReadParameter(10);
+    return true;
+}
+
+bool CBoardInterface::SetParameterLinked(std::uint32_t param, std::int32_t value, const XLevelLinks& links)
+{
+    if (param >= GetParameterCount())
+        return false;
+    bool sent = false;
+    if (!WriteParameter(param, value, sent))
+        return false;
+    // An unchanged value changed no level on the drive.
+    if (!sent)
+        return true;
+    switch (param) {
+    case 9:
+        if (links.alarmOutput)
+            RefreshOutputLogic(3);
+        break;
+    case 10:
+        if (links.servoOnInput)
+            RefreshInputLogic(18);
+        if (links.runStopOutput)
+            RefreshOutputLogic(4);
+        break;
+    case 11:
+        RefreshInputLogic(17);
+        break;
+    case 16:
+        RefreshInputLogic(1);
+        RefreshInputLogic(2);
+        break;
+    case 24:
+        RefreshInputLogic(3);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace tavo

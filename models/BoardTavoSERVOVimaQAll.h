@@ -1,0 +1,19 @@
+#pragma once
+#include "models/BoardServoKind.h"
+
+namespace tavo {
+
+class CBoardTavoSERVOVimaQAll : public CBoardServoKind {
+public:
+    static constexpr std::uint8_t kModelCode = 30;
+
+    CBoardTavoSERVOVimaQAll(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info, const CDefaultParam& params)
+        : CBoardServoKind(slave, comm, info, params, ModelInfoForCode(kModelCode))
+    {
+    }
+
+    std::uint8_t GetModelCode() const override { return kModelCode; }
+    const char* GetModelName() const override { return m_model.displayName; }
+};
+
+} // namespace tavo

@@ -1,0 +1,19 @@
+#pragma once
+#include "models/BoardStepKind.h"
+
+namespace tavo {
+
+class CBoardTavoSTEPVimaQAll : public CBoardStepKind {
+public:
+    static constexpr std::uint8_t kModelCode = 40;
+
+    CBoardTavoSTEPVimaQAll(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info, const CDefaultParam& params)
+        : CBoardStepKind(slave, comm, info, params, ModelInfoForCode(kModelCode))
+    {
+    }
+
+    std::uint8_t GetModelCode() const override { return kModelCode; }
+    const char* GetModelName() const override { return m_model.displayName; }
+};
+
+} // namespace tavo

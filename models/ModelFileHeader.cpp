@@ -1,0 +1,42 @@
+#include "models/ModelFileHeader.h"
+#include "models/ProfileFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tavo {
+
+namespace {
+constexpr std::size_t kModelChars = 200;
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
+bool WriteModelHeader(const std::string& path, const std::string& modelName, bool startEmpty)
+{
+    CProfile profile;
+    if (!startEmpty && !OpenProfileForUpdate(profile, path))
+        return false;
+    profile.SetString(kInfoSection, kModelKey, modelName);
+    return profile.Save(path);
+}
+
+std::string ReadModelHeader(const std::string& path)
+{
+    CProfile profile;
+    profile.Load(path);
+    return profile.GetString(kInfoSection, kModelKey, "", kModelChars);
+}
+
+bool IsModelHeaderMatching(const std::string& path, const std::string& modelName)
+{
+    const std::string model = ReadModelHeader(path);
+    return !model.empty() && EqualIgnoringCase(model, modelName);
+}
+
+} // namespace tavo

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace tavo {
+
+// Every file saved for a drive names the drive's model in key "Model" of
+// section "Info"; a file is loaded only into a drive of that model.
+inline constexpr const char* kInfoSection = "Info";
+inline constexpr const char* kModelKey = "Model";
+
+// Writes the header, keeping the rest of the file; with `startEmpty` the file
+// is emptied first. False when the file cannot be written.
+bool WriteModelHeader(const std::string& path, const std::string& modelName, bool startEmpty = false);
+
+// True when the file's model equals `modelName` ignoring case. A missing file,
+// section or key never matches.
+bool IsModelHeaderMatching(const std::string& path, const std::string& modelName);
+
+// The model named in the file's header ("" when there is none).
+std::string ReadModelHeader(const std::string& path);
+
+} // namespace tavo
