@@ -6,9 +6,8 @@
 
 namespace tavo {
 
-// Codes of the master and the drive; 0 is success.
+// Codes of the master and the drive; 0 is success and has no name.
 enum : std::uint8_t {
-    DMM_OK = 0x00,
     DMM_NOT_OPEN = 0x01,
     DMM_INVALID_PORT_NUM = 0x02,
     DMM_INVALID_SLAVE_NUM = 0x03,
