@@ -2,7 +2,9 @@
 // result bytes, motion waits, quiet commands and time-outs.
 #include "CatalogueFixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 using namespace tavo;
