@@ -1,0 +1,8 @@
+#pragma once
+#include <QIcon>
+
+namespace tavo {
+
+QIcon FramebenchIcon();
+
+} // namespace tavo
