@@ -47,6 +47,10 @@ public:
     virtual void PostNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second) = 0;
     // Shows the command error box, modal to the main window.
     virtual CommandErrorAnswer AskCommandError(const XCommandErrorBox& box) = 0;
+    // Runs the synchronous calls that other threads are waiting for. The main
+    // window's thread calls it while it itself waits for such a thread (a
+    // status worker being stopped), so that neither waits for the other.
+    virtual void ServePendingCalls() {}
 };
 
 // The process's main-window link; null when there is no main window.

@@ -1,0 +1,61 @@
+#pragma once
+#include "models/DefaultParam.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tavo {
+
+class CCommPort;
+
+// The one object through which the program reaches the line: the open ports,
+// connect-and-scan, disconnect, and the ten parameter definition tables.
+class CCommMaster {
+public:
+    enum ConnectResult { ConnectOk = 0, ConnectPortFailed = 1, ConnectNoDrive = 2 };
+    static constexpr std::size_t kModelCount = 10;
+    static constexpr std::size_t kMaxPorts = 256;
+    static constexpr std::int32_t kMinFirmwareMajor = 4;
+    static constexpr std::int32_t kMaxFirmwareMajor = 7;
+    static constexpr std::uint8_t kSupportedFirmwareType = 0;
+
+    static CCommMaster& GetInstance();
+
+    CCommMaster();
+    virtual ~CCommMaster();
+    CCommMaster(const CCommMaster&) = delete;
+    CCommMaster& operator=(const CCommMaster&) = delete;
+
+    int Connect(std::uint8_t portNo, std::uint32_t baudrate);
+    void Disconnect(std::uint8_t portNo);
+    CCommPort* FindPort(std::uint8_t portNo) const;
+    bool IsPortOpen(std::uint8_t portNo) const;
+    CCommPort* GetPortAt(std::size_t position) const;
+    std::string GetScanMessage() const;
+
+    // Loads the ten default-parameter files of the program folder into the
+    // definition tables, in the order of the model catalogue; false when one
+    // of them could not be loaded (its table stays empty).
+    bool LoadDefinitionTables();
+    // Definition table of a model number; nullptr for a model outside the catalogue.
+    CDefaultParam* GetDefinitions(std::uint8_t modelNo);
+
+private:
+    void AddScanMessage(const std::string& message);
+    void ScanSlave(CCommPort& port, std::uint8_t slave);
+
+    mutable std::mutex m_masterLock;
+    std::array<std::atomic<CCommPort*>, kMaxPorts> m_ports{};
+    std::atomic<unsigned> m_portCount{0};
+    mutable std::mutex m_scanMessageLock;
+    std::string m_scanMessage;
+    std::array<CDefaultParam, kModelCount> m_definitions;
+    bool m_logEnable = true;
+    std::string m_logFolder;
+};
+
+} // namespace tavo

@@ -1,0 +1,66 @@
+#pragma once
+#include "platform/Event.h"
+#include "protocol/BoardInfo.h"
+#include "protocol/CommInterface.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace tavo {
+
+class CBoardInterface;
+class CDefaultParam;
+
+// One open port with the drives found on it, indexed by slave number, and the
+// status worker that polls them about ten times a second and removes drives
+// that stop answering.
+class CCommPort : public CCommInterface {
+public:
+    static constexpr std::uint8_t kMaxDrives = 16;
+    static constexpr int kPollPeriodMs = 100;
+    static constexpr std::uint8_t kTimeoutsBeforeRemoval = 6;
+
+    CCommPort();
+    ~CCommPort() override;
+
+    // Creates the drive object of the record's model; a slave that already has
+    // a drive is left alone. Starts the worker.
+    void AddDrive(std::uint8_t slave, const XBoardInfo& info, CDefaultParam& definitions);
+    void RemoveDrive(std::uint8_t slave);
+
+    CBoardInterface* GetDrive(std::uint8_t slave) const;
+    CBoardInterface* GetDriveOrFirst(std::uint8_t slave) const;
+    std::uint8_t FirstSlave() const;
+    std::uint8_t PrevSlave(std::uint8_t slave) const;
+    std::uint8_t NextSlave(std::uint8_t slave) const;
+    CBoardInterface* FindDriveOfModel(std::uint8_t slave, std::uint8_t modelNo) const;
+    std::uint8_t GetDriveCount() const { return m_driveCount.load(); }
+
+    void StartWorker();
+    void StopWorker();
+    bool IsWorkerRunning() const { return m_workerRunning.load(); }
+    void PollDrives();
+
+    // Scan checks.
+    bool GetBoardInfo(std::uint8_t slave, XBoardInfo& info);
+    bool CheckFirmwareType(std::uint8_t slave, std::uint8_t expectedType);
+
+    static constexpr std::size_t kInfoTextBufferSize = 256;
+
+private:
+    void WorkerMain();
+    void RemoveWithNotifications(std::uint8_t slave);
+
+    std::mutex m_portLock;
+    std::atomic<CBoardInterface*> m_drives[kMaxDrives] = {};
+    std::atomic<std::uint8_t> m_driveCount{0};
+    std::thread m_worker;
+    std::atomic<bool> m_workerRunning{false};
+    std::thread::id m_workerId;
+    CEvent m_stopEvent{false, false};
+    CEvent m_workerEnded{true, false};
+};
+
+} // namespace tavo

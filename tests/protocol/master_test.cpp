@@ -1,0 +1,330 @@
+#include "models/BoardInterface.h"
+#include "protocol/CommMaster.h"
+#include "protocol/CommPort.h"
+#include "protocol/MainWindowLink.h"
+#include "sim/SimLine.h"
+#include "support/PtyLine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <thread>
+
+using namespace tavo;
+using namespace tavo::sim;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A main window stand-in whose synchronous calls from other threads wait until
+// the test's own thread (the "UI thread") serves them, as a real one would.
+class CServedLink : public CMainWindowLink {
+public:
+    struct Event {
+        std::uint32_t code;
+        std::uintptr_t first;
+    };
+
+    CServedLink() : m_uiThread(std::this_thread::get_id()) { SetMainWindowLink(this); }
+    ~CServedLink() override { SetMainWindowLink(nullptr); }
+
+    void SendText(const std::string&) override {}
+    void SendNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t) override
+    {
+        RunOnUiThread([=, this] { Record(code, first); });
+    }
+    void PostNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t) override { Record(code, first); }
+    CommandErrorAnswer AskCommandError(const XCommandErrorBox&) override { return CommandErrorAnswer::GiveUp; }
+    void ServePendingCalls() override
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_pending.empty()) {
+            auto call = std::move(m_pending.front());
+            m_pending.pop_front();
+            lock.unlock();
+            call();
+            lock.lock();
+            ++m_served;
+            m_cv.notify_all();
+        }
+    }
+    std::size_t PendingCount()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_pending.size();
+    }
+    std::vector<Event> Events()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    // Serves calls until `done` holds or the time is up.
+    bool ServeUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            ServePendingCalls();
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+private:
+    void Record(std::uint32_t code, std::uintptr_t first)
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back({code, first});
+    }
+    void RunOnUiThread(std::function<void()> call)
+    {
+        if (std::this_thread::get_id() == m_uiThread) {
+            call();
+            return;
+        }
+        std::unique_lock lock(m_mutex);
+        std::size_t ticket = m_served + m_pending.size() + 1;
+        m_pending.push_back(std::move(call));
+        m_cv.wait(lock, [&] { return m_served >= ticket; });
+    }
+
+    std::thread::id m_uiThread;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::function<void()>> m_pending;
+    std::size_t m_served = 0;
+    std::vector<Event> m_events;
+};
+
+constexpr unsigned kCom = 21;
+
+class Master : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::UsePrivatePortsDir();
+        ASSERT_TRUE(master.LoadDefinitionTables());
+    }
+    void TearDown() override { master.Disconnect(kCom); }
+
+    void StartLine(std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> drives,
+                   std::function<void(std::uint8_t, SimDriveOptions&)> tune = {})
+    {
+        line = std::make_unique<CSimLine>(SimLineConfig{kCom});
+        for (auto [slave, model] : drives) {
+            SimDriveOptions options;
+            if (tune)
+                tune(slave, options);
+            ASSERT_NE(line->AddDrive(slave, model, options), nullptr);
+        }
+        std::string error;
+        ASSERT_TRUE(line->Start(&error)) << error;
+    }
+
+    CCommMaster master;
+    std::unique_ptr<CSimLine> line;
+};
+
+} // namespace
+
+TEST_F(Master, ConnectFindsEveryDriveAndWalksTheSlaves)
+{
+    StartLine({{2, 1}, {5, 20}, {9, 31}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    EXPECT_EQ(master.GetScanMessage(), "");
+    CCommPort* port = master.FindPort(kCom);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(master.GetPortAt(0), port);
+    EXPECT_EQ(master.GetPortAt(1), nullptr);
+    EXPECT_TRUE(master.IsPortOpen(kCom));
+    EXPECT_EQ(port->GetDriveCount(), 3);
+    EXPECT_EQ(port->GetDrive(2)->GetModelCode(), 1);
+    EXPECT_EQ(port->GetDrive(5)->GetModelCode(), 20);
+    EXPECT_EQ(port->GetDrive(9)->GetModelCode(), 31);
+    EXPECT_TRUE(port->IsWorkerRunning());
+
+    struct Walk {
+        const char* what;
+        std::uint8_t got;
+        std::uint8_t expected;
+    };
+    const Walk walks[] = {
+        {"FirstSlave", port->FirstSlave(), 2},  {"NextSlave(5)", port->NextSlave(5), 9},
+        {"NextSlave(9)", port->NextSlave(9), 9}, {"NextSlave(15)", port->NextSlave(15), 15},
+        {"PrevSlave(2)", port->PrevSlave(2), 2}, {"PrevSlave(0)", port->PrevSlave(0), 0},
+        {"PrevSlave(9)", port->PrevSlave(9), 5}, {"PrevSlave(16)", port->PrevSlave(16), 16},
+    };
+    for (const auto& w : walks)
+        EXPECT_EQ(w.got, w.expected) << w.what;
+    EXPECT_EQ(port->GetDriveOrFirst(7), port->GetDrive(2));
+    EXPECT_EQ(port->GetDriveOrFirst(9), port->GetDrive(9));
+    EXPECT_EQ(port->GetDrive(16), nullptr);
+    EXPECT_EQ(port->FindDriveOfModel(2, 20), port->GetDrive(5));
+    EXPECT_EQ(port->FindDriveOfModel(9, 31), port->GetDrive(9));
+    EXPECT_EQ(port->FindDriveOfModel(2, 60), nullptr);
+}
+
+TEST_F(Master, ScanChecksFirmwareTypeVersionAndModel)
+{
+    StartLine({{0, 1}, {1, 1}, {2, 30}, {3, 40}, {4, 50}, {6, 60}, {7, 35}, {8, 3}},
+              [](std::uint8_t slave, SimDriveOptions& o) {
+                  switch (slave) {
+                  case 0: o.infoText = "Tavo-SERVO Vima-Q (V6.12.5)"; break;
+                  case 1: o.reportedModel = 2; break;
+                  case 2: o.infoText = "Tavo-SERVO (v5"; break;
+                  case 3: o.infoText = "Tavo-STEP (V8.0.0)"; break;
+                  case 4: o.infoText = "Tavo-SERVO (A) (V4.1.2)"; break;
+                  case 6: o.infoText = "Tavo-STEP (V4.1.2) (A)"; break;
+                  case 7: o.refuseFirmwareType = true; break;
+                  case 8: o.firmwareType = 1; break;
+                  }
+              });
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    CCommPort* port = master.FindPort(kCom);
+    ASSERT_NE(port, nullptr);
+    std::vector<std::uint8_t> found;
+    for (std::uint8_t s = 0; s < 16; ++s)
+        if (port->GetDrive(s))
+            found.push_back(s);
+    EXPECT_EQ(found, (std::vector<std::uint8_t>{0, 2, 4, 7}));
+    EXPECT_EQ(port->GetDrive(0)->GetFirmwareVersion().major, 6);
+    EXPECT_EQ(port->GetDrive(0)->GetFirmwareVersion().minor, 12);
+    EXPECT_EQ(port->GetDrive(2)->GetFirmwareVersion().major, 5);
+    EXPECT_EQ(port->GetDrive(2)->GetFirmwareVersion().minor, 0);
+    EXPECT_EQ(port->GetDrive(4)->GetFirmwareVersion().minor, 1);
+    EXPECT_EQ(master.GetScanMessage(), "SlaveNo :  1\tNot supported drive model [2]\n\r"
+                                       "SlaveNo :  3\tNot supported firmware version [V8.0.0]\n\r"
+                                       "SlaveNo :  8\tNot supported firmware type");
+}
+
+TEST_F(Master, OnlyUnsupportedDrivesLeaveThePortClosed)
+{
+    StartLine({{1, 1}, {4, 1}}, [](std::uint8_t, SimDriveOptions& o) { o.reportedModel = 2; });
+    EXPECT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectNoDrive);
+    EXPECT_EQ(master.GetScanMessage(),
+              "SlaveNo :  1\tNot supported drive model [2]\n\rSlaveNo :  4\tNot supported drive model [2]");
+    EXPECT_FALSE(master.IsPortOpen(kCom));
+    CRs232CB other;
+    EXPECT_TRUE(other.OpenPort(kCom, 115200, 8, 0, 0)) << "the line was released";
+}
+
+TEST_F(Master, ConnectResults)
+{
+    EXPECT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectPortFailed) << "no such port";
+    StartLine({});
+    EXPECT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectNoDrive) << "an empty line";
+    line->Stop();
+    StartLine({{3, 10}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    CCommPort* port = master.FindPort(kCom);
+    unsigned requests = line->Counts().requests;
+    // Held already: nothing is scanned and the scan message is cleared.
+    EXPECT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    EXPECT_EQ(master.FindPort(kCom), port);
+    EXPECT_EQ(master.GetScanMessage(), "");
+    EXPECT_LE(line->Counts().requests, requests + 5) << "only the status worker's polls went on the line";
+    master.Disconnect(kCom);
+    EXPECT_EQ(master.FindPort(kCom), nullptr);
+    master.Disconnect(kCom); // not held: ignored
+}
+
+TEST_F(Master, SilentDriveIsRemovedAfterTwoFailedPollsWithBothNotificationsInOrder)
+{
+    CServedLink link;
+    StartLine({{4, 20}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    CCommPort* port = master.FindPort(kCom);
+    SimFaultConfig silent;
+    silent.drop = 1.0;
+    line->SetFaults(silent);
+    ASSERT_TRUE(link.ServeUntil([&] { return port->GetDriveCount() == 0; }));
+    EXPECT_GE(port->GetTimeoutCount(4), CCommPort::kTimeoutsBeforeRemoval);
+    EXPECT_FALSE(port->IsOpen()) << "losing the last drive closes the port";
+    auto events = link.Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].code, kNotifyDriveRemoved);
+    EXPECT_EQ(events[0].first, 4u);
+    EXPECT_EQ(events[1].code, kNotifyRefresh);
+    EXPECT_EQ(events[1].first, 4u);
+    // The port stays in the table, closed, until it is disconnected.
+    EXPECT_EQ(master.FindPort(kCom), port);
+}
+
+TEST_F(Master, OneAnsweredPollStartsTheCountAfresh)
+{
+    StartLine({{4, 20}, {7, 1}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    CCommPort* port = master.FindPort(kCom);
+    port->StopWorker(); // the test polls by hand
+    for (std::uint8_t s : {4, 7})
+        port->GetDrive(s)->m_motionWindowAttached = true; // every poll reads the full status
+    SimFaultConfig silent;
+    silent.drop = 1.0;
+    const SimFaultConfig healthy;
+
+    line->SetFaults(silent);
+    port->PollDrives();
+    EXPECT_EQ(port->GetTimeoutCount(4), 3);
+    line->SetFaults(healthy);
+    port->PollDrives();
+    EXPECT_EQ(port->GetTimeoutCount(4), 0);
+    line->SetFaults(silent);
+    port->PollDrives();
+    EXPECT_NE(port->GetDrive(4), nullptr) << "three time-outs since the last answer are not enough";
+    port->PollDrives();
+    EXPECT_EQ(port->GetDrive(4), nullptr);
+    EXPECT_EQ(port->GetDrive(7), nullptr);
+    EXPECT_FALSE(port->IsOpen());
+}
+
+TEST_F(Master, HangUpRemovesTheDriveAtOnceAndClosesThePort)
+{
+    CServedLink link;
+    StartLine({{1, 30}, {2, 40}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    CCommPort* port = master.FindPort(kCom);
+    line->HangUp();
+    ASSERT_TRUE(link.ServeUntil([&] { return !port->IsOpen() && !port->IsWorkerRunning(); }));
+    auto events = link.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].code, kNotifyDriveRemoved);
+    EXPECT_EQ(port->GetTimeoutCount(events[0].first), 0) << "removed on code 5, not after time-outs";
+    EXPECT_EQ(port->DoCmdCheckAlive(1, 50), DMC_DISCONNECTED);
+}
+
+TEST_F(Master, DisconnectDuringAnExchangeWaitsForIt)
+{
+    StartLine({{6, 50}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    SimFaultConfig slow;
+    slow.delayMs = 40; // every poll now spends most of its time inside an exchange
+    line->SetFaults(slow);
+    std::this_thread::sleep_for(150ms); // let the worker get into one
+    master.Disconnect(kCom);
+    EXPECT_EQ(master.FindPort(kCom), nullptr);
+    CRs232CB other;
+    EXPECT_TRUE(other.OpenPort(kCom, 115200, 8, 0, 0));
+}
+
+TEST_F(Master, DisconnectWhileTheWorkerWaitsInADriveRemovalDoesNotDeadlock)
+{
+    CServedLink link;
+    StartLine({{2, 1}, {3, 20}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    SimFaultConfig silent;
+    silent.drop = 1.0;
+    line->SetFaults(silent);
+    // Wait, without serving, until the worker is blocked in its drive-removed call.
+    auto end = std::chrono::steady_clock::now() + 10s;
+    while (link.PendingCount() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(link.PendingCount(), 1u);
+    master.Disconnect(kCom); // stops the worker while it waits for this thread
+    EXPECT_EQ(master.FindPort(kCom), nullptr);
+    ASSERT_FALSE(link.Events().empty());
+    EXPECT_EQ(link.Events()[0].code, kNotifyDriveRemoved);
+}
