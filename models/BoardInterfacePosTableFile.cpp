@@ -79,21 +79,6 @@ PosTableItem ParseItemLine(const std::string& line)
     return r;
 }
 
-std::string FormatItemLine(const PosTableItem& r)
-{
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "%u\t %d\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %d\t %u\t %u\t "
-                  "%u\t %d\t %u",
-                  unsigned{r.command}, r.position, r.lowSpeed, r.highSpeed, unsigned{r.accelTime},
-                  unsigned{r.decelTime}, unsigned{r.waitTime}, unsigned{r.continuous}, unsigned{r.jumpTarget},
-                  unsigned{r.jpt0}, unsigned{r.jpt1}, unsigned{r.jpt2}, unsigned{r.loopCount},
-                  unsigned{r.loopJumpTarget}, unsigned{r.ptSet}, unsigned{r.loopClearItem}, unsigned{r.checkInpos},
-                  r.triggerPos, unsigned{r.triggerTime}, unsigned{r.pushRatio}, r.pushSpeed, r.pushPosition,
-                  unsigned{r.pushMode});
-    return line;
-}
-
 } // namespace
 
 bool CBoardInterface::SavePosTableToFile(const std::string& path)
@@ -105,7 +90,7 @@ bool CBoardInterface::SavePosTableToFile(const std::string& path)
     for (std::uint32_t item = 0; item < count; ++item) {
         const PosTableItem* r = GetPosTableItem(item);
         if (r && !r->IsEmpty())
-            profile.SetString(kPosTableSection, std::to_string(item), FormatItemLine(*r));
+            profile.SetString(kPosTableSection, std::to_string(item), FormatPosTableLine(*r));
     }
     return profile.Save(path);
 }

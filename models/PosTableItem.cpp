@@ -1,5 +1,8 @@
 #include "models/PosTableItem.h"
 
+#include <cstdio>
+#include <string>
+
 #include <cstring>
 
 namespace tavo {
@@ -93,6 +96,21 @@ PosTableItem PosTableItem::Erased()
 bool operator==(const PosTableItem& a, const PosTableItem& b)
 {
     return a.ToBytes() == b.ToBytes();
+}
+
+std::string FormatPosTableLine(const PosTableItem& r)
+{
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "%u\t %d\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %u\t %d\t %u\t %u\t "
+                  "%u\t %d\t %u",
+                  unsigned{r.command}, r.position, r.lowSpeed, r.highSpeed, unsigned{r.accelTime},
+                  unsigned{r.decelTime}, unsigned{r.waitTime}, unsigned{r.continuous}, unsigned{r.jumpTarget},
+                  unsigned{r.jpt0}, unsigned{r.jpt1}, unsigned{r.jpt2}, unsigned{r.loopCount},
+                  unsigned{r.loopJumpTarget}, unsigned{r.ptSet}, unsigned{r.loopClearItem}, unsigned{r.checkInpos},
+                  r.triggerPos, unsigned{r.triggerTime}, unsigned{r.pushRatio}, r.pushSpeed, r.pushPosition,
+                  unsigned{r.pushMode});
+    return line;
 }
 
 } // namespace tavo

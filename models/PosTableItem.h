@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace tavo {
 
@@ -55,5 +56,9 @@ struct PosTableItem {
 static_assert(sizeof(PosTableItem) == kPosTableItemSize, "the record is exactly the drive's 64 bytes");
 
 bool operator==(const PosTableItem& a, const PosTableItem& b);
+
+// The item's 23 values as a line of the position table file: command,
+// position, speeds, times, jump targets, loop, trigger and push fields.
+std::string FormatPosTableLine(const PosTableItem& item);
 
 } // namespace tavo
