@@ -1,0 +1,186 @@
+// The status update that the port's status worker runs.
+#include "DriveFixture.h"
+
+namespace tavo::test {
+namespace {
+
+PosTableItem Move(std::int32_t position, std::uint16_t jump = PosTableItem::kNoTarget)
+{
+    PosTableItem r;
+    r.command = 3;
+    r.position = position;
+    r.lowSpeed = 100;
+    r.highSpeed = 20000;
+    r.accelTime = 20;
+    r.decelTime = 20;
+    r.jumpTarget = jump;
+    r.jpt0 = r.jpt1 = r.jpt2 = r.loopJumpTarget = r.loopClearItem = PosTableItem::kNoTarget;
+    return r;
+}
+
+class BoardStatusTest : public DriveFixture {
+protected:
+    std::uint8_t UpdateOnWorker(CBoardInterface& board)
+    {
+        std::uint8_t code = 0xFF;
+        OnWorkerThread(board, [&] { code = board.UpdateStatus(); });
+        return code;
+    }
+};
+
+TEST_F(BoardStatusTest, WithNoWindowAttachedOnlyEverySixthUpdateSendsAKeepAlive)
+{
+    CBoardInterface& board = Connect(30);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const unsigned before = Requests();
+        for (int i = 1; i <= 5; ++i) {
+            EXPECT_EQ(board.UpdateStatus(), 0);
+            EXPECT_EQ(board.m_keepAliveCount, i);
+        }
+        EXPECT_EQ(Requests(), before) << "five quiet updates";
+        EXPECT_EQ(board.UpdateStatus(), 0);
+        EXPECT_EQ(Requests(), before + 1);
+        EXPECT_EQ(board.m_keepAliveCount, 0);
+    }
+    EXPECT_EQ(board.m_axisStatus, 0u) << "a keep-alive reads no status";
+
+    // A drive that stopped answering shows on the sixth update.
+    DropAnswers(1.0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(board.UpdateStatus(), 0);
+    EXPECT_EQ(board.UpdateStatus(), DMC_TIMEOUT_ERROR);
+}
+
+TEST_F(BoardStatusTest, AnAttachedWindowGetsTheFullStatusOnEveryUpdate)
+{
+    sim::SimDriveOptions options;
+    options.servoOnAtStart = true;
+    CBoardInterface& board = Connect(30, options);
+    const std::vector<std::function<void(bool)>> attach = {
+        [&](bool on) { board.m_ioWindowAttached = on; },
+        [&](bool on) { board.m_motionWindowAttached = on; },
+        [&](bool on) { board.m_posTableWindowAttached = on; },
+        [&](bool on) { board.m_repeatWindows = on ? 2 : 0; },
+    };
+    std::int32_t position = 0;
+    for (const auto& set : attach) {
+        position += 1000;
+        ASSERT_TRUE(board.SetActualPos(position));
+        set(true);
+        const unsigned before = Requests();
+        EXPECT_EQ(board.UpdateStatus(), 0);
+        EXPECT_EQ(Requests(), before + 1);
+        EXPECT_EQ(board.m_actualPos, position);
+        set(false);
+    }
+
+    board.m_motionWindowAttached = true;
+    ASSERT_TRUE(board.MoveVelocity(5000, 1));
+    ASSERT_EQ(board.UpdateStatus(), 0);
+    EXPECT_TRUE(board.m_motionInProgress);
+    OnDrive([&](sim::CSimDrive& d) {
+        const auto s = d.Status();
+        EXPECT_NE(s.axis & sim::axis::Motioning, 0u);
+        EXPECT_EQ(board.m_outputWord, s.output);
+        EXPECT_EQ(board.m_inputWord, s.input);
+    });
+    ASSERT_TRUE(board.MoveStop(true));
+    ASSERT_EQ(board.UpdateStatus(), 0);
+    EXPECT_FALSE(board.m_motionInProgress);
+    OnDrive([&](sim::CSimDrive& d) {
+        const auto s = d.Status();
+        EXPECT_EQ(board.m_axisStatus, s.axis);
+        EXPECT_EQ(board.m_commandPos, s.commandPos);
+        EXPECT_EQ(board.m_actualPos, s.actualPos);
+        EXPECT_EQ(board.m_posError, s.posError);
+        EXPECT_EQ(board.m_actualVel, s.velocity);
+    });
+
+    DropAnswers(1.0);
+    EXPECT_EQ(board.UpdateStatus(), DMC_TIMEOUT_ERROR);
+}
+
+TEST_F(BoardStatusTest, ARunningTableAndAPendingSingleStepFollowTheDrive)
+{
+    sim::SimDriveOptions options;
+    options.servoOnAtStart = true;
+    CBoardInterface& board = Connect(30, options);
+    board.m_posTableWindowAttached = true;
+    ASSERT_TRUE(board.PosTableWriteItem(0, Move(3000), false));
+    ASSERT_TRUE(board.PosTableWriteItem(1, Move(0, 0), false));
+    ASSERT_TRUE(board.PosTableWriteItem(4, Move(6000, 5), false));
+    ASSERT_TRUE(board.PosTableWriteItem(5, Move(0), false));
+
+    // A step with nothing after it: the pending step is confirmed finished.
+    ASSERT_TRUE(board.PosTableRunOneItem(0, 0));
+    EXPECT_TRUE(board.m_singleStepPending);
+    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && board.m_tableRunning; }));
+    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && !board.m_tableRunning; }));
+    EXPECT_FALSE(board.m_singleStepPending);
+
+    // A step that waits for its next one stays pending.
+    ASSERT_TRUE(board.PosTableRunOneItem(1, 4));
+    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && board.m_tableRunning; }));
+    EXPECT_EQ(board.m_currentItem, 4);
+    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && !board.m_tableRunning; }));
+    EXPECT_TRUE(board.m_singleStepPending);
+
+    // Running the whole table clears it.
+    ASSERT_TRUE(board.PosTableRunItem(0));
+    EXPECT_FALSE(board.m_singleStepPending);
+    board.MoveStop(true);
+}
+
+TEST_F(BoardStatusTest, LoadRequestsRunOnTheWorkerQuietlyAndAreCleared)
+{
+    CBoardInterface& board = Connect(30);
+    board.m_loadParamRequest = true;
+    board.m_loadIOMapRequest = true;
+    board.m_loadTableRequest = true;
+
+    EXPECT_EQ(UpdateOnWorker(board), 0);
+
+    EXPECT_FALSE(board.m_loadParamRequest);
+    EXPECT_FALSE(board.m_loadIOMapRequest);
+    EXPECT_FALSE(board.m_loadTableRequest);
+    EXPECT_TRUE(board.m_paramLoaded);
+    EXPECT_TRUE(board.m_ioMapLoaded);
+    EXPECT_TRUE(board.m_tableLoaded);
+    EXPECT_TRUE(link.Texts().empty());
+    EXPECT_TRUE(link.Questions().empty());
+}
+
+TEST_F(BoardStatusTest, AFailedRequestedLoadIsClearedButLeavesTheCacheNotLoaded)
+{
+    CBoardInterface& board = Connect(30);
+    DropAnswers(1.0);
+    board.m_loadParamRequest = true;
+    UpdateOnWorker(board);
+    EXPECT_FALSE(board.m_loadParamRequest);
+    EXPECT_FALSE(board.m_paramLoaded);
+    EXPECT_TRUE(link.Questions().empty());
+}
+
+TEST_F(BoardStatusTest, ResetStateClearsIndicationsButKeepsCachesAndRepeatSettings)
+{
+    CBoardInterface& board = Connect(30);
+    ASSERT_TRUE(board.LoadAllParameters());
+    board.m_repeatSettings.position2 = 777;
+    board.m_motionWindowAttached = true;
+    board.m_repeatWindows = 3;
+    board.m_singleStepMode = true;
+    const std::int32_t speed = board.GetParameter(1);
+
+    board.ResetState();
+
+    EXPECT_FALSE(board.m_paramLoaded);
+    EXPECT_FALSE(board.m_motionWindowAttached);
+    EXPECT_EQ(board.m_repeatWindows, 0u);
+    EXPECT_FALSE(board.m_singleStepMode);
+    EXPECT_EQ(board.m_repeatSettings.position2, 777);
+    EXPECT_EQ(board.GetParameter(1), speed);
+}
+
+} // namespace
+} // namespace tavo::test
