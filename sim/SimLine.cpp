@@ -226,6 +226,12 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
     {
         std::lock_guard lock(m_mutex);
         ++m_counts.requests;
+        // The plug is pulled on the request after the last answer, so that the
+        // last answer is not lost with the line.
+        if (m_config.hangUpAfter != 0 && m_counts.answers >= m_config.hangUpAfter) {
+            m_hangUpRequested = true;
+            return;
+        }
         if (body.size() < 2)
             return;
         std::uint8_t slave = body[0];
@@ -260,8 +266,6 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
         auto frame = StuffFrame(responseBody);
         out.insert(out.end(), frame.begin(), frame.end());
         ++m_counts.answers;
-        if (m_config.hangUpAfter != 0 && m_counts.answers >= m_config.hangUpAfter)
-            m_hangUpRequested = true;
     }
     std::int64_t deadline = RealNowUs();
     if (m_config.lineTime) {
