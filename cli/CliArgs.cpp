@@ -1,6 +1,9 @@
 #include "cli/CliArgs.h"
 
+#include "platform/SerialLine.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tavo::cli {
@@ -19,6 +22,65 @@ std::optional<long long> ParseNumber(const std::string& text)
     if (errno != 0 || *end != '\0')
         return std::nullopt;
     return v;
+}
+
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "tavoctl: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+bool ParseGlobalOptions(std::vector<std::string>& args, GlobalOptions& options, std::string& error)
+{
+    std::vector<std::string> rest;
+    bool commandSeen = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--wait") {
+            options.wait = true;
+            continue;
+        }
+        if (commandSeen) {
+            rest.push_back(a);
+            continue;
+        }
+        if (a == "-v") {
+            options.verbose = true;
+        } else if (a == "-p" || a == "-b" || a == "-s") {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            auto v = ParseNumber(args[++i]);
+            if (a == "-p") {
+                if (!v || *v < 1 || *v > 255) {
+                    error = "-p takes a COM number from 1 to 255";
+                    return false;
+                }
+                options.port = static_cast<unsigned>(*v);
+            } else if (a == "-b") {
+                if (!v || *v <= 0 || !CSerialLine::IsSupportedBaud(static_cast<std::uint32_t>(*v))) {
+                    error = "-b takes a baud rate such as 9600 or 115200";
+                    return false;
+                }
+                options.baud = static_cast<std::uint32_t>(*v);
+            } else {
+                if (!v || *v < 0 || *v > 15) {
+                    error = "-s takes a slave number from 0 to 15";
+                    return false;
+                }
+                options.slave = static_cast<unsigned>(*v);
+            }
+        } else if (!a.empty() && a[0] == '-' && !ParseNumber(a)) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            commandSeen = true;
+            rest.push_back(a);
+        }
+    }
+    args = std::move(rest);
+    return true;
 }
 
 } // namespace tavo::cli

@@ -1,41 +1,71 @@
 #include "cli/CliArgs.h"
+#include "cli/CliSession.h"
+#include "cli/DriveCommands.h"
 #include "cli/LinkCommands.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-void PrintUsage(std::FILE* out)
-{
-    std::fputs("usage: tavoctl COMMAND [ARGS...]\n"
-               "  ports                        list the COM ports found\n"
-               "  frame SLAVE TYPE [BYTE...]   print the stuffed request frame\n",
-               out);
-}
+constexpr const char* kUsage =
+    "usage: tavoctl [-p PORT] [-b BAUD] [-s SLAVE] [-v] COMMAND [ARGS...] [--wait]\n"
+    "  -p PORT   COM number of the line      -b BAUD  baud rate (115200)\n"
+    "  -s SLAVE  drive (default: the first)   -v       log every drive command on stderr\n"
+    "commands:\n"
+    "  ports                                  list the COM ports\n"
+    "  frame SLAVE TYPE [BYTE...]             print the request frame the link would send\n"
+    "  scan                                   connect and list the drives\n"
+    "  status | watch [SECONDS]               full status (every 100 ms)\n"
+    "  param get [P...] | set P V | save-rom | load-rom | defaults | save-file PATH | load-file PATH\n"
+    "  io map | assign in|out PIN LOGIC | level in|out PIN 0|1 | read-rom | save-file PATH |\n"
+    "     load-file PATH | set in|out MASK-ON MASK-OFF\n"
+    "  pt list | save-file PATH | load-file PATH | read-rom | write-rom | run ITEM | clear ITEM|all\n"
+    "  move abs POS SPEED | move inc DIST SPEED | move limit +|- SPEED | jog +|- SPEED SECONDS\n"
+    "  origin | stop | estop | servo on|off | alarm-reset | clear-pos\n"
+    "  --wait    wait for the end of the motion\n"
+    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed\n";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace tavo::cli;
-    if (argc < 2) {
-        PrintUsage(stderr);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    GlobalOptions options;
+    std::string error;
+    if (!ParseGlobalOptions(args, options, error))
+        return UsageError(error);
+    if (args.empty()) {
+        std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    std::string command = argv[1];
-    std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "ports")
-        return RunPorts(args);
-    if (command == "frame")
-        return RunFrame(args);
+    const std::string command = args[0];
+    const Args rest(args.begin() + 1, args.end());
     if (command == "-h" || command == "--help" || command == "help") {
-        PrintUsage(stdout);
+        std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    std::fprintf(stderr, "tavoctl: unknown command '%s'\n", command.c_str());
-    PrintUsage(stderr);
-    return kExitUsage;
+    if (command == "ports")
+        return RunPorts(rest);
+    if (command == "frame")
+        return RunFrame(rest);
+
+    CCliSession session(options);
+    if (command == "scan")
+        return RunScan(session, rest);
+    if (command == "status")
+        return RunStatus(session, rest);
+    if (command == "watch")
+        return RunWatch(session, rest);
+    if (command == "param")
+        return RunParam(session, rest);
+    if (command == "io")
+        return RunIo(session, rest);
+    if (command == "pt")
+        return RunPosTable(session, rest);
+    if (IsMotionCommand(command))
+        return RunMotion(session, command, rest);
+    return UsageError("unknown command '" + command + "' (tavoctl --help lists them)");
 }

@@ -1,0 +1,68 @@
+#include "cli/CliSession.h"
+
+#include "models/BoardInterface.h"
+#include "protocol/CommMaster.h"
+#include "protocol/CommPort.h"
+
+#include <cstdio>
+
+namespace tavo::cli {
+
+CCliSession::CCliSession(const GlobalOptions& options) : m_options(options), m_link(options.verbose) {}
+
+CCliSession::~CCliSession()
+{
+    if (m_port)
+        CCommMaster::GetInstance().Disconnect(static_cast<std::uint8_t>(*m_options.port));
+}
+
+int CCliSession::Connect()
+{
+    if (!m_options.port)
+        return UsageError("this command needs the port: -p COM-NUMBER");
+    CCommMaster& master = CCommMaster::GetInstance();
+    if (!master.LoadDefinitionTables())
+        std::fprintf(stderr, "tavoctl: warning: a default-parameter file is missing beside the program\n");
+    const auto portNo = static_cast<std::uint8_t>(*m_options.port);
+    int result = master.Connect(portNo, m_options.baud);
+    std::string scanMessage = master.GetScanMessage();
+    if (!scanMessage.empty())
+        std::fprintf(stderr, "%s\n", scanMessage.c_str());
+    if (result == CCommMaster::ConnectPortFailed) {
+        std::fprintf(stderr, "Connection failed. Communication Converter was NOT found.\n");
+        return kExitNoConverter;
+    }
+    if (result == CCommMaster::ConnectNoDrive) {
+        std::fprintf(stderr, "No drive of Tavo-MOTION Vima-Q product was found.\n");
+        return kExitNoDrive;
+    }
+    m_port = master.FindPort(portNo);
+    // One command at a time from this thread: the status worker would only
+    // compete for the line and could remove a drive under our feet.
+    m_port->StopWorker();
+    return kExitOk;
+}
+
+int CCliSession::ConnectDrive()
+{
+    if (int rc = Connect(); rc != kExitOk)
+        return rc;
+    m_drive = m_options.slave ? m_port->GetDrive(static_cast<std::uint8_t>(*m_options.slave))
+                              : m_port->GetDrive(m_port->FirstSlave());
+    if (!m_drive) {
+        std::fprintf(stderr, "tavoctl: no drive on slave %u\n", *m_options.slave);
+        return kExitNoDrive;
+    }
+    return kExitOk;
+}
+
+int CCliSession::Failed(const std::string& what)
+{
+    if (auto failure = m_link.TakeLastFailure())
+        std::fprintf(stderr, "tavoctl: %s: %s\n", what.c_str(), failure->c_str());
+    else
+        std::fprintf(stderr, "tavoctl: %s failed\n", what.c_str());
+    return kExitCommandFailed;
+}
+
+} // namespace tavo::cli

@@ -1,0 +1,43 @@
+#pragma once
+#include "cli/CliArgs.h"
+#include "cli/CliLink.h"
+
+#include <string>
+
+namespace tavo {
+class CBoardInterface;
+class CCommPort;
+} // namespace tavo
+
+namespace tavo::cli {
+
+// One run of tavoctl on the line: connect and scan, choose the drive, report
+// failures, disconnect at the end.
+class CCliSession {
+public:
+    explicit CCliSession(const GlobalOptions& options);
+    ~CCliSession();
+    CCliSession(const CCliSession&) = delete;
+    CCliSession& operator=(const CCliSession&) = delete;
+
+    // Connects on -p; returns kExitOk or the exit code after a message.
+    int Connect();
+    // Connects and chooses the drive of -s (else the first one).
+    int ConnectDrive();
+
+    CCommPort& Port() { return *m_port; }
+    CBoardInterface& Drive() { return *m_drive; }
+    const GlobalOptions& Options() const { return m_options; }
+
+    // A drive command failed: one line on stderr naming the command, its
+    // return code and text (or `what` when no command was sent); exit code 5.
+    int Failed(const std::string& what);
+
+private:
+    GlobalOptions m_options;
+    CCliLink m_link;
+    CCommPort* m_port = nullptr;
+    CBoardInterface* m_drive = nullptr;
+};
+
+} // namespace tavo::cli

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tavo::cli {
+
+class CCliSession;
+using Args = std::vector<std::string>;
+
+int RunScan(CCliSession& session, const Args& args);
+int RunStatus(CCliSession& session, const Args& args);
+int RunWatch(CCliSession& session, const Args& args);
+int RunParam(CCliSession& session, const Args& args);
+int RunIo(CCliSession& session, const Args& args);
+int RunPosTable(CCliSession& session, const Args& args);
+// move, jog, origin, stop, estop, servo, alarm-reset, clear-pos
+int RunMotion(CCliSession& session, const std::string& command, const Args& args);
+bool IsMotionCommand(const std::string& command);
+
+} // namespace tavo::cli

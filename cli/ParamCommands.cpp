@@ -1,0 +1,137 @@
+#include "cli/CliSession.h"
+#include "cli/DriveCommands.h"
+#include "models/BoardInterface.h"
+#include "models/ModelFileHeader.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace tavo::cli {
+
+namespace {
+
+constexpr const char* kParamUsage =
+    "usage: param get [P...] | set P V | save-rom | load-rom | defaults | save-file PATH | load-file PATH";
+
+std::optional<std::uint32_t> ParamNumber(CBoardInterface& drive, const std::string& text)
+{
+    auto v = ParseNumber(text);
+    if (!v || *v < 0 || *v >= drive.GetParameterCount())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*v);
+}
+
+int Get(CCliSession& s, const Args& params)
+{
+    CBoardInterface& drive = s.Drive();
+    if (params.empty()) {
+        if (!drive.LoadAllParameters())
+            return s.Failed("param get");
+        for (std::uint32_t p = 0; p < drive.GetParameterCount(); ++p)
+            std::printf("%u\t%d\n", p, drive.GetParameter(p));
+        return kExitOk;
+    }
+    std::vector<std::uint32_t> numbers;
+    for (const auto& text : params) {
+        auto p = ParamNumber(drive, text);
+        if (!p)
+            return UsageError("param get: no parameter '" + text + "' on this drive (0 to " +
+                              std::to_string(drive.GetParameterCount() - 1) + ")");
+        numbers.push_back(*p);
+    }
+    for (std::uint32_t p : numbers) {
+        if (!drive.ReadParameter(p))
+            return s.Failed("param get " + std::to_string(p));
+        std::printf("%u\t%d\n", p, drive.GetParameter(p));
+    }
+    return kExitOk;
+}
+
+int Set(CCliSession& s, const Args& args)
+{
+    CBoardInterface& drive = s.Drive();
+    auto p = ParamNumber(drive, args[0]);
+    auto v = ParseNumber(args[1]);
+    if (!p || !v || *v < INT32_MIN || *v > INT32_MAX)
+        return UsageError("usage: param set P V (P a parameter of this drive, V a 32-bit number)");
+    const auto value = static_cast<std::int32_t>(*v);
+    if (!drive.IsParameterValueValid(*p, value)) {
+        const CParamItemInfo* info = drive.GetParamItemInfo(*p);
+        std::fprintf(stderr, "tavoctl: param set: %d is out of the range of parameter %u (%d to %d)\n", value, *p,
+                     info ? info->GetMin() : 0, info ? info->GetMax() : 0);
+        return kExitCommandFailed;
+    }
+    if (!drive.ReadParameter(*p) || !drive.SetParameter(*p, value))
+        return s.Failed("param set");
+    return kExitOk;
+}
+
+int Defaults(CCliSession& s)
+{
+    CBoardInterface& drive = s.Drive();
+    if (!drive.LoadAllParameters())
+        return s.Failed("param defaults");
+    for (std::uint32_t p = 0; p < drive.GetParameterCount(); ++p)
+        if (const CParamItemInfo* info = drive.GetParamItemInfo(p))
+            if (!drive.SetParameter(p, info->GetDefault()))
+                return s.Failed("param defaults");
+    return kExitOk;
+}
+
+int SaveFile(CCliSession& s, const std::string& path)
+{
+    CBoardInterface& drive = s.Drive();
+    if (!drive.LoadAllParameters())
+        return s.Failed("param save-file");
+    if (!WriteModelHeader(path, drive.GetModelName(), true) || !drive.SaveParametersToFile(path)) {
+        std::fprintf(stderr, "tavoctl: param save-file: cannot write %s\n", path.c_str());
+        return kExitCommandFailed;
+    }
+    return kExitOk;
+}
+
+int LoadFile(CCliSession& s, const std::string& path)
+{
+    CBoardInterface& drive = s.Drive();
+    if (!IsModelHeaderMatching(path, drive.GetModelName())) {
+        std::fprintf(stderr, "tavoctl: param load-file: %s is not a parameter file of a %s drive\n", path.c_str(),
+                     drive.GetModelName());
+        return kExitCommandFailed;
+    }
+    if (!drive.LoadParametersFromFile(path, nullptr))
+        return s.Failed("param load-file");
+    return kExitOk;
+}
+
+} // namespace
+
+int RunParam(CCliSession& session, const Args& args)
+{
+    if (args.empty())
+        return UsageError(kParamUsage);
+    const std::string& sub = args[0];
+    const Args rest(args.begin() + 1, args.end());
+    const bool known = sub == "get" || (sub == "set" && rest.size() == 2) ||
+                       ((sub == "save-rom" || sub == "load-rom" || sub == "defaults") && rest.empty()) ||
+                       ((sub == "save-file" || sub == "load-file") && rest.size() == 1);
+    if (!known)
+        return UsageError(kParamUsage);
+    if (int rc = session.ConnectDrive(); rc != kExitOk)
+        return rc;
+    CBoardInterface& drive = session.Drive();
+    if (sub == "get")
+        return Get(session, rest);
+    if (sub == "set")
+        return Set(session, rest);
+    if (sub == "save-rom")
+        return drive.SaveAllParameters() ? kExitOk : session.Failed("param save-rom");
+    if (sub == "load-rom")
+        return drive.LoadParametersFromROM(nullptr) ? kExitOk : session.Failed("param load-rom");
+    if (sub == "defaults")
+        return Defaults(session);
+    if (sub == "save-file")
+        return SaveFile(session, rest[0]);
+    return LoadFile(session, rest[0]);
+}
+
+} // namespace tavo::cli

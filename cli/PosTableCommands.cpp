@@ -1,0 +1,96 @@
+#include "cli/CliSession.h"
+#include "cli/DriveCommands.h"
+#include "models/BoardInterface.h"
+#include "models/ModelFileHeader.h"
+
+#include <cstdio>
+
+namespace tavo::cli {
+
+namespace {
+
+constexpr const char* kPtUsage =
+    "usage: pt list | save-file PATH | load-file PATH | read-rom | write-rom | run ITEM | clear ITEM|all";
+
+int List(CCliSession& s)
+{
+    CBoardInterface& drive = s.Drive();
+    if (!drive.LoadPosTable())
+        return s.Failed("pt list");
+    for (std::uint32_t i = 0; i < drive.GetPosTableCount(); ++i)
+        if (const PosTableItem* item = drive.GetPosTableItem(i); item && !item->IsEmpty())
+            std::printf("%u\t%s\n", i, FormatPosTableLine(*item).c_str());
+    return kExitOk;
+}
+
+int Clear(CCliSession& s, const std::string& which)
+{
+    CBoardInterface& drive = s.Drive();
+    const PosTableItem erased = PosTableItem::Erased();
+    if (which == "all") {
+        if (!drive.LoadPosTable())
+            return s.Failed("pt clear");
+        for (std::uint32_t i = 0; i < drive.GetPosTableCount(); ++i)
+            if (const PosTableItem* item = drive.GetPosTableItem(i); item && !item->IsEmpty())
+                if (!drive.PosTableWriteItem(i, erased, false))
+                    return s.Failed("pt clear " + std::to_string(i));
+        return kExitOk;
+    }
+    auto item = ParseNumber(which);
+    if (!item || *item < 0 || *item >= drive.GetPosTableCount())
+        return UsageError("pt clear: this drive has items 0 to " + std::to_string(drive.GetPosTableCount() - 1));
+    return drive.PosTableWriteItem(static_cast<std::uint32_t>(*item), erased, false) ? kExitOk
+                                                                                     : s.Failed("pt clear");
+}
+
+} // namespace
+
+int RunPosTable(CCliSession& session, const Args& args)
+{
+    if (args.empty())
+        return UsageError(kPtUsage);
+    const std::string& sub = args[0];
+    const Args rest(args.begin() + 1, args.end());
+    const bool known = ((sub == "list" || sub == "read-rom" || sub == "write-rom") && rest.empty()) ||
+                       ((sub == "save-file" || sub == "load-file" || sub == "run" || sub == "clear") &&
+                        rest.size() == 1);
+    if (!known)
+        return UsageError(kPtUsage);
+    if (sub == "run" && (!ParseNumber(rest[0]) || *ParseNumber(rest[0]) < 0))
+        return UsageError("pt run: ITEM is an item number");
+    if (int rc = session.ConnectDrive(); rc != kExitOk)
+        return rc;
+    CBoardInterface& drive = session.Drive();
+    if (sub == "list")
+        return List(session);
+    if (sub == "read-rom")
+        return drive.PosTableReadROM() ? kExitOk : session.Failed("pt read-rom");
+    if (sub == "write-rom")
+        return drive.PosTableWriteROM() ? kExitOk : session.Failed("pt write-rom");
+    if (sub == "clear")
+        return Clear(session, rest[0]);
+    if (sub == "run") {
+        const auto item = static_cast<std::uint32_t>(*ParseNumber(rest[0]));
+        if (item >= drive.GetPosTableCount())
+            return UsageError("pt run: this drive has items 0 to " + std::to_string(drive.GetPosTableCount() - 1));
+        return drive.PosTableRunItem(item) ? kExitOk : session.Failed("pt run");
+    }
+    const std::string& path = rest[0];
+    if (sub == "save-file") {
+        if (!drive.LoadPosTable())
+            return session.Failed("pt save-file");
+        if (!WriteModelHeader(path, drive.GetModelName(), true) || !drive.SavePosTableToFile(path)) {
+            std::fprintf(stderr, "tavoctl: pt save-file: cannot write %s\n", path.c_str());
+            return kExitCommandFailed;
+        }
+        return kExitOk;
+    }
+    if (!IsModelHeaderMatching(path, drive.GetModelName())) {
+        std::fprintf(stderr, "tavoctl: pt load-file: %s is not a position table file of a %s drive\n", path.c_str(),
+                     drive.GetModelName());
+        return kExitCommandFailed;
+    }
+    return drive.LoadPosTableFromFile(path, nullptr) ? kExitOk : session.Failed("pt load-file");
+}
+
+} // namespace tavo::cli

@@ -1,0 +1,137 @@
+#include "platform/Profile.h"
+#include "sim/SimLine.h"
+#include "support/LogDir.h"
+#include "support/Process.h"
+#include "support/PtyLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavo;
+using namespace tavo::sim;
+using namespace tavo::test;
+
+namespace {
+
+constexpr unsigned kCom = 14;
+
+class Tavoctl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UsePrivatePortsDir(); // the child inherits the folder
+        line.AddDrive(1, 30, servoOn);
+        line.AddDrive(2, 20);
+        line.AddDrive(3, 1);
+        std::string error;
+        ASSERT_TRUE(line.Start(&error)) << error;
+    }
+
+    ProcessResult Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"-p", std::to_string(kCom)});
+        return RunProgram("tavoctl", args);
+    }
+
+    static SimDriveOptions ServoOn()
+    {
+        SimDriveOptions o;
+        o.servoOnAtStart = true;
+        return o;
+    }
+
+    SimDriveOptions servoOn = ServoOn();
+    CSimLine line{SimLineConfig{kCom}};
+    CTempDir dir;
+};
+
+} // namespace
+
+TEST_F(Tavoctl, ScanListsEveryDrive)
+{
+    auto r = Run({"scan"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t30\tTavo-SERVO Vima-Q-ALL\tTavo-SERVO Vima-Q-ALL (V7.0.3)\n"
+                     "2\t20\tTavo-STEP Vima-Q-ST\tTavo-STEP Vima-Q-ST (V6.1.7)\n"
+                     "3\t1\tTavo-SERVO Vima-Q-ST\tTavo-SERVO Vima-Q-ST (V6.3.2)\n");
+}
+
+TEST(TavoctlConnect, ConnectFailuresHaveTheirOwnExitCodes)
+{
+    UsePrivatePortsDir();
+    auto none = RunProgram("tavoctl", {"-p", "199", "scan"});
+    EXPECT_EQ(none.exitCode, 3);
+    EXPECT_EQ(none.err, "Connection failed. Communication Converter was NOT found.\n");
+
+    CSimLine empty{SimLineConfig{15}};
+    ASSERT_TRUE(empty.Start());
+    auto noDrive = RunProgram("tavoctl", {"-p", "15", "scan"});
+    EXPECT_EQ(noDrive.exitCode, 4);
+    EXPECT_EQ(noDrive.err, "No drive of Tavo-MOTION Vima-Q product was found.\n");
+
+    auto noPort = RunProgram("tavoctl", {"status"});
+    EXPECT_EQ(noPort.exitCode, 2);
+}
+
+TEST_F(Tavoctl, ParameterRoundTripThroughAFileKeepsNegativeValues)
+{
+    const std::string file = dir.Path() + "servo.fpt";
+    ASSERT_EQ(Run({"param", "set", "12", "-5000"}).exitCode, 0);
+    auto saved = Run({"param", "save-file", file});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(ReadProfileString(file, "Info", "Model", ""), "Tavo-SERVO Vima-Q-ALL");
+
+    ASSERT_EQ(Run({"param", "set", "12", "7"}).exitCode, 0);
+    auto loaded = Run({"param", "load-file", file});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    auto got = Run({"param", "get", "12"});
+    EXPECT_EQ(got.out, "12\t-5000\n");
+    std::int32_t onDrive = 0;
+    line.WithDrive(1, [&](CSimDrive& d) { onDrive = d.Params().Get(12); });
+    EXPECT_EQ(onDrive, -5000);
+
+    // A file of another model is refused and changes nothing.
+    auto refused = Run({"-s", "2", "param", "load-file", file});
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_NE(refused.err.find("is not a parameter file of a Tavo-STEP Vima-Q-ST drive"), std::string::npos)
+        << refused.err;
+}
+
+TEST_F(Tavoctl, MoveWithWaitEndsAtTheTarget)
+{
+    auto r = Run({"-v", "move", "abs", "3000", "20000", "--wait"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("DRV_MoveSingleAxisAbsPos(14, 1, 3000, 20000); Return : 0x00"), std::string::npos) << r.err;
+    auto status = Run({"status"});
+    ASSERT_EQ(status.exitCode, 0) << status.err;
+    EXPECT_NE(status.out.find("actual_pos\t3000\n"), std::string::npos) << status.out;
+    EXPECT_NE(status.out.find("\tInposition\t"), std::string::npos) << status.out;
+}
+
+TEST_F(Tavoctl, AFailedCommandNamesItsReturnCode)
+{
+    // Slave 3 is a SERVO drive whose servo is off: it refuses to move.
+    auto r = Run({"-s", "3", "move", "abs", "100", "1000"});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find("Command : DRV_MoveSingleAxisAbsPos Return code : DMP_"), std::string::npos) << r.err;
+
+    auto noServo = Run({"-s", "2", "servo", "on"});
+    EXPECT_EQ(noServo.exitCode, 5);
+    EXPECT_NE(noServo.err.find("has no servo"), std::string::npos) << noServo.err;
+
+    auto outOfRange = Run({"param", "set", "1", "-5"});
+    EXPECT_EQ(outOfRange.exitCode, 5);
+    EXPECT_NE(outOfRange.err.find("out of the range of parameter 1"), std::string::npos) << outOfRange.err;
+}
+
+TEST_F(Tavoctl, UsageErrorsExitWith2)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"param", "set", "12"}, {"move", "abs", "x", "100"}, {"move", "sideways", "1", "1"},
+        {"io", "assign", "up", "1", "2"}, {"pt", "run"}, {"watch", "-1"}, {"bogus"},
+    };
+    for (const auto& args : cases) {
+        auto r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
