@@ -202,6 +202,29 @@ private slots:
         QCOMPARE(m_list->Rows().GetListIndex(m_list->GetSelectedRow()), 39 - (page - 1));
     }
 
+    void scrolledListMapsClicksAndHeader()
+    {
+        for (int i = 0; i < 40; ++i) {
+            const Handle h = m_list->InsertRow(CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST, QString("Row %1").arg(i));
+            m_list->SetCellText(h, 1, QString("info %1").arg(i));
+        }
+        m_list->SetColumnWidth(1, 1500);
+        QScrollBar* vbar = m_list->verticalScrollBar();
+        QScrollBar* hbar = m_list->horizontalScrollBar();
+        QCOMPARE(vbar->maximum(), 40 - m_list->GetRowsPerPage());
+        QVERIFY(hbar->maximum() > 0);
+        vbar->setValue(10);
+        hbar->setValue(60);
+        QCOMPARE(m_list->Header()->offset(), 60);
+        QCOMPARE(m_list->GetNextRow(0, CFListRows::NEXT_FIRSTONPAGE), m_list->Rows().GetShownRow(10));
+
+        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, QPoint(5, m_list->GetRowHeight() * 2 + 2));
+        QCOMPARE(SelectedText(), QString("Row 12"));
+        QCOMPARE(m_list->ColumnAt(5), 0);
+        QCOMPARE(m_list->ColumnAt(40), 1); // column 0 (90 wide) scrolled 60 pixels left
+        QCOMPARE(m_list->GetRowRect(m_list->GetSelectedRow()).left(), -60);
+    }
+
     void tabWithSelectionMovesFocusOn()
     {
         BuildBoardTree();
