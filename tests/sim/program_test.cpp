@@ -1,0 +1,145 @@
+// The tavo-drive-sim program as a user starts it.
+#include "platform/ComPorts.h"
+#include "protocol/CommInterface.h"
+#include "support/Process.h"
+#include "support/PtyLine.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace tavo::sim {
+namespace {
+
+// The simulator running as a child process; ended by the test.
+class CSimProcess {
+public:
+    explicit CSimProcess(const std::vector<std::string>& args)
+    {
+        tavo::test::UsePrivatePortsDir();
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string path = tavo::test::ProgramBesideTest("tavo-drive-sim");
+        std::vector<char*> argv{path.data()};
+        std::vector<std::string> copy = args;
+        for (auto& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        m_out = out[0];
+    }
+    ~CSimProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+
+    // First line of standard output, waiting at most timeoutMs.
+    std::string ReadLine(int timeoutMs)
+    {
+        std::string line;
+        char c = 0;
+        while (line.empty() || line.back() != '\n') {
+            pollfd p{m_out, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0 || ::read(m_out, &c, 1) != 1)
+                break;
+            line += c;
+        }
+        return line;
+    }
+
+    void Signal(int sig) { ::kill(m_pid, sig); }
+    // Exit code after a signal asked it to end.
+    int Wait()
+    {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+};
+
+TEST(SimProgram, ServesItsDrivesUntilTerminatedAndRemovesItsPort)
+{
+    CSimProcess sim({"--com", "41", "--drive", "2:20", "--drive", "5:30:fw=4.0"});
+    std::string ready = sim.ReadLine(10000);
+    ASSERT_EQ(ready.rfind("COM41 /dev/", 0), 0u) << ready;
+    auto device = ResolveComPort(41);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(ready, "COM41 " + std::filesystem::read_symlink(*device).string() + "\n");
+
+    CCommInterface comm;
+    ASSERT_TRUE(comm.Open(41, 115200, 8, 0, 0));
+    std::uint8_t model = 0;
+    char text[256];
+    ASSERT_EQ(comm.DoCmdGetBoardInfo(2, model, text, sizeof text), 0);
+    EXPECT_EQ(model, 20);
+    ASSERT_EQ(comm.DoCmdGetBoardInfo(5, model, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Tavo-SERVO Vima-Q-ALL (V4.0)");
+    EXPECT_EQ(comm.DoCmdCheckAlive(3, 50), 6) << "no drive at slave 3";
+    comm.ClosePort();
+
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(sim.Wait(), 0);
+    EXPECT_FALSE(ResolveComPort(41)) << "link removed";
+}
+
+TEST(SimProgram, UserSignalPullsThePlug)
+{
+    CSimProcess sim({"--com", "42"});
+    ASSERT_EQ(sim.ReadLine(10000).rfind("COM42 ", 0), 0u);
+    CCommInterface comm;
+    ASSERT_TRUE(comm.Open(42, 115200, 8, 0, 0));
+    std::uint32_t status = 0;
+    ASSERT_EQ(comm.DRV_GetAxisStatus(1, status), 0);
+    sim.Signal(SIGUSR1);
+    // The hang-up is asynchronous: commands answer until it lands, then 5 for good.
+    std::uint8_t code = 0;
+    for (int i = 0; i < 200 && code != 5; ++i)
+        code = comm.DRV_GetAxisStatus(1, status);
+    EXPECT_EQ(code, 5);
+    EXPECT_FALSE(comm.IsOpen());
+    sim.Signal(SIGINT);
+    EXPECT_EQ(sim.Wait(), 0);
+}
+
+TEST(SimProgram, HelpAndBadArguments)
+{
+    auto help = tavo::test::RunProgram("tavo-drive-sim", {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--com", "--drive", "--baud", "--line-time", "--seed", "--drop", "--corrupt",
+                               "--stray", "--wrong-slave", "--delay"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    auto bad = tavo::test::RunProgram("tavo-drive-sim", {"--com", "7", "--drive", "3:99"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("unknown model code 99"), std::string::npos) << bad.err;
+}
+
+} // namespace
+} // namespace tavo::sim
