@@ -151,6 +151,9 @@ public:
     // repeat count is reached or StopSequence is called (from any thread).
     virtual void RunSequence(const XSequenceArgs& args);
     virtual void StopSequence();
+    // Marks the sequence started before its thread runs, so that a stop that
+    // comes before the thread reaches RunSequence is not lost.
+    void ArmSequence();
 
     // Position table.
     virtual std::uint16_t GetPosTableCount() const { return m_itemCount; }
@@ -272,6 +275,7 @@ private:
 
     CEvent m_wakeEvent{false, false};
     std::mutex m_sequenceLock; // orders the stop request against the start of a sequence
+    bool m_sequenceArmed = false;
     XFirmwareVersion m_firmwareVersion;
     std::optional<std::string> m_infoText;
     std::atomic<std::thread::id> m_workerThreadId{};

@@ -89,13 +89,25 @@ void CBoardInterface::SequenceDwell(std::uint32_t delayMs)
         m_wakeEvent.Wait(static_cast<int>(std::min<std::uint32_t>(delayMs, 0x7FFFFFFF)));
 }
 
+void CBoardInterface::ArmSequence()
+{
+    std::lock_guard<std::mutex> lock(m_sequenceLock);
+    m_wakeEvent.Reset();
+    m_stopRequest = false;
+    m_multiPosActive = true;
+    m_sequenceArmed = true;
+}
+
 void CBoardInterface::RunSequence(const XSequenceArgs& args)
 {
     {
         std::lock_guard<std::mutex> lock(m_sequenceLock);
-        m_wakeEvent.Reset();
-        m_stopRequest = false;
-        m_multiPosActive = true;
+        if (!m_sequenceArmed) {
+            m_wakeEvent.Reset();
+            m_stopRequest = false;
+            m_multiPosActive = true;
+        }
+        m_sequenceArmed = false;
     }
     XSequenceCopy s = Copy(args);
     auto run = [&] {
