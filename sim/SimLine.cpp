@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -173,6 +174,8 @@ void CSimLine::WriteAll(const std::vector<std::uint8_t>& bytes)
 
 void CSimLine::Run()
 {
+    // Answer times are kept to the microsecond, not to the default 50 us slack.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     std::uint8_t buf[512];
     std::int64_t frameStartUs = 0;
     while (!m_stop) {
@@ -226,6 +229,7 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
     {
         std::lock_guard lock(m_mutex);
         ++m_counts.requests;
+        m_counts.requestBytes += wireBytes;
         // The plug is pulled on the request after the last answer, so that the
         // last answer is not lost with the line.
         if (m_config.hangUpAfter != 0 && m_counts.answers >= m_config.hangUpAfter) {
@@ -266,6 +270,7 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
         auto frame = StuffFrame(responseBody);
         out.insert(out.end(), frame.begin(), frame.end());
         ++m_counts.answers;
+        m_counts.answerBytes += out.size();
     }
     std::int64_t deadline = RealNowUs();
     if (m_config.lineTime) {

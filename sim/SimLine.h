@@ -30,6 +30,8 @@ struct SimLineCounts {
     unsigned crcErrors = 0;  // of them, failing the CRC
     unsigned answers = 0;    // answer frames written
     unsigned unaddressed = 0; // frames for a slave with no drive
+    std::uint64_t requestBytes = 0; // on the wire, header to tail
+    std::uint64_t answerBytes = 0;  // written, faults included
 };
 
 // A simulated RS-485 line on a pseudo-terminal: the master opens the slave
