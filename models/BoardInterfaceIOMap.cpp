@@ -180,6 +180,10 @@ bool CBoardInterface::SetInputPinLevelLinked(std::uint32_t pin, std::uint32_t le
     if (record == nullptr)
         return false;
     const std::uint32_t logic = record->logicNo;
+    // A fixed pin whose logic was never read would be sent mask 0: that
+    // unwires a limit or origin sensor instead of changing its level.
+    if (pin < m_ioInfo.GetFixedInputPinCount() && logic == 0)
+        return false;
     const bool ok = SetIOAssignMapLogged(pin, CIOInfo::MaskOfLogic(logic), level);
     if (ok)
         m_ioInfo.SetInputLevel(pin, level ? 1 : 0);
@@ -208,6 +212,8 @@ bool CBoardInterface::SetOutputPinLevelLinked(std::uint32_t pin, std::uint32_t l
     if (record == nullptr)
         return false;
     const std::uint32_t logic = record->logicNo;
+    if (pin < m_ioInfo.GetFixedOutputPinCount() && logic == 0)
+        return false;
     const std::uint32_t index = m_ioInfo.GetInputPinCount() + pin;
     const bool ok = SetIOAssignMapLogged(index, CIOInfo::MaskOfLogic(logic), level);
     if (ok)

@@ -60,18 +60,17 @@ TEST_F(BoardParamsTest, LoadingAllParametersFillsTheCacheFromTheDriveOnce)
 TEST_F(BoardParamsTest, ALoadThatFailsPartWayKeepsWhatItReadAndStaysNotLoaded)
 {
     CBoardInterface& board = Connect(30);
-    // The drive goes silent after a few answers.
-    std::thread cut([&] {
-        WaitUntil([&] { return board.m_paramsRead >= 5; });
-        DropAnswers(1.0);
+    // This drive knows only its first 12 parameters and refuses the 13th.
+    OnDrive([](sim::CSimDrive& d) {
+        d.Params().SetDefinitions(std::vector<sim::CSimParams::Definition>(12, {-1000, 1000, -3}), true);
     });
+
     EXPECT_FALSE(board.LoadAllParameters());
-    cut.join();
+
     EXPECT_FALSE(board.m_paramLoaded);
-    EXPECT_GE(board.m_paramsRead, 5u);
-    EXPECT_LT(board.m_paramsRead, board.GetParameterCount());
-    EXPECT_EQ(board.GetParamCacheEntry(0)->valueRead, board.GetParameter(0));
-    EXPECT_EQ(link.Questions().size(), 1u) << "the user was asked about the failed read";
+    EXPECT_EQ(board.m_paramsRead, 12u);
+    EXPECT_EQ(board.GetParameter(11), -3) << "values read so far stay";
+    EXPECT_EQ(link.Questions().size(), 1u) << "the user was told about the refused read";
 }
 
 TEST_F(BoardParamsTest, WritingTheCachedValueSendsAndPostsNothing)

@@ -111,19 +111,19 @@ TEST_F(BoardPosTableTest, WithoutBlockQueriesTheBitmapCoversOnlyTheFirst256Items
 
 TEST_F(BoardPosTableTest, ALoadThatFailsPartWayStaysNotLoaded)
 {
-    CBoardInterface& board = Connect(30);
-    for (std::uint16_t i = 0; i < 64; ++i)
-        PutOnDrive(i, Item(i));
-    std::thread cut([&] {
-        WaitUntil([&] { return board.m_itemsRead >= 10; });
-        DropAnswers(1.0);
-    });
+    sim::SimDriveOptions options;
+    options.noIsDataEx = true;
+    CBoardInterface& board = Connect(3, options);
+    // A drive with fewer items than its model: item 256 is refused.
+    OnDrive([](sim::CSimDrive& d) { d.PosTable().Init(100); });
+    PutOnDrive(0, Item(0));
+
     EXPECT_FALSE(board.LoadPosTable());
-    cut.join();
+
     EXPECT_FALSE(board.m_tableLoaded);
-    EXPECT_GE(board.m_itemsRead, 10u);
-    EXPECT_LT(board.m_itemsRead, 64u);
+    EXPECT_EQ(board.m_itemsRead, 256u);
     EXPECT_EQ(*board.GetPosTableItem(0), Item(0)) << "items read so far stay";
+    EXPECT_EQ(link.Questions().size(), 1u);
 }
 
 TEST_F(BoardPosTableTest, AFailedItemReadLeavesAZeroRecordNotAnEmptyOne)
