@@ -54,7 +54,7 @@ bool CBoardInterface::LoadParametersFromFile(const std::string& path, CProgInter
     profile.Load(path);
     const int count = GetParameterCount();
     const int inFile = profile.GetInt(kParamSection, kParamCountKey, count);
-    StartProgress(progress, std::min(inFile, count));
+    StartProgress(progress, std::clamp(inFile, 0, count));
     if (profile.Keys(kParamSection).empty())
         return false;
     for (int p = 0; p < count; ++p) {
