@@ -1,0 +1,22 @@
+#pragma once
+#include "app/WindowKind.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace tavo {
+
+// The program's own pictures, drawn at run time: toolbar images in three
+// states (normal, hot, disabled), window icons, the program icon and the
+// product picture of the connect dialog.
+enum class ToolbarImage { Connect, BoardList, ParamList, AxisParam, IOMonitor, IOSetting, Motion, PosTable, CommandBar };
+enum class ImageState { Normal, Hot, Disabled };
+
+QPixmap ToolbarPixmap(ToolbarImage image, ImageState state, int size = 32);
+// An icon whose Normal, Active (hot) and Disabled modes are the three images.
+QIcon ToolbarIcon(ToolbarImage image);
+QIcon WindowKindIcon(WindowIcon icon);
+QIcon ProgramIcon();
+QPixmap ProductPicture(int width, int height);
+
+} // namespace tavo

@@ -1,0 +1,48 @@
+#pragma once
+#include <QDialog>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class CDlgConnect;
+}
+
+namespace tavo {
+
+class CCommMaster;
+
+// Opens the line: lists the COM ports present (refreshed every second),
+// remembers the last port and baud rate in Connection.ini, runs the
+// connect-and-scan and reports its outcome. Accepted after a successful
+// connect.
+class CDlgConnect : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kPortRefreshMs = 1000;
+
+    explicit CDlgConnect(QWidget* parent = nullptr);
+    ~CDlgConnect() override;
+
+    // Connection.ini in the program's folder.
+    static QString SettingsPath();
+    // The COM numbers present, ascending.
+    static std::vector<std::uint8_t> EnumeratePorts();
+
+    void RefreshPorts();
+    // The Connect button's work; the dialog is accepted on success.
+    void OnConnect();
+
+private:
+    void FillPortList();
+    void LoadSettings();
+
+    std::unique_ptr<Ui::CDlgConnect> ui;
+    CCommMaster& m_master;
+    std::vector<std::uint8_t> m_ports;
+    QTimer m_refreshTimer;
+};
+
+} // namespace tavo

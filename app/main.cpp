@@ -1,0 +1,38 @@
+#include "app/BusdeskApp.h"
+#include "app/DlgConnect.h"
+#include "app/MainFrame.h"
+#include "app/Screenshot.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                  QStringLiteral("Save the main window (and, with --connect-dialog, the "
+                                                 "connect dialog) as a PNG image to PATH and exit."),
+                                  QStringLiteral("PATH"));
+    QCommandLineOption connectDialog(QStringLiteral("connect-dialog"),
+                                     QStringLiteral("With --screenshot: picture the connect dialog."));
+    QCommandLineOption connectTo(QStringLiteral("connect"),
+                                 QStringLiteral("With --screenshot: connect to COM<N> first and show the "
+                                                "board list and the command bar."),
+                                 QStringLiteral("N"));
+    parser.addOption(screenshot);
+    parser.addOption(connectDialog);
+    parser.addOption(connectTo);
+    parser.process(app);
+
+    tavo::CBusdeskApp busdesk;
+    if (!busdesk.InitInstance(app))
+        return 1;
+
+    if (parser.isSet(screenshot))
+        return tavo::RunScreenshot(*busdesk.MainFrame(), parser.value(screenshot), parser.isSet(connectDialog),
+                                   parser.isSet(connectTo) ? parser.value(connectTo).toInt() : 0);
+    return QApplication::exec();
+}
