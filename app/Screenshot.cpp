@@ -42,11 +42,8 @@ int RunScreenshot(CMainFrame& frame, const QString& path, bool connectDialog, in
         // A few real commands, so that the command bar shows their lines.
         if (CCommPort* port = master.GetPortAt(0)) {
             for (std::uint8_t slave = port->FirstSlave();;) {
-                if (CBoardInterface* drive = port->GetDrive(slave)) {
-                    std::uint32_t input = 0;
-                    drive->ReadParameter(1);
-                    drive->GetIOInput(input);
-                }
+                if (CBoardInterface* drive = port->GetDrive(slave))
+                    drive->MoveStop(false);
                 const std::uint8_t next = port->NextSlave(slave);
                 if (next == slave)
                     break;
