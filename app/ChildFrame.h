@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ChildView.h"
 #include "app/WindowKind.h"
 
 #include <QMdiSubWindow>
@@ -8,8 +9,6 @@
 #include <functional>
 
 namespace tavo {
-
-class CChildView;
 
 // The child window of one kind, hosting one view. It tells the main frame
 // when it goes away and forwards the main frame's calls to its view.
