@@ -83,7 +83,7 @@ void DrawGlyph(QPainter& p, ToolbarImage image, const XPalette& c)
     }
     case ToolbarImage::IOMonitor: {
         p.drawRoundedRect(QRectF(2, 6, 28, 20), 3, 3);
-        p.setBrush(QColor(40, 190, 60));
+        p.setBrush(c.ink == QColor(150, 150, 150) ? c.ink : QColor(40, 190, 60));
         p.drawEllipse(QPointF(9, 16), 4, 4);
         p.setBrush(c.accent);
         p.drawEllipse(QPointF(23, 16), 4, 4);

@@ -28,8 +28,6 @@ CChildFrame::CChildFrame(WindowKind kind, CChildView* view, Notify notify)
     if (!info.sizable)
         setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    else
-        setMinimumSize(750, 300);
     SetView(view);
 }
 
@@ -53,10 +51,14 @@ void CChildFrame::FitToView()
     // The frame takes the size its form asks for.
     if (!m_view)
         return;
-    m_view->adjustSize();
+    if (m_view->layout())
+        m_view->layout()->activate();
+    m_view->resize(m_view->sizeHint().expandedTo(m_view->minimumSizeHint()));
     adjustSize();
-    if (!KindInfo(m_kind).sizable)
-        setFixedSize(sizeHint());
+    if (KindInfo(m_kind).sizable)
+        setMinimumSize(750, 300);
+    else
+        setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 void CChildFrame::OpenDrive(std::uint32_t portSlave)
@@ -114,6 +116,13 @@ void CChildFrame::showEvent(QShowEvent* event)
 {
     setWindowTitle(QCoreApplication::translate("CChildFrame", KindInfo(m_kind).title));
     QMdiSubWindow::showEvent(event);
+    // Only once hosted by the area does the frame know its title bar's size.
+    if (!m_fitted && !isMaximized()) {
+        m_fitted = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        FitToView();
+    }
 }
 
 void CChildFrame::SendClosed()

@@ -47,6 +47,7 @@ private:
     QPointer<CChildView> m_view;
     Notify m_notify;
     bool m_closedSent = false;
+    bool m_fitted = false;
 };
 
 } // namespace tavo

@@ -62,6 +62,8 @@ public:
     void StopStartupTimer() { m_startupTimer.stop(); }
 
     static QString MainTitle();
+    // Connect check mark and window commands after the line changed.
+    void UpdateCommandStates();
 
 private:
     void RegisterModels();
@@ -76,7 +78,6 @@ private:
                  std::uintptr_t first, std::uintptr_t second);
     void OnWatchdog();
     void OnStartupTimer();
-    void UpdateCommandStates();
     void UpdateTitle();
     void CloseFrame(CChildFrame* frame);
     CChildFrame* ActiveFrame() const;

@@ -37,6 +37,7 @@ int RunScreenshot(CMainFrame& frame, const QString& path, bool connectDialog, in
         CCommMaster& master = CCommMaster::GetInstance();
         if (master.Connect(static_cast<std::uint8_t>(comNumber), 115200) != CCommMaster::ConnectOk)
             return 2;
+        frame.UpdateCommandStates();
         frame.OnNotification(kNotifyWindowBoardList, 1, 0);
         frame.OnCommandBar();
         // A few real commands, so that the command bar shows their lines.
