@@ -128,6 +128,9 @@ public:
     StepSettings& Step() { return m_step; }
 
     // The world around the drive, for tests and the demo.
+    // A silent drive hears nothing: as if its cable were pulled off the line.
+    void SetSilent(bool silent) { m_silent = silent; }
+    bool IsSilent() const { return m_silent; }
     void RaiseAlarm(std::uint32_t errorBit = axis::ErrOverload);
     // Drives an input pin from outside: the logic wired to it becomes active.
     bool AssertInputPin(std::uint8_t pin, bool active);
@@ -162,6 +165,7 @@ private:
     CSimAxis m_axis;
 
     bool m_servoOn = false;
+    bool m_silent = false;
     std::uint32_t m_alarmBits = 0;
     bool m_eStopLatch = false;
     bool m_stepAlarmReset = false;

@@ -244,7 +244,7 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
         bool crcOk = body.size() >= 4 && Crc16Modbus(body.data(), body.size()) == 0;
         if (!crcOk)
             ++m_counts.crcErrors;
-        if (it == m_drives.end()) {
+        if (it == m_drives.end() || it->second->IsSilent()) {
             ++m_counts.unaddressed;
             return;
         }

@@ -254,6 +254,27 @@ TEST_F(Master, SilentDriveIsRemovedAfterTwoFailedPollsWithBothNotificationsInOrd
     EXPECT_EQ(master.FindPort(kCom), port);
 }
 
+TEST_F(Master, OnlyTheDriveThatFellSilentIsRemoved)
+{
+    CServedLink link;
+    StartLine({{1, 1}, {4, 20}, {6, 30}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    CCommPort* port = master.FindPort(kCom);
+    line->WithDrive(4, [](CSimDrive& d) { d.SetSilent(true); });
+    ASSERT_TRUE(link.ServeUntil([&] { return port->GetDrive(4) == nullptr; }));
+    EXPECT_NE(port->GetDrive(1), nullptr);
+    EXPECT_NE(port->GetDrive(6), nullptr);
+    EXPECT_EQ(port->GetDriveCount(), 2);
+    EXPECT_TRUE(port->IsOpen());
+    EXPECT_TRUE(port->IsWorkerRunning());
+    auto events = link.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, kNotifyDriveRemoved);
+    EXPECT_EQ(events[0].first, 4u);
+    EXPECT_EQ(events[1].code, kNotifyRefresh);
+    EXPECT_EQ(events[1].first, 4u);
+}
+
 TEST_F(Master, OneAnsweredPollStartsTheCountAfresh)
 {
     StartLine({{4, 20}, {7, 1}});
