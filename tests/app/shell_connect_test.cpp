@@ -436,25 +436,16 @@ private slots:
 
     void aLostDriveClosesItsWindowsAndLeavesTheList()
     {
-        // What the port's worker does when a drive stops answering: the
-        // drive-removed notification (waited for), the removal, the refresh.
+        // The drive at slave 3 falls silent; the port's worker removes it
+        // (drive-removed notification, waited for; removal; refresh).
         ConnectFrame();
         frame->OnNotification(kNotifyWindowMotion, 1, MakePortSlave(kCom, 3));
         frame->OnNotification(kNotifyWindowIOMonitor, 1, MakePortSlave(kCom, 7));
         QTRY_COMPARE(dynamic_cast<CJournalView*>(frame->Window(WindowKind::Motion)->View())->Slave(), 3);
-        CCommPort* port = master.GetPortAt(0);
-        port->StopWorker();
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            GetMainWindowLink()->SendNotification(kNotifyDriveRemoved, 3, 0);
-            port->RemoveDrive(3);
-            GetMainWindowLink()->PostNotification(kNotifyRefresh, 3, 0);
-            done = true;
-        });
-        QTRY_VERIFY(done.load());
-        worker.join();
-        QVERIFY(frame->Window(WindowKind::Motion) == nullptr);
+        line->WithDrive(3, [](sim::CSimDrive& d) { d.SetSilent(true); });
+        QTRY_VERIFY_WITH_TIMEOUT(frame->Window(WindowKind::Motion) == nullptr, 20000);
         QVERIFY(frame->Window(WindowKind::IOMonitor) != nullptr);
+        QVERIFY(frame->IsConnected());
         CFListCtrl* list = BoardList()->List();
         QTRY_COMPARE(Children(list, Children(list, CFListCtrl::ROW_ROOT)[0]).size(), std::size_t(2));
         const auto rows = Children(list, Children(list, CFListCtrl::ROW_ROOT)[0]);
