@@ -31,7 +31,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 
 using namespace tavo;
 using tavo::test::CJournalView;
