@@ -4,6 +4,7 @@
 
 #include "link/Crc16.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -338,6 +339,42 @@ TEST_F(CatalogueWire, EveryOperationSendsItsRequestAndUnpacksItsAnswer)
         EXPECT_EQ(Crc16Modbus(body.data(), body.size()), 0);
         EXPECT_EQ(RequestWithoutCrc(body), c.request);
         EXPECT_EQ(unpacked, c.unpacked);
+    }
+}
+
+// An answer that fails our CRC check is asked for again only by the commands
+// whose repetition does no harm; a command that changes the drive is sent once.
+TEST_F(CatalogueWire, CorruptedAnswerIsAskedAgainOnlyByHarmlessCommands)
+{
+    const std::uint8_t harmless[] = {0x01, 0x05, 0x06, 0x0B, 0x0D, 0x0E, 0x11, 0x13, 0x22, 0x23,
+                                     0x25, 0x26, 0x40, 0x43, 0x51, 0x60, 0x62, 0x65, 0x69};
+    std::mutex m;
+    Bytes answer;
+    drive.AnswerWith([&](const Bytes& request) {
+        std::lock_guard lock(m);
+        Bytes body = {request[0], request[1], 0};
+        body.insert(body.end(), answer.begin(), answer.end());
+        const std::uint16_t crc = Crc16Modbus(body.data(), body.size()) ^ 0x0101;
+        body.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+        body.push_back(static_cast<std::uint8_t>(crc >> 8));
+        return StuffFrame(body);
+    });
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(m);
+            answer = c.answer;
+        }
+        const std::uint8_t type = c.request[1];
+        const bool again = std::find(std::begin(harmless), std::end(harmless), type) != std::end(harmless);
+        const std::size_t before = peer.RequestCount();
+        std::string ignored;
+        const std::uint8_t code = c.call(comm, ignored);
+        // A table write reads its missing result byte as a table error.
+        const std::uint8_t expected =
+            type == 0x61 ? std::uint8_t{DMM_POSTABLE_ERROR} : std::uint8_t{DMC_CRCFAILED_ERROR};
+        EXPECT_EQ(code, expected);
+        EXPECT_EQ(peer.RequestCount() - before, again ? 3u : 1u);
     }
 }
 
