@@ -362,8 +362,11 @@ void CMainFrame::OnDriveRemoved(std::uint8_t slave)
             if (!frame->View() || frame->View()->ClosesForRemovedDrive(slave)) {
                 const std::size_t before = m_repeats.size();
                 CloseFrame(frame);
-                closedOne = m_repeats.size() != before;
-                break;
+                // One that stays open must not keep the rest from being asked.
+                if (m_repeats.size() != before) {
+                    closedOne = true;
+                    break;
+                }
             }
         }
     }

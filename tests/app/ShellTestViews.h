@@ -6,6 +6,7 @@
 #include "app/ViewRegistry.h"
 #include "app/WindowKind.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -71,6 +72,17 @@ public:
         Log(QStringLiteral("relay %1 %2 %3").arg(code - 0x400).arg(first).arg(second));
     }
     void StopRepeatTest() override { Log(QStringLiteral("stop")); }
+    // A view that stays open when its window is asked to close.
+    void SetRefusesClose(bool refuses) { m_refusesClose = refuses; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_refusesClose)
+            event->ignore();
+        else
+            CChildView::closeEvent(event);
+    }
 
 private:
     void Log(const QString& what) { Journal() << m_name + QLatin1Char(' ') + what; }
@@ -80,6 +92,7 @@ private:
     QString m_name;
     int m_port = 0;
     int m_slave = -1;
+    bool m_refusesClose = false;
 };
 
 // Registers a journal view for every class of the drive windows (the board

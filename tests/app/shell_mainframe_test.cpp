@@ -263,6 +263,17 @@ private slots:
         QVERIFY(frame->Window(WindowKind::PosTable) != nullptr);
     }
 
+    void aRepeatWindowThatStaysOpenDoesNotShieldTheOthers()
+    {
+        for (int i = 0; i < 3; ++i)
+            Open(WindowKind::Repeat, 2);
+        CChildFrame* stubborn = frame->RepeatWindows()[0];
+        ViewOf(stubborn)->SetRefusesClose(true);
+        frame->OnNotification(kNotifyDriveRemoved, 2, 0);
+        QCOMPARE(frame->RepeatWindows().size(), std::size_t(1));
+        QCOMPARE(frame->RepeatWindows()[0], stubborn);
+    }
+
     void relaysReachTheirWindowsAndSkipTheActiveOneWhereTold_data()
     {
         QTest::addColumn<int>("code");
