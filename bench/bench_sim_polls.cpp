@@ -2,6 +2,7 @@
 // simulator emulating the wire at 115200 baud, against what the wire itself
 // allows: the bytes of each exchange x 10 bits / baud, plus the drive's
 // turnaround. Prints the ratio (1.0 = the link adds nothing).
+// Arguments (all optional): POLLS TURNAROUND-MS LINE-TIME(0|1).
 #include "protocol/CommInterface.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
@@ -17,8 +18,8 @@ int main(int argc, char** argv)
     sim::SimLineConfig config;
     config.com = 77;
     config.baud = 115200;
-    config.lineTime = true;
-    config.turnaroundMs = 1.0;
+    config.lineTime = argc > 3 ? std::atoi(argv[3]) != 0 : true;
+    config.turnaroundMs = argc > 2 ? std::atof(argv[2]) : 1.0;
     sim::CSimLine line(config);
     line.AddDrive(1, 1);
     std::string error;
