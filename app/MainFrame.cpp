@@ -129,6 +129,8 @@ void CMainFrame::CreateBars()
 void CMainFrame::ConnectActions()
 {
     connect(ui->actConnect, &QAction::triggered, this, [this] {
+        // The click toggled the check mark; it follows the line only.
+        UpdateCommandStates();
         OnConnect();
     });
     connect(ui->actExit, &QAction::triggered, this, &QWidget::close);

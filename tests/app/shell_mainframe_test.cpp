@@ -98,19 +98,27 @@ private slots:
         QVERIFY(fresh->IsStartupTimerRunning());
         // The dialog runs modally inside the timer's handler: answer it from
         // a timer of its own.
-        bool seen = false;
+        int seen = 0;
+        QList<bool> checkedWhileShown;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, [&seen] {
+        connect(&poll, &QTimer::timeout, [&] {
             if (auto* dlg = qobject_cast<CDlgConnect*>(QApplication::activeModalWidget())) {
-                seen = true;
+                ++seen;
+                checkedWhileShown << fresh->CommandAction(32771)->isChecked();
                 dlg->reject();
             }
         });
         poll.start(5);
-        QTRY_VERIFY(seen);
-        poll.stop();
+        QTRY_COMPARE(seen, 1);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!fresh->IsStartupTimerRunning());
+        // The Connect command while disconnected: no check mark before or
+        // after its dialog either.
+        fresh->CommandAction(32771)->trigger();
+        QTRY_COMPARE(seen, 2);
+        poll.stop();
+        QCOMPARE(checkedWhileShown, QList<bool>({false, false}));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!fresh->IsConnected());
         QVERIFY(!fresh->CommandAction(32771)->isChecked());
         for (int command : {32795, 32796, 32798, 32799, 32800, 32801, 32802})
