@@ -65,6 +65,11 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // No status worker may outlive the window it reports to: one that had
+    // just picked up the link would call into a destroyed window. The ports
+    // themselves stay open until the process ends.
+    for (std::size_t i = 0; CCommPort* port = m_master.GetPortAt(i); ++i)
+        port->StopWorker();
     m_destroying = true;
     // Nothing below may reach this window any more; threads waiting for it
     // are released.

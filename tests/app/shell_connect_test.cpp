@@ -433,6 +433,16 @@ private slots:
             QCOMPARE(dynamic_cast<CJournalView*>(w->View())->Slave(), 7);
     }
 
+    void closingTheMainWindowStopsTheStatusWorker()
+    {
+        ConnectFrame();
+        CCommPort* port = master.GetPortAt(0);
+        QVERIFY(port && port->IsWorkerRunning());
+        frame.reset();
+        QVERIFY(!port->IsWorkerRunning());
+        QVERIFY(port->IsOpen());
+    }
+
     void aLostDriveClosesItsWindowsAndLeavesTheList()
     {
         // The drive at slave 3 falls silent; the port's worker removes it
