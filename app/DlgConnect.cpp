@@ -3,11 +3,11 @@
 #include "app/AppIcons.h"
 #include "app/BuildInfo.h"
 #include "app/ConfigFolder.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
 #include "platform/ComPorts.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Profile.h"
-#include "protocol/CommMaster.h"
-#include "protocol/CommPort.h"
+#include "platform/ProgramFolder.h"
 #include "ui_DlgConnect.h"
 
 #include <QMessageBox>

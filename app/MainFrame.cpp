@@ -8,9 +8,9 @@
 #include "app/MessageBar.h"
 #include "app/QtMainWindowLink.h"
 #include "app/ViewClasses.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
 #include "platform/ProgramFolder.h"
-#include "protocol/CommMaster.h"
-#include "protocol/CommPort.h"
 #include "ui_MainFrame.h"
 
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "app/DlgConnect.h"
 #include "app/MainFrame.h"
 #include "app/MessageBar.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
 #include "models/BoardInterface.h"
-#include "protocol/CommMaster.h"
-#include "protocol/CommPort.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,11 +1,11 @@
 #include "app/ViewBoardList.h"
 
-#include "app/FListCtrl.h"
-#include "models/BoardInterface.h"
 #include "app/ConfigFolder.h"
+#include "app/FListCtrl.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "models/BoardInterface.h"
 #include "platform/Profile.h"
-#include "protocol/CommMaster.h"
-#include "protocol/CommPort.h"
 #include "protocol/MainWindowLink.h"
 #include "ui_ViewBoardList.h"
 

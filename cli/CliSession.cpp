@@ -1,8 +1,8 @@
 #include "cli/CliSession.h"
 
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
 #include "models/BoardInterface.h"
-#include "protocol/CommMaster.h"
-#include "protocol/CommPort.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
+#include "master/CommPort.h"
 #include "models/BoardInterface.h"
-#include "protocol/CommPort.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "protocol/CommMaster.h"
+#include "master/CommMaster.h"
 
+#include "master/CommPort.h"
 #include "models/ModelCatalogue.h"
-#include "protocol/CommPort.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "protocol/CommPort.h"
+#include "master/CommPort.h"
 
 #include "models/BoardFactory.h"
 #include "models/BoardInterface.h"

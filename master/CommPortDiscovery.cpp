@@ -1,4 +1,4 @@
-#include "protocol/CommPort.h"
+#include "master/CommPort.h"
 
 namespace tavo {
 

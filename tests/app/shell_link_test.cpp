@@ -2,9 +2,9 @@
 // gets control back, the error box, and that the UI thread and a thread it
 // waits for never wait for each other.
 #include "app/QtMainWindowLink.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
 #include "platform/Event.h"
-#include "protocol/CommMaster.h"
-#include "protocol/CommPort.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 

@@ -1,6 +1,6 @@
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
 #include "models/BoardInterface.h"
-#include "protocol/CommMaster.h"
-#include "protocol/CommPort.h"
 #include "protocol/MainWindowLink.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
