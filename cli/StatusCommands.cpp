@@ -18,8 +18,7 @@ std::atomic<bool> g_interrupted{false};
 int PrintStatus(CCliSession& session)
 {
     CBoardInterface& drive = session.Drive();
-    drive.m_motionWindowAttached = true; // a status update then reads the full status
-    if (std::uint8_t code = drive.UpdateStatus(); code != 0) {
+    if (std::uint8_t code = drive.RequestFullStatus(); code != 0) {
         std::fprintf(stderr, "tavoctl: status: DoCmdGetFullStatus returned 0x%02X\n", code);
         return kExitCommandFailed;
     }

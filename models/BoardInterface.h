@@ -6,6 +6,7 @@
 #include "platform/Event.h"
 #include "protocol/BoardInfo.h"
 #include "protocol/CommInterface.h"
+#include "protocol/DriveNumbers.h"
 #include "protocol/MainWindowLink.h"
 
 #include <atomic>
@@ -20,6 +21,14 @@
 namespace tavo {
 
 class CProgInterface;
+
+// Windows that follow a drive's live status: while one of them is attached the
+// status update reads the full status instead of a keep-alive. Repeat test
+// windows may be several on one drive; the others are one per program.
+enum class DriveWindow { IOMonitor, Motion, Repeat, PosTable };
+
+// Caches that the status update loads when asked to.
+enum class DriveCache { Parameters, IOMap, PosTable };
 
 // One parameter as the program last knew it on the drive.
 struct ParamCacheEntry {
@@ -64,9 +73,10 @@ struct XSequenceArgs {
 // only through it; what they show is its cache. The status worker calls
 // UpdateStatus; calls on the worker's thread neither log nor ask the user.
 //
-// Flags, counters and status values are atomics that windows read and set
-// directly. The caches are plain: a loader fills them and then raises its
-// loaded flag, which is what readers check first.
+// Indications, counters and status values are atomics that windows read
+// directly; windows ask for loads and say when they watch the drive through
+// the calls named so. The caches are plain: a loader fills them and then
+// raises its loaded flag, which is what readers check first.
 class CBoardInterface {
 public:
     CBoardInterface(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info,
@@ -94,10 +104,10 @@ public:
     bool IsOnWorkerThread() const { return std::this_thread::get_id() == m_workerThreadId.load(); }
 
     // Parameters.
-    virtual bool CheckHighSpeed(std::int32_t value) const { return IsParameterValueValid(1, value); }
-    virtual bool CheckLowSpeed(std::int32_t value) const { return IsParameterValueValid(2, value); }
-    virtual bool CheckAccelTime(std::int32_t value) const { return IsParameterValueValid(3, value); }
-    virtual bool CheckDecelTime(std::int32_t value) const { return IsParameterValueValid(4, value); }
+    virtual bool CheckHighSpeed(std::int32_t value) const { return IsParameterValueValid(param::MoveSpeed, value); }
+    virtual bool CheckLowSpeed(std::int32_t value) const { return IsParameterValueValid(param::StartSpeed, value); }
+    virtual bool CheckAccelTime(std::int32_t value) const { return IsParameterValueValid(param::AccelTime, value); }
+    virtual bool CheckDecelTime(std::int32_t value) const { return IsParameterValueValid(param::DecelTime, value); }
     virtual bool LoadAllParameters();
     virtual bool ReadParameter(std::uint32_t param);
     virtual bool SetParameter(std::uint32_t param, std::int32_t value);
@@ -107,9 +117,9 @@ public:
     virtual std::uint8_t GetParameterCount() const { return m_params.GetCount(); }
     virtual const char* GetParameterValueText(std::uint32_t param, std::int32_t value) = 0;
     virtual bool IsParameterValueValid(std::uint32_t param, std::int32_t value) const;
-    virtual std::int32_t GetOrgSearchSpeed() const { return GetParameter(18); }
-    virtual std::int32_t GetOrgSpeed() const { return GetParameter(17); }
-    virtual std::int32_t GetOrgAccDecTime() const { return GetParameter(19); }
+    virtual std::int32_t GetOrgSearchSpeed() const { return GetParameter(param::OrgSearchSpeed); }
+    virtual std::int32_t GetOrgSpeed() const { return GetParameter(param::OrgSpeed); }
+    virtual std::int32_t GetOrgAccDecTime() const { return GetParameter(param::OrgAccDecTime); }
     const CParamItemInfo* GetParamItemInfo(std::uint32_t param) const { return m_params.GetItem(param); }
     const ParamCacheEntry* GetParamCacheEntry(std::uint32_t param) const;
     bool LoadParametersFromROM(CProgInterface* progress);
@@ -186,12 +196,25 @@ public:
     // The user's answer to a failed command; give up at once on the worker thread.
     CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code) const;
 
-    // Status, requests and indications that windows read and set directly.
+    // A window says when it starts and stops showing this drive; attach and
+    // detach come in pairs.
+    void AttachWindow(DriveWindow kind);
+    void DetachWindow(DriveWindow kind);
+    std::uint32_t GetAttachedWindowCount(DriveWindow kind) const;
+    // Asks the status worker to load a cache on its next update; the cache's
+    // loaded indication and counter show how far it came.
+    void RequestLoad(DriveCache cache);
+    bool IsLoadRequested(DriveCache cache) const;
+    // Reads the full status into the cached status values now, for a caller
+    // that is not a window (the status worker does so only while one is
+    // attached). Returns the code of the exchange.
+    std::uint8_t RequestFullStatus();
+
+    // Status and indications that windows read; single-step mode and the repeat
+    // settings they also set.
     std::atomic<std::uint16_t> m_keepAliveCount{0};
-    std::atomic<bool> m_loadParamRequest{false};
     std::atomic<bool> m_paramLoaded{false};
     std::atomic<std::uint32_t> m_paramsRead{0};
-    std::atomic<bool> m_loadIOMapRequest{false};
     std::atomic<bool> m_ioMapLoaded{false};
     std::atomic<std::uint32_t> m_pinsRead{0};
     std::atomic<std::uint32_t> m_inputWord{0};
@@ -208,15 +231,10 @@ public:
     std::atomic<bool> m_motionInProgress{false};
     std::atomic<bool> m_tableRunning{false};
     std::atomic<bool> m_singleStepPending{false};
-    std::atomic<bool> m_loadTableRequest{false};
     std::atomic<bool> m_tableLoaded{false};
     std::atomic<std::uint32_t> m_itemsRead{0};
     std::atomic<std::uint16_t> m_currentItem{0};
     std::atomic<bool> m_singleStepMode{false};
-    std::atomic<bool> m_ioWindowAttached{false};
-    std::atomic<bool> m_motionWindowAttached{false};
-    std::atomic<std::uint32_t> m_repeatWindows{0};
-    std::atomic<bool> m_posTableWindowAttached{false};
     XRepeatSettings m_repeatSettings;
 
     // Level changes and the parameters tied to I/O, by kind.
@@ -227,7 +245,7 @@ public:
     };
 
     static constexpr std::size_t kLogTextSize = 512;
-    static constexpr std::uint32_t kStopInputMask = 0x00202000; // "Stop" and "E-Stop" logics
+    static constexpr std::uint32_t kStopInputMask = LogicBit(inlogic::Stop) | LogicBit(inlogic::EStop);
 
 protected:
     // Sends a command, logs each attempt and asks the user on failure until it
@@ -267,11 +285,23 @@ private:
     bool AssignLogic(bool output, std::uint32_t pin, std::uint32_t logic, std::optional<std::uint32_t> level,
                      bool notify);
 
+    std::atomic<bool>& LoadRequestFlag(DriveCache cache);
+    bool IsWatched() const;
+    bool IsLoadPending() const;
+
     // Sequence helpers: false ends the sequence.
     bool SequenceMove(std::int32_t position, std::uint32_t speed, bool waitEnd, bool inPosition);
     std::uint8_t WaitSequenceMotionEnd(bool inPosition);
     void SequenceWaitForMotionEnd(bool inPosition);
     void SequenceDwell(std::uint32_t delayMs);
+
+    std::atomic<bool> m_loadParamRequest{false};
+    std::atomic<bool> m_loadIOMapRequest{false};
+    std::atomic<bool> m_loadTableRequest{false};
+    std::atomic<bool> m_ioWindowAttached{false};
+    std::atomic<bool> m_motionWindowAttached{false};
+    std::atomic<std::uint32_t> m_repeatWindows{0};
+    std::atomic<bool> m_posTableWindowAttached{false};
 
     CEvent m_wakeEvent{false, false};
     std::mutex m_sequenceLock; // orders the stop request against the start of a sequence

@@ -1,6 +1,8 @@
 // The I/O assignment map and the parameters that are levels of I/O signals.
 #include "models/BoardInterface.h"
 
+#include "protocol/DriveNumbers.h"
+
 namespace tavo {
 
 bool CBoardInterface::ReadIOAssignMapInto(std::uint32_t pinIndex, std::uint32_t& mask, std::uint8_t& level)
@@ -54,10 +56,10 @@ bool CBoardInterface::LoadIOAssignMap()
         const IOLogicEntry* e = m_ioInfo.GetInputLogicRecord(logic);
         return e && e->wired;
     };
-    if (wired(1) || wired(2))
-        ReadParameter(16);
-    if (wired(3))
-        ReadParameter(24);
+    if (wired(inlogic::LimitPlus) || wired(inlogic::LimitMinus))
+        ReadParameter(param::LimitInputLevel);
+    if (wired(inlogic::Origin))
+        ReadParameter(param::OriginInputLevel);
     return true;
 }
 
@@ -190,16 +192,16 @@ bool CBoardInterface::SetInputPinLevelLinked(std::uint32_t pin, std::uint32_t le
     Post(kNotifyIOLogicChanged, pin);
     if (!ok)
         return false;
-    if (logic == 1 || logic == 2) {
+    if (logic == inlogic::LimitPlus || logic == inlogic::LimitMinus) {
         // The drive keeps one level for both limits.
-        RefreshInputLogic(logic == 1 ? 2 : 1);
-        ReadParameter(16);
-    } else if (logic == 3) {
-        ReadParameter(24);
-    } else if (logic == 17) {
-        ReadParameter(11);
-    } else if (logic == 18 && links.servoOnInput) {
-        ReadParameter(10);
+        RefreshInputLogic(logic == inlogic::LimitPlus ? inlogic::LimitMinus : inlogic::LimitPlus);
+        ReadParameter(param::LimitInputLevel);
+    } else if (logic == inlogic::Origin) {
+        ReadParameter(param::OriginInputLevel);
+    } else if (logic == inlogic::AlarmReset) {
+        ReadParameter(param::AlarmResetInputLevel);
+    } else if (logic == inlogic::ServoOn && links.servoOnInput) {
+        ReadParameter(param::ServoOnInputLevel);
     }
     return true;
 }
@@ -221,10 +223,10 @@ bool CBoardInterface::SetOutputPinLevelLinked(std::uint32_t pin, std::uint32_t l
     Post(kNotifyIOLogicChanged, index);
     if (!ok)
         return false;
-    if (logic == 3)
-        ReadParameter(9);
-    else if (logic == 4 && links.runStopOutput)
-        ReadParameter(10);
+    if (logic == outlogic::Alarm)
+        ReadParameter(param::AlarmOutputLevel);
+    else if (logic == outlogic::RunStop && links.runStopOutput)
+        ReadParameter(param::RunStopOutputLevel);
     return true;
 }
 
@@ -239,25 +241,25 @@ bool CBoardInterface::SetParameterLinked(std::uint32_t param, std::int32_t value
     if (!sent)
         return true;
     switch (param) {
-    case 9:
+    case param::AlarmOutputLevel:
         if (links.alarmOutput)
-            RefreshOutputLogic(3);
+            RefreshOutputLogic(outlogic::Alarm);
         break;
-    case 10:
+    case param::ServoOnInputLevel: // also RunStopOutputLevel
         if (links.servoOnInput)
-            RefreshInputLogic(18);
+            RefreshInputLogic(inlogic::ServoOn);
         if (links.runStopOutput)
-            RefreshOutputLogic(4);
+            RefreshOutputLogic(outlogic::RunStop);
         break;
-    case 11:
-        RefreshInputLogic(17);
+    case param::AlarmResetInputLevel:
+        RefreshInputLogic(inlogic::AlarmReset);
         break;
-    case 16:
-        RefreshInputLogic(1);
-        RefreshInputLogic(2);
+    case param::LimitInputLevel:
+        RefreshInputLogic(inlogic::LimitPlus);
+        RefreshInputLogic(inlogic::LimitMinus);
         break;
-    case 24:
-        RefreshInputLogic(3);
+    case param::OriginInputLevel:
+        RefreshInputLogic(inlogic::Origin);
         break;
     default:
         break;

@@ -1,10 +1,11 @@
 // The status update the port's status worker runs about ten times a second.
 #include "models/BoardInterface.h"
 
+#include "protocol/DriveNumbers.h"
+
 namespace tavo {
 
 namespace {
-constexpr std::uint32_t kMotionBits = (1u << 27) | (1u << 29) | (1u << 30) | (1u << 31);
 constexpr std::uint32_t kKeepAliveTimeoutMs = 100;
 constexpr std::uint16_t kQuietUpdates = 5;
 } // namespace
@@ -25,17 +26,18 @@ std::uint8_t CBoardInterface::UpdateStatus()
         m_loadTableRequest = false;
     }
 
-    const bool watched =
-        m_ioWindowAttached || m_motionWindowAttached || m_posTableWindowAttached || m_repeatWindows > 0;
-    const bool loadPending = m_loadParamRequest || m_loadIOMapRequest || m_loadTableRequest;
-    if (!watched || loadPending) {
+    if (!IsWatched() || IsLoadPending()) {
         if (++m_keepAliveCount > kQuietUpdates) {
             m_keepAliveCount = 0;
             return m_comm.DoCmdCheckAlive(m_slave, kKeepAliveTimeoutMs);
         }
         return 0;
     }
+    return RequestFullStatus();
+}
 
+std::uint8_t CBoardInterface::RequestFullStatus()
+{
     CCommInterface::XFullStatus status;
     std::uint8_t code = m_comm.DoCmdGetFullStatus(m_slave, status);
     if (code != 0)
@@ -49,7 +51,7 @@ std::uint8_t CBoardInterface::UpdateStatus()
     m_actualVel = status.actualVel;
     m_currentItem = status.runningItem;
 
-    m_motionInProgress = (status.axisStatus & kMotionBits) != 0;
+    m_motionInProgress = (status.axisStatus & kAxisMotionBits) != 0;
     m_orgSearchActive = (status.axisStatus & kAxisOrgReturning) != 0;
 
     if ((status.axisStatus & kAxisPTStopped) == 0) {
@@ -67,6 +69,102 @@ std::uint8_t CBoardInterface::UpdateStatus()
     }
     m_keepAliveCount = 0;
     return code;
+}
+
+void CBoardInterface::AttachWindow(DriveWindow kind)
+{
+    switch (kind) {
+    case DriveWindow::IOMonitor:
+        m_ioWindowAttached = true;
+        break;
+    case DriveWindow::Motion:
+        m_motionWindowAttached = true;
+        break;
+    case DriveWindow::Repeat:
+        ++m_repeatWindows;
+        break;
+    case DriveWindow::PosTable:
+        m_posTableWindowAttached = true;
+        break;
+    }
+}
+
+void CBoardInterface::DetachWindow(DriveWindow kind)
+{
+    switch (kind) {
+    case DriveWindow::IOMonitor:
+        m_ioWindowAttached = false;
+        break;
+    case DriveWindow::Motion:
+        m_motionWindowAttached = false;
+        break;
+    case DriveWindow::Repeat: {
+        // A detach without its attach must not wrap the count round.
+        std::uint32_t n = m_repeatWindows.load();
+        while (n > 0 && !m_repeatWindows.compare_exchange_weak(n, n - 1)) {
+        }
+        break;
+    }
+    case DriveWindow::PosTable:
+        m_posTableWindowAttached = false;
+        break;
+    }
+}
+
+std::uint32_t CBoardInterface::GetAttachedWindowCount(DriveWindow kind) const
+{
+    switch (kind) {
+    case DriveWindow::IOMonitor:
+        return m_ioWindowAttached ? 1 : 0;
+    case DriveWindow::Motion:
+        return m_motionWindowAttached ? 1 : 0;
+    case DriveWindow::Repeat:
+        return m_repeatWindows;
+    case DriveWindow::PosTable:
+        return m_posTableWindowAttached ? 1 : 0;
+    }
+    return 0;
+}
+
+bool CBoardInterface::IsWatched() const
+{
+    return m_ioWindowAttached || m_motionWindowAttached || m_posTableWindowAttached || m_repeatWindows > 0;
+}
+
+std::atomic<bool>& CBoardInterface::LoadRequestFlag(DriveCache cache)
+{
+    switch (cache) {
+    case DriveCache::Parameters:
+        return m_loadParamRequest;
+    case DriveCache::IOMap:
+        return m_loadIOMapRequest;
+    case DriveCache::PosTable:
+        break;
+    }
+    return m_loadTableRequest;
+}
+
+void CBoardInterface::RequestLoad(DriveCache cache)
+{
+    LoadRequestFlag(cache) = true;
+}
+
+bool CBoardInterface::IsLoadRequested(DriveCache cache) const
+{
+    switch (cache) {
+    case DriveCache::Parameters:
+        return m_loadParamRequest;
+    case DriveCache::IOMap:
+        return m_loadIOMapRequest;
+    case DriveCache::PosTable:
+        break;
+    }
+    return m_loadTableRequest;
+}
+
+bool CBoardInterface::IsLoadPending() const
+{
+    return m_loadParamRequest || m_loadIOMapRequest || m_loadTableRequest;
 }
 
 } // namespace tavo

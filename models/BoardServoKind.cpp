@@ -1,11 +1,12 @@
 #include "models/BoardServoKind.h"
 
+#include "protocol/DriveNumbers.h"
+
 #include <cstdio>
 
 namespace tavo {
 
 namespace {
-constexpr std::uint32_t kServoOnBit = 1u << 20;
 constexpr CBoardInterface::XLevelLinks kServoLinks{true, true, false};
 } // namespace
 
@@ -27,7 +28,7 @@ bool CBoardServoKind::SetOutputPinLevel(std::uint32_t pin, std::uint32_t level)
 const char* CBoardServoKind::GetParameterValueText(std::uint32_t param, std::int32_t value)
 {
     // Choice 0 of the SERVO resolution is whatever the drive was built with.
-    if (GetKind() == DriveKind::Servo && param == 0 && value == 0)
+    if (GetKind() == DriveKind::Servo && param == param::Resolution && value == 0)
         return GetBaseResolutionText();
     return FindParameterValueText(GetModelCode(), param, value);
 }
@@ -44,7 +45,7 @@ const char* CBoardServoKind::GetBaseResolutionText()
 
 bool CBoardServoKind::IsServoOn() const
 {
-    return (m_axisStatus.load() & kServoOnBit) != 0;
+    return (m_axisStatus.load() & kAxisServoOn) != 0;
 }
 
 bool CBoardServoKind::ServoEnable(bool on)

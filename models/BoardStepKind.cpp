@@ -1,5 +1,7 @@
 #include "models/BoardStepKind.h"
 
+#include "protocol/DriveNumbers.h"
+
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -8,7 +10,6 @@
 namespace tavo {
 
 namespace {
-constexpr std::uint32_t kAlarmResetBit = 1u << 21;
 constexpr CBoardInterface::XLevelLinks kStepLinks{false, false, true};
 } // namespace
 
@@ -45,7 +46,7 @@ bool CBoardStepKind::GetMotorInfo(std::uint8_t& motorNo, char* text, std::uint32
 
 bool CBoardStepKind::IsAlarmResetOn() const
 {
-    return (m_axisStatus.load() & kAlarmResetBit) != 0;
+    return (m_axisStatus.load() & kAxisAlarmReset) != 0;
 }
 
 bool CBoardStepKind::StepAlarmReset(bool flag)

@@ -1,5 +1,7 @@
 #include "models/ModelCatalogue.h"
 
+#include "protocol/DriveNumbers.h"
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -8,28 +10,30 @@ namespace tavo {
 
 namespace {
 
+using namespace modelcode;
+
 // Same order as the master's parameter definition tables.
 constexpr XModelInfo kCatalogue[] = {
-    {1, "CBoardTavoSERVOVimaQ", "Tavo-SERVO Vima-Q-ST", DriveKind::Servo, "TAVO_SERVO_VIMA_Q",
+    {ServoVimaQ, "CBoardTavoSERVOVimaQ", "Tavo-SERVO Vima-Q-ST", DriveKind::Servo, "TAVO_SERVO_VIMA_Q",
      "TavoSERVO_ParamDefault.ini", 12, 10, 256, 16, 24, 0},
-    {3, "CBoardTavoSERVOVimaQADC", "Tavo-SERVO Vima-Q-ADC", DriveKind::Servo, "TAVO_SERVO_VIMA_Q_ADC",
+    {ServoVimaQADC, "CBoardTavoSERVOVimaQADC", "Tavo-SERVO Vima-Q-ADC", DriveKind::Servo, "TAVO_SERVO_VIMA_Q_ADC",
      "TavoSERVO_ADC_ParamDefault.ini", 12, 10, 512, 16, 24, 9},
-    {20, "CBoardTavoSTEPVimaQ", "Tavo-STEP Vima-Q-ST", DriveKind::Step, "TAVO_STEP_VIMA_Q",
+    {StepVimaQ, "CBoardTavoSTEPVimaQ", "Tavo-STEP Vima-Q-ST", DriveKind::Step, "TAVO_STEP_VIMA_Q",
      "TavoSTEP_ParamDefault.ini", 12, 10, 256, 16, 24, 2},
-    {10, "CBoardTavoRelaxis", "Tavo-Relaxis", DriveKind::Relaxis, "TAVO_RELAXIS", "TavoRelaxis_ParamDefault.ini",
+    {Relaxis, "CBoardTavoRelaxis", "Tavo-Relaxis", DriveKind::Relaxis, "TAVO_RELAXIS", "TavoRelaxis_ParamDefault.ini",
      10, 2, 64, 16, 16, 3},
-    {30, "CBoardTavoSERVOVimaQAll", "Tavo-SERVO Vima-Q-ALL", DriveKind::Servo, "TAVO_SERVO_VIMA_Q_ALL",
+    {ServoVimaQAll, "CBoardTavoSERVOVimaQAll", "Tavo-SERVO Vima-Q-ALL", DriveKind::Servo, "TAVO_SERVO_VIMA_Q_ALL",
      "TavoSERVO_All_ParamDefault.ini", 10, 2, 64, 16, 16, 4},
-    {35, "CBoardTavoSERVOVimaQAllAbs", "Tavo-SERVO Vima-Q-ALL Abs", DriveKind::Servo, "TAVO_SERVO_VIMA_Q_ALL_ABS",
-     "TavoSERVO_All_ABS_ParamDefault.ini", 9, 9, 64, 0, 0, 5},
-    {40, "CBoardTavoSTEPVimaQAll", "Tavo-STEP Vima-Q-ALL", DriveKind::Step, "TAVO_STEP_VIMA_Q_ALL",
+    {ServoVimaQAllAbs, "CBoardTavoSERVOVimaQAllAbs", "Tavo-SERVO Vima-Q-ALL Abs", DriveKind::Servo,
+     "TAVO_SERVO_VIMA_Q_ALL_ABS", "TavoSERVO_All_ABS_ParamDefault.ini", 9, 9, 64, 0, 0, 5},
+    {StepVimaQAll, "CBoardTavoSTEPVimaQAll", "Tavo-STEP Vima-Q-ALL", DriveKind::Step, "TAVO_STEP_VIMA_Q_ALL",
      "TavoSTEP_ALL_ParamDefault.ini", 10, 2, 64, 16, 16, 6},
-    {50, "CBoardTavoSERVOVimaQmini", "Tavo-SERVO Vima-Q-Mini", DriveKind::Servo, "TAVO_SERVO_VIMA_Q_MINI",
+    {ServoVimaQMini, "CBoardTavoSERVOVimaQmini", "Tavo-SERVO Vima-Q-Mini", DriveKind::Servo, "TAVO_SERVO_VIMA_Q_MINI",
      "TavoSERVO_mini_ParamDefault.ini", 10, 2, 64, 16, 16, 7},
-    {60, "CBoardTavoSTEPVimaQmini", "Tavo-STEP Vima-Q-Mini", DriveKind::Step, "TAVO_STEP_VIMA_Q_MINI",
+    {StepVimaQMini, "CBoardTavoSTEPVimaQmini", "Tavo-STEP Vima-Q-Mini", DriveKind::Step, "TAVO_STEP_VIMA_Q_MINI",
      "TavoSTEP_mini_ParamDefault.ini", 10, 2, 64, 16, 16, 8},
-    {31, "CBoardTavoSERVOVimaQAll60i", "Tavo-SERVO Vima-Q-ALL 60i", DriveKind::Servo, "TAVO_SERVO_VIMA_Q_ALL_60I",
-     "TavoSERVO_All60i_ParamDefault.ini", 10, 4, 64, 16, 16, 10},
+    {ServoVimaQAll60i, "CBoardTavoSERVOVimaQAll60i", "Tavo-SERVO Vima-Q-ALL 60i", DriveKind::Servo,
+     "TAVO_SERVO_VIMA_Q_ALL_60I", "TavoSERVO_All60i_ParamDefault.ini", 10, 4, 64, 16, 16, 10},
 };
 constexpr std::size_t kModelCount = std::size(kCatalogue);
 
@@ -50,11 +54,12 @@ InputNames BuildInputNames(std::uint8_t code)
                     "Jog +",     "Jog -",         "Alarm Reset", "Servo On", "Pause",    "Origin Search",
                     "Teaching",  "E-Stop",        "JPT IN 0", "JPT IN 1",    "JPT IN 2", "JPT Start",
                     "User IN 0", "User IN 1",     "User IN 2", "User IN 3",  "User IN 4", "User IN 5"};
-    if (In(code, {10, 30, 31, 35, 40, 50, 60}))
+    if (In(code, {Relaxis, ServoVimaQAll, ServoVimaQAll60i, ServoVimaQAllAbs, StepVimaQAll, ServoVimaQMini,
+                  StepVimaQMini}))
         n[10] = n[11] = kReserved;
-    if (In(code, {20, 40, 60}))
+    if (In(code, {StepVimaQ, StepVimaQAll, StepVimaQMini}))
         n[17] = kReserved;
-    if (code == 35)
+    if (code == ServoVimaQAllAbs)
         std::fill(n.begin() + 26, n.end(), kReserved);
     return n;
 }
@@ -65,20 +70,21 @@ OutputNames BuildOutputNames(std::uint8_t code)
                      "END",         "AlarmBlink", "Org Search Ok", "Servo Ready", kReserved, "Brake",
                      "PT OUT 0",    "PT OUT 1",   "PT OUT 2",  "User OUT 0", "User OUT 1", "User OUT 2",
                      "User OUT 3",  "User OUT 4", "User OUT 5", "User OUT 6", "User OUT 7", "User OUT 8"};
-    const bool step = In(code, {20, 40, 60});
+    const bool step = In(code, {StepVimaQ, StepVimaQAll, StepVimaQMini});
     if (step) {
         n[1] = n[9] = kReserved;
         n[3] = "Run/Stop";
     }
-    if (In(code, {10, 30, 31, 35, 50}))
+    if (In(code, {Relaxis, ServoVimaQAll, ServoVimaQAll60i, ServoVimaQAllAbs, ServoVimaQMini}))
         n[7] = kReserved;
-    if (code == 10)
+    if (code == Relaxis)
         n[11] = kReserved;
-    if (code == 35)
+    if (code == ServoVimaQAllAbs)
         n[15] = "PT OUT 3";
-    if (In(code, {10, 30, 35, 40, 50, 60}))
+    if (In(code, {Relaxis, ServoVimaQAll, ServoVimaQAllAbs, StepVimaQAll, ServoVimaQMini, StepVimaQMini}))
         n[16] = n[17] = kReserved;
-    if (In(code, {10, 30, 31, 35, 40, 50, 60}))
+    if (In(code, {Relaxis, ServoVimaQAll, ServoVimaQAll60i, ServoVimaQAllAbs, StepVimaQAll, ServoVimaQMini,
+                  StepVimaQMini}))
         std::fill(n.begin() + 18, n.end(), kReserved);
     return n;
 }
@@ -153,44 +159,44 @@ XTexts FindTexts(std::uint8_t code, DriveKind kind, std::uint32_t param)
     const bool relaxis = kind == DriveKind::Relaxis;
     const bool step = kind == DriveKind::Step;
     switch (param) {
-    case 0:
+    case param::Resolution:
         return servo ? T(kServoResolutions) : relaxis ? T(kRelaxisMultipliers) : T(kStepResolutions);
-    case 9:
-    case 10:
-    case 11:
-    case 16:
-    case 24:
+    case param::AlarmOutputLevel:
+    case param::ServoOnInputLevel:
+    case param::AlarmResetInputLevel:
+    case param::LimitInputLevel:
+    case param::OriginInputLevel:
         return T(kLevels);
-    case 14:
-    case 15:
+    case param::StopMethod:
+    case param::HwLimitStopMode:
         return T(kStops);
-    case 20:
-        if (In(code, {1, 3, 30, 35, 50}))
+    case param::OrgMethod:
+        if (In(code, {ServoVimaQ, ServoVimaQADC, ServoVimaQAll, ServoVimaQAllAbs, ServoVimaQMini}))
             return T(kOriginMethods);
-        return code == 31 ? T(kOriginMethods, 5) : T(kOriginMethods, 3);
-    case 21:
+        return code == ServoVimaQAll60i ? T(kOriginMethods, 5) : T(kOriginMethods, 3);
+    case param::OrgDir:
         return T(kDirections);
     default:
         break;
     }
     if (servo) {
-        if (param == 26)
+        if (param == param::InPositionValue)
             return T(kInposValues);
-        if (param == 28 || param == 29)
+        if (param == param::MotorDir || param == 29)
             return T(kDirections);
-        if (param == 32 && In(code, {1, 30, 50}))
+        if (param == 32 && In(code, {ServoVimaQ, ServoVimaQAll, ServoVimaQMini}))
             return T(kPlusMinus);
-        if (param == 43 && code == 3)
+        if (param == 43 && code == ServoVimaQADC)
             return T(kAdcModes);
     } else if (relaxis) {
-        if (param == 25 || param == 27 || param == 28)
+        if (param == 25 || param == param::EncoderDir || param == param::MotorDir)
             return T(kDirections);
-        if (param == 26)
+        if (param == param::PulseType)
             return T(kPulseTypes);
         if (param >= 29 && param <= 32)
             return T(kLevels);
     } else if (step) {
-        if (param == 26 || param == 27 || param == 29)
+        if (param == param::StepMotorDir || param == 27 || param == 29)
             return T(kDirections);
         if (param == 28)
             return T(kEncoderModes);

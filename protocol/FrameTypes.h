@@ -1,4 +1,6 @@
 #pragma once
+#include "protocol/DriveNumbers.h"
+
 #include <cstdint>
 
 namespace tavo {
@@ -51,12 +53,6 @@ inline constexpr std::uint8_t PosTableRunOneItem = 0x68;
 inline constexpr std::uint8_t PosTableStepState = 0x69;
 inline constexpr std::uint8_t PosTableIsDataEx = 0x6C;
 } // namespace frametype
-
-// Axis status bits the command layer looks at.
-inline constexpr std::uint32_t kAxisOrgReturning = 1u << 18;
-inline constexpr std::uint32_t kAxisInPosition = 1u << 19;
-inline constexpr std::uint32_t kAxisPTStopped = 1u << 22;
-inline constexpr std::uint32_t kAxisMotioning = 1u << 27;
 
 // Sizes of the fixed records and bitmaps on the wire.
 inline constexpr std::uint32_t kFullStatusSize = 32;

@@ -1,48 +1,13 @@
 #include "sim/SimDrive.h"
 
+#include "protocol/DriveNumbers.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tavo::sim {
 
 namespace {
-// Parameters by role.
-constexpr std::uint32_t kParamStartSpeed = 2;
-constexpr std::uint32_t kParamAccel = 3;
-constexpr std::uint32_t kParamDecel = 4;
-constexpr std::uint32_t kParamJogSpeed = 6;
-constexpr std::uint32_t kParamJogAccDec = 8;
-constexpr std::uint32_t kParamOrgSpeed = 17;
-constexpr std::uint32_t kParamOrgSearchSpeed = 18;
-constexpr std::uint32_t kParamOrgAccDec = 19;
-constexpr std::uint32_t kParamOrgMethod = 20;
-constexpr std::uint32_t kParamOrgDir = 21;
-constexpr std::uint32_t kParamOrgPosSet = 23;
-constexpr std::int32_t kLimitOriginMethod = 2;
-
-// Input logics.
-constexpr std::uint8_t kInClearPos = 4;
-constexpr std::uint8_t kInFirstPtAddress = 5;
-constexpr std::uint8_t kInPtStart = 13;
-constexpr std::uint8_t kInStop = 14;
-constexpr std::uint8_t kInJogPlus = 15;
-constexpr std::uint8_t kInJogMinus = 16;
-constexpr std::uint8_t kInAlarmReset = 17;
-constexpr std::uint8_t kInServoOn = 18;
-constexpr std::uint8_t kInOriginSearch = 20;
-constexpr std::uint8_t kInEStop = 22;
-
-// Output logics.
-constexpr std::uint8_t kOutInPosition = 2;
-constexpr std::uint8_t kOutAlarm = 3;
-constexpr std::uint8_t kOutMoving = 4; // "Run/Stop" on STEP drives
-constexpr std::uint8_t kOutAccDec = 5;
-constexpr std::uint8_t kOutEnd = 7;
-constexpr std::uint8_t kOutOrgOk = 9;
-constexpr std::uint8_t kOutServoReady = 10;
-constexpr std::uint8_t kOutBrake = 12;
-constexpr std::uint8_t kOutFirstPt = 13;
-
 // A servo follows its command a little behind, in proportion to the speed.
 constexpr double kServoLagS = 0.0005;
 constexpr std::uint32_t kSafeSpeed = 1000;
@@ -58,7 +23,8 @@ CSimDrive::CSimDrive(std::uint8_t slave, const SimModel& model, SimDriveOptions 
 {
     m_params.LoadDefaults(model.paramFile, model.typeKey);
     m_ioMap.Init(model);
-    for (std::uint32_t n : {9u, 10u, 11u, 16u, 24u})
+    for (std::uint32_t n : {param::AlarmOutputLevel, param::ServoOnInputLevel, param::AlarmResetInputLevel,
+                            param::LimitInputLevel, param::OriginInputLevel})
         LevelParameterChanged(n);
     m_ioMap.SaveToRom();
     m_table.Init(model.items);
@@ -71,7 +37,7 @@ void CSimDrive::Update()
     const double now = Now();
     for (;;) {
         if (m_axis.Busy() && m_axis.EndTime() <= now) {
-            m_axis.Finish(m_params.Get(kParamOrgPosSet));
+            m_axis.Finish(m_params.Get(param::OrgPositionSet));
             continue;
         }
         auto event = m_runner.NextEventTime(*this);
@@ -144,25 +110,25 @@ std::uint32_t CSimDrive::InputWord() const
         if (m_assertedPins & (1u << pin))
             w |= LogicMask(m_ioMap.LogicOf(pin));
     if (m_axis.AtPlusLimit(t))
-        w |= LogicMask(1);
+        w |= LogicMask(inlogic::LimitPlus);
     if (m_axis.AtMinusLimit(t))
-        w |= LogicMask(2);
+        w |= LogicMask(inlogic::LimitMinus);
     if (m_axis.OnOriginSensor(t))
-        w |= LogicMask(3);
+        w |= LogicMask(inlogic::Origin);
     return w;
 }
 
 std::uint32_t CSimDrive::DerivedOutputMask() const
 {
-    std::uint32_t m = LogicMask(kOutAlarm) | LogicMask(kOutMoving) | LogicMask(kOutAccDec) | LogicMask(kOutEnd) |
-                      LogicMask(kOutOrgOk);
-    int ptOuts = m_model.code == 35 ? 4 : 3;
+    std::uint32_t m = LogicMask(outlogic::Alarm) | LogicMask(outlogic::Moving) | LogicMask(outlogic::AccDec) |
+                      LogicMask(outlogic::End) | LogicMask(outlogic::OrgSearchOk);
+    int ptOuts = m_model.code == modelcode::ServoVimaQAllAbs ? 4 : 3;
     for (int k = 0; k < ptOuts; ++k)
-        m |= LogicMask(static_cast<std::uint8_t>(kOutFirstPt + k));
+        m |= LogicMask(static_cast<std::uint8_t>(outlogic::PtOut0 + k));
     if (HasServo(m_model.kind)) {
-        m |= LogicMask(kOutInPosition) | LogicMask(kOutServoReady);
+        m |= LogicMask(outlogic::InPosition) | LogicMask(outlogic::ServoReady);
         if (m_model.kind != DriveKind::Relaxis)
-            m |= LogicMask(kOutBrake);
+            m |= LogicMask(outlogic::Brake);
     }
     return m;
 }
@@ -178,20 +144,20 @@ std::uint32_t CSimDrive::DerivedOutputs() const
         if (on)
             w |= LogicMask(logic);
     };
-    set(kOutAlarm, alarm);
-    set(kOutAccDec, s.phase == CSimProfile::Phase::Accel || s.phase == CSimProfile::Phase::Decel);
-    set(kOutEnd, m_runner.EndReached());
-    set(kOutOrgOk, m_axis.OriginDone());
-    int ptOuts = m_model.code == 35 ? 4 : 3;
+    set(outlogic::Alarm, alarm);
+    set(outlogic::AccDec, s.phase == CSimProfile::Phase::Accel || s.phase == CSimProfile::Phase::Decel);
+    set(outlogic::End, m_runner.EndReached());
+    set(outlogic::OrgSearchOk, m_axis.OriginDone());
+    int ptOuts = m_model.code == modelcode::ServoVimaQAllAbs ? 4 : 3;
     for (int k = 0; k < ptOuts; ++k)
-        set(static_cast<std::uint8_t>(kOutFirstPt + k), (m_runner.CurrentPtSet() >> k) & 1);
+        set(static_cast<std::uint8_t>(outlogic::PtOut0 + k), (m_runner.CurrentPtSet() >> k) & 1);
     if (HasServo(m_model.kind)) {
-        set(kOutMoving, moving);
-        set(kOutInPosition, m_servoOn && !moving);
-        set(kOutServoReady, !alarm);
-        set(kOutBrake, m_servoOn);
+        set(outlogic::Moving, moving);
+        set(outlogic::InPosition, m_servoOn && !moving);
+        set(outlogic::ServoReady, !alarm);
+        set(outlogic::Brake, m_servoOn);
     } else {
-        set(kOutMoving, !alarm); // the motor is energised
+        set(outlogic::Moving, !alarm); // the motor is energised
     }
     return w & DerivedOutputMask();
 }
@@ -203,14 +169,14 @@ std::uint32_t CSimDrive::OutputWord() const
 
 bool CSimDrive::EStopActive() const
 {
-    return m_eStopLatch || (InputWord() & LogicMask(kInEStop));
+    return m_eStopLatch || (InputWord() & LogicMask(inlogic::EStop));
 }
 
 std::uint8_t CSimDrive::CanMove() const
 {
     if (HasServo(m_model.kind) && !m_servoOn)
         return status::RunFail;
-    if (m_alarmBits != 0 || (InputWord() & LogicMask(kInEStop)))
+    if (m_alarmBits != 0 || (InputWord() & LogicMask(inlogic::EStop)))
         return status::RunFail;
     if (m_axis.Busy() || m_runner.Running())
         return status::RunFail;
@@ -222,17 +188,20 @@ std::uint8_t CSimDrive::CanMove() const
 namespace {
 std::vector<LevelLink> InputLinks(DriveKind kind)
 {
-    std::vector<LevelLink> links = {{1, 16}, {2, 16}, {3, 24}, {17, 11}};
+    std::vector<LevelLink> links = {{inlogic::LimitPlus, param::LimitInputLevel},
+                                    {inlogic::LimitMinus, param::LimitInputLevel},
+                                    {inlogic::Origin, param::OriginInputLevel},
+                                    {inlogic::AlarmReset, param::AlarmResetInputLevel}};
     if (HasServo(kind))
-        links.push_back({18, 10});
+        links.push_back({inlogic::ServoOn, param::ServoOnInputLevel});
     return links;
 }
 
 std::vector<LevelLink> OutputLinks(DriveKind kind)
 {
-    std::vector<LevelLink> links = {{3, 9}};
+    std::vector<LevelLink> links = {{outlogic::Alarm, param::AlarmOutputLevel}};
     if (!HasServo(kind))
-        links.push_back({4, 10});
+        links.push_back({outlogic::RunStop, param::RunStopOutputLevel});
     return links;
 }
 } // namespace
@@ -328,29 +297,29 @@ void CSimDrive::InputsChanged(std::uint32_t before)
     std::uint32_t falling = before & ~after;
     auto rose = [rising](std::uint8_t logic) { return (rising & LogicMask(logic)) != 0; };
     auto fell = [falling](std::uint8_t logic) { return (falling & LogicMask(logic)) != 0; };
-    if (rose(kInEStop))
+    if (rose(inlogic::EStop))
         EmergencyStop();
-    if (rose(kInStop))
+    if (rose(inlogic::Stop))
         MoveStop();
-    if (rose(kInAlarmReset))
+    if (rose(inlogic::AlarmReset))
         HasServo(m_model.kind) ? ServoAlarmReset() : StepAlarmReset(true);
-    if (HasServo(m_model.kind) && m_ioMap.IndexOfInputLogic(kInServoOn)) {
-        if (rose(kInServoOn) && m_alarmBits == 0 && !EStopActive())
+    if (HasServo(m_model.kind) && m_ioMap.IndexOfInputLogic(inlogic::ServoOn)) {
+        if (rose(inlogic::ServoOn) && m_alarmBits == 0 && !EStopActive())
             m_servoOn = true;
-        if (fell(kInServoOn)) {
+        if (fell(inlogic::ServoOn)) {
             StopAll(Now(), true);
             m_servoOn = false;
         }
     }
-    if (rose(kInClearPos))
+    if (rose(inlogic::ClearPos))
         ClearPosition();
-    if (rose(kInOriginSearch))
+    if (rose(inlogic::OriginSearch))
         MoveOrigin();
-    if (rose(kInPtStart))
-        RunItem(static_cast<std::uint16_t>((after >> (kInFirstPtAddress - 1)) & 0xFF));
-    if (rose(kInJogPlus) || rose(kInJogMinus))
-        MoveVelocity(static_cast<std::uint32_t>(std::max(1, m_params.Get(kParamJogSpeed))), rose(kInJogPlus));
-    if ((fell(kInJogPlus) || fell(kInJogMinus)) && m_axis.GetKind() == CSimAxis::Kind::Velocity)
+    if (rose(inlogic::PtStart))
+        RunItem(static_cast<std::uint16_t>((after >> (inlogic::PtA0 - 1)) & 0xFF));
+    if (rose(inlogic::JogPlus) || rose(inlogic::JogMinus))
+        MoveVelocity(static_cast<std::uint32_t>(std::max(1, m_params.Get(param::JogSpeed))), rose(inlogic::JogPlus));
+    if ((fell(inlogic::JogPlus) || fell(inlogic::JogMinus)) && m_axis.GetKind() == CSimAxis::Kind::Velocity)
         MoveStop();
 }
 
@@ -374,7 +343,7 @@ void CSimDrive::RaiseAlarm(std::uint32_t errorBit)
 
 std::uint8_t CSimDrive::ServoEnable(bool on)
 {
-    if (m_ioMap.IndexOfInputLogic(kInServoOn))
+    if (m_ioMap.IndexOfInputLogic(inlogic::ServoOn))
         return status::ServoOnExternal;
     if (!on) {
         StopAll(Now(), true);
@@ -423,8 +392,8 @@ std::uint8_t CSimDrive::MoveAbs(std::int32_t pos, std::uint32_t vel)
     if ((pos > from && m_axis.AtPlusLimit(t)) || (pos < from && m_axis.AtMinusLimit(t)))
         return status::RunFail;
     m_eStopLatch = false;
-    m_axis.MoveTo(t, CSimAxis::Kind::Move, pos, m_params.Get(kParamStartSpeed), vel, m_params.Get(kParamAccel),
-                  m_params.Get(kParamDecel));
+    m_axis.MoveTo(t, CSimAxis::Kind::Move, pos, m_params.Get(param::StartSpeed), vel, m_params.Get(param::AccelTime),
+                  m_params.Get(param::DecelTime));
     return status::Ok;
 }
 
@@ -445,8 +414,8 @@ std::uint8_t CSimDrive::MoveToLimit(std::uint32_t vel, bool plus)
     if (plus ? m_axis.AtPlusLimit(t) : m_axis.AtMinusLimit(t))
         return status::RunFail;
     m_eStopLatch = false;
-    m_axis.MoveToSensor(t, CSimAxis::Kind::Limit, plus ? 1 : -1, m_params.Get(kParamStartSpeed), vel,
-                        m_params.Get(kParamAccel), m_params.Get(kParamDecel));
+    m_axis.MoveToSensor(t, CSimAxis::Kind::Limit, plus ? 1 : -1, m_params.Get(param::StartSpeed), vel,
+                        m_params.Get(param::AccelTime), m_params.Get(param::DecelTime));
     return status::Ok;
 }
 
@@ -463,8 +432,8 @@ std::uint8_t CSimDrive::MoveVelocity(std::uint32_t vel, bool plus)
     if (plus ? m_axis.AtPlusLimit(t) : m_axis.AtMinusLimit(t))
         return status::RunFail;
     m_eStopLatch = false;
-    std::int32_t ramp = m_params.Get(kParamJogAccDec);
-    m_axis.MoveToSensor(t, CSimAxis::Kind::Velocity, plus ? 1 : -1, m_params.Get(kParamStartSpeed), vel, ramp,
+    std::int32_t ramp = m_params.Get(param::JogAccDecTime);
+    m_axis.MoveToSensor(t, CSimAxis::Kind::Velocity, plus ? 1 : -1, m_params.Get(param::StartSpeed), vel, ramp,
                         ramp);
     return status::Ok;
 }
@@ -480,16 +449,16 @@ std::uint8_t CSimDrive::MoveOrigin()
 
 void CSimDrive::StartOrigin(double t)
 {
-    std::int32_t speed = m_params.Get(kParamOrgSearchSpeed);
+    std::int32_t speed = m_params.Get(param::OrgSearchSpeed);
     if (speed <= 0)
-        speed = m_params.Get(kParamOrgSpeed);
+        speed = m_params.Get(param::OrgSpeed);
     if (speed <= 0)
         speed = static_cast<std::int32_t>(kSafeSpeed);
-    std::int32_t ramp = m_params.Get(kParamOrgAccDec);
-    std::int32_t vStart = m_params.Get(kParamStartSpeed);
-    if (m_params.Get(kParamOrgMethod) == kLimitOriginMethod) {
+    std::int32_t ramp = m_params.Get(param::OrgAccDecTime);
+    std::int32_t vStart = m_params.Get(param::StartSpeed);
+    if (m_params.Get(param::OrgMethod) == orgmethod::LimitOrigin) {
         m_axis.ClearOriginDone();
-        int dir = m_params.Get(kParamOrgDir) == 0 ? 1 : -1;
+        int dir = m_params.Get(param::OrgDir) == 0 ? 1 : -1;
         m_axis.MoveToSensor(t, CSimAxis::Kind::Origin, dir, vStart, speed, ramp, ramp);
     } else {
         m_axis.MoveToOrigin(t, vStart, speed, ramp, ramp);

@@ -1,4 +1,5 @@
 #pragma once
+#include "protocol/DriveNumbers.h"
 #include "sim/SimAxis.h"
 #include "sim/SimClock.h"
 #include "sim/SimIoMap.h"
@@ -27,24 +28,24 @@ struct SimDriveOptions {
 
 // Axis status bits the simulated drives drive.
 namespace axis {
-inline constexpr std::uint32_t ErrorAll = 1u << 0;
-inline constexpr std::uint32_t HwPlusLimit = 1u << 1;
-inline constexpr std::uint32_t HwMinusLimit = 1u << 2;
-inline constexpr std::uint32_t ErrOverload = 1u << 11;
-inline constexpr std::uint32_t EmgStop = 1u << 16;
-inline constexpr std::uint32_t SlowStop = 1u << 17;
-inline constexpr std::uint32_t OrgReturning = 1u << 18;
-inline constexpr std::uint32_t InPosition = 1u << 19;
-inline constexpr std::uint32_t ServoOn = 1u << 20;
-inline constexpr std::uint32_t AlarmReset = 1u << 21;
-inline constexpr std::uint32_t PtStopped = 1u << 22;
-inline constexpr std::uint32_t OriginSensor = 1u << 23;
-inline constexpr std::uint32_t OrgRetOk = 1u << 25;
-inline constexpr std::uint32_t MotionDir = 1u << 26;
-inline constexpr std::uint32_t Motioning = 1u << 27;
-inline constexpr std::uint32_t MotionAccel = 1u << 29;
-inline constexpr std::uint32_t MotionDecel = 1u << 30;
-inline constexpr std::uint32_t MotionConstant = 1u << 31;
+inline constexpr std::uint32_t ErrorAll = 1u << axisbit::ErrorAll;
+inline constexpr std::uint32_t HwPlusLimit = 1u << axisbit::HwPlusLimit;
+inline constexpr std::uint32_t HwMinusLimit = 1u << axisbit::HwMinusLimit;
+inline constexpr std::uint32_t ErrOverload = 1u << axisbit::ErrOverload;
+inline constexpr std::uint32_t EmgStop = 1u << axisbit::EmgStop;
+inline constexpr std::uint32_t SlowStop = 1u << axisbit::SlowStop;
+inline constexpr std::uint32_t OrgReturning = 1u << axisbit::OrgReturning;
+inline constexpr std::uint32_t InPosition = 1u << axisbit::InPosition;
+inline constexpr std::uint32_t ServoOn = 1u << axisbit::ServoOn;
+inline constexpr std::uint32_t AlarmReset = 1u << axisbit::AlarmReset;
+inline constexpr std::uint32_t PtStopped = 1u << axisbit::PTStopped;
+inline constexpr std::uint32_t OriginSensor = 1u << axisbit::OriginSensor;
+inline constexpr std::uint32_t OrgRetOk = 1u << axisbit::OrgRetOk;
+inline constexpr std::uint32_t MotionDir = 1u << axisbit::MotionDir;
+inline constexpr std::uint32_t Motioning = 1u << axisbit::Motioning;
+inline constexpr std::uint32_t MotionAccel = 1u << axisbit::MotionAccel;
+inline constexpr std::uint32_t MotionDecel = 1u << axisbit::MotionDecel;
+inline constexpr std::uint32_t MotionConstant = 1u << axisbit::MotionConstant;
 } // namespace axis
 
 // Drive status bytes.

@@ -4,6 +4,9 @@
 
 namespace tavo::sim {
 
+// The simulator keeps its own table of the ten models, written from the
+// protocol apart from the program's catalogue, so that a test between the two
+// catches a slip on either side.
 enum class DriveKind { Servo, Step, Relaxis };
 
 // What a simulated drive of one model reports about itself and how much of

@@ -282,7 +282,7 @@ TEST_F(Master, OneAnsweredPollStartsTheCountAfresh)
     CCommPort* port = master.FindPort(kCom);
     port->StopWorker(); // the test polls by hand
     for (std::uint8_t s : {4, 7})
-        port->GetDrive(s)->m_motionWindowAttached = true; // every poll reads the full status
+        port->GetDrive(s)->AttachWindow(DriveWindow::Motion); // every poll reads the full status
     SimFaultConfig silent;
     silent.drop = 1.0;
     const SimFaultConfig healthy;

@@ -58,10 +58,13 @@ TEST_F(BoardStatusTest, AnAttachedWindowGetsTheFullStatusOnEveryUpdate)
     options.servoOnAtStart = true;
     CBoardInterface& board = Connect(30, options);
     const std::vector<std::function<void(bool)>> attach = {
-        [&](bool on) { board.m_ioWindowAttached = on; },
-        [&](bool on) { board.m_motionWindowAttached = on; },
-        [&](bool on) { board.m_posTableWindowAttached = on; },
-        [&](bool on) { board.m_repeatWindows = on ? 2 : 0; },
+        [&](bool on) { on ? board.AttachWindow(DriveWindow::IOMonitor) : board.DetachWindow(DriveWindow::IOMonitor); },
+        [&](bool on) { on ? board.AttachWindow(DriveWindow::Motion) : board.DetachWindow(DriveWindow::Motion); },
+        [&](bool on) { on ? board.AttachWindow(DriveWindow::PosTable) : board.DetachWindow(DriveWindow::PosTable); },
+        [&](bool on) {
+            for (int i = 0; i < 2; ++i)
+                on ? board.AttachWindow(DriveWindow::Repeat) : board.DetachWindow(DriveWindow::Repeat);
+        },
     };
     std::int32_t position = 0;
     for (const auto& set : attach) {
@@ -75,7 +78,7 @@ TEST_F(BoardStatusTest, AnAttachedWindowGetsTheFullStatusOnEveryUpdate)
         set(false);
     }
 
-    board.m_motionWindowAttached = true;
+    board.AttachWindow(DriveWindow::Motion);
     ASSERT_TRUE(board.MoveVelocity(5000, 1));
     ASSERT_EQ(board.UpdateStatus(), 0);
     EXPECT_TRUE(board.m_motionInProgress);
@@ -106,7 +109,7 @@ TEST_F(BoardStatusTest, ARunningTableAndAPendingSingleStepFollowTheDrive)
     sim::SimDriveOptions options;
     options.servoOnAtStart = true;
     CBoardInterface& board = Connect(30, options);
-    board.m_posTableWindowAttached = true;
+    board.AttachWindow(DriveWindow::PosTable);
     ASSERT_TRUE(board.PosTableWriteItem(0, Move(3000), false));
     ASSERT_TRUE(board.PosTableWriteItem(1, Move(0, 0), false));
     ASSERT_TRUE(board.PosTableWriteItem(4, Move(6000, 5), false));
@@ -135,15 +138,15 @@ TEST_F(BoardStatusTest, ARunningTableAndAPendingSingleStepFollowTheDrive)
 TEST_F(BoardStatusTest, LoadRequestsRunOnTheWorkerQuietlyAndAreCleared)
 {
     CBoardInterface& board = Connect(30);
-    board.m_loadParamRequest = true;
-    board.m_loadIOMapRequest = true;
-    board.m_loadTableRequest = true;
+    board.RequestLoad(DriveCache::Parameters);
+    board.RequestLoad(DriveCache::IOMap);
+    board.RequestLoad(DriveCache::PosTable);
 
     EXPECT_EQ(UpdateOnWorker(board), 0);
 
-    EXPECT_FALSE(board.m_loadParamRequest);
-    EXPECT_FALSE(board.m_loadIOMapRequest);
-    EXPECT_FALSE(board.m_loadTableRequest);
+    EXPECT_FALSE(board.IsLoadRequested(DriveCache::Parameters));
+    EXPECT_FALSE(board.IsLoadRequested(DriveCache::IOMap));
+    EXPECT_FALSE(board.IsLoadRequested(DriveCache::PosTable));
     EXPECT_TRUE(board.m_paramLoaded);
     EXPECT_TRUE(board.m_ioMapLoaded);
     EXPECT_TRUE(board.m_tableLoaded);
@@ -155,9 +158,9 @@ TEST_F(BoardStatusTest, AFailedRequestedLoadIsClearedButLeavesTheCacheNotLoaded)
 {
     CBoardInterface& board = Connect(30);
     DropAnswers(1.0);
-    board.m_loadParamRequest = true;
+    board.RequestLoad(DriveCache::Parameters);
     UpdateOnWorker(board);
-    EXPECT_FALSE(board.m_loadParamRequest);
+    EXPECT_FALSE(board.IsLoadRequested(DriveCache::Parameters));
     EXPECT_FALSE(board.m_paramLoaded);
     EXPECT_TRUE(link.Questions().empty());
 }
@@ -167,16 +170,17 @@ TEST_F(BoardStatusTest, ResetStateClearsIndicationsButKeepsCachesAndRepeatSettin
     CBoardInterface& board = Connect(30);
     ASSERT_TRUE(board.LoadAllParameters());
     board.m_repeatSettings.position2 = 777;
-    board.m_motionWindowAttached = true;
-    board.m_repeatWindows = 3;
+    board.AttachWindow(DriveWindow::Motion);
+    for (int i = 0; i < 3; ++i)
+        board.AttachWindow(DriveWindow::Repeat);
     board.m_singleStepMode = true;
     const std::int32_t speed = board.GetParameter(1);
 
     board.ResetState();
 
     EXPECT_FALSE(board.m_paramLoaded);
-    EXPECT_FALSE(board.m_motionWindowAttached);
-    EXPECT_EQ(board.m_repeatWindows, 0u);
+    EXPECT_EQ(board.GetAttachedWindowCount(DriveWindow::Motion), 0u);
+    EXPECT_EQ(board.GetAttachedWindowCount(DriveWindow::Repeat), 0u);
     EXPECT_FALSE(board.m_singleStepMode);
     EXPECT_EQ(board.m_repeatSettings.position2, 777);
     EXPECT_EQ(board.GetParameter(1), speed);
