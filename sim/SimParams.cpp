@@ -1,24 +1,44 @@
 #include "sim/SimParams.h"
 
-#include "models/DefaultParam.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
 
 #include <limits>
 
 namespace tavo::sim {
 
+namespace {
+// A definition line reads "name|unit|minimum|maximum|default"; empty pieces do
+// not count, as a drive's own tables were written.
+CSimParams::Definition ParseDefinition(const std::string& line)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        std::size_t bar = line.find('|', start);
+        if (bar == std::string::npos)
+            bar = line.size();
+        if (bar > start)
+            pieces.push_back(line.substr(start, bar - start));
+        start = bar + 1;
+    }
+    auto number = [&pieces](std::size_t i) { return i < pieces.size() ? ParseLeadingInt(pieces[i]) : 0; };
+    return {number(2), number(3), number(4)};
+}
+} // namespace
+
 void CSimParams::LoadDefaults(const std::string& paramFile, const std::string& typeKey,
                               std::uint8_t fallbackCount)
 {
-    CDefaultParam table;
+    // The drive reads the program's shipped files itself, so that it does not
+    // depend on the program's own reader of them.
+    CProfile profile;
+    profile.Load(ProgramFolder() + paramFile);
+    const auto count = static_cast<std::uint8_t>(profile.GetInt(typeKey, "ParamCount", 0) & 0xFF);
     std::vector<Definition> defs;
-    if (table.Load(paramFile, typeKey)) {
-        for (std::uint32_t n = 0; n < table.GetCount(); ++n) {
-            const CParamItemInfo* item = table.GetItem(n);
-            if (item)
-                defs.push_back({item->GetMin(), item->GetMax(), item->GetDefault()});
-            else
-                defs.push_back({0, 0, 0});
-        }
+    if (count > 0) {
+        for (std::uint32_t n = 0; n < count; ++n)
+            defs.push_back(ParseDefinition(profile.GetString(typeKey, std::to_string(n), {}, 256)));
         SetDefinitions(std::move(defs), true);
         return;
     }
