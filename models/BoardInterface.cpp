@@ -98,14 +98,14 @@ bool CBoardInterface::IsUserOutput(std::uint32_t outputLogic) const
 
 std::uint32_t CBoardInterface::GetFixedInputDefaultLevel(std::uint32_t inputLogic) const
 {
-    std::uint32_t param = 0;
-    if (inputLogic == 1 || inputLogic == 2)
-        param = 16;
-    else if (inputLogic == 3)
-        param = 24;
+    std::uint32_t levelParam = 0;
+    if (inputLogic == inlogic::LimitPlus || inputLogic == inlogic::LimitMinus)
+        levelParam = param::LimitInputLevel;
+    else if (inputLogic == inlogic::Origin)
+        levelParam = param::OriginInputLevel;
     else
         return 0;
-    const CParamItemInfo* item = m_params.GetItem(param);
+    const CParamItemInfo* item = m_params.GetItem(levelParam);
     return item ? static_cast<std::uint32_t>(item->GetDefault()) & 0xFFu : 0;
 }
 

@@ -5,7 +5,7 @@ namespace tavo {
 
 class CBoardTavoRelaxis : public CBoardServoKind {
 public:
-    static constexpr std::uint8_t kModelCode = 10;
+    static constexpr std::uint8_t kModelCode = modelcode::Relaxis;
 
     CBoardTavoRelaxis(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info, const CDefaultParam& params)
         : CBoardServoKind(slave, comm, info, params, ModelInfoForCode(kModelCode))

@@ -5,7 +5,7 @@ namespace tavo {
 
 class CBoardTavoSERVOVimaQ : public CBoardServoKind {
 public:
-    static constexpr std::uint8_t kModelCode = 1;
+    static constexpr std::uint8_t kModelCode = modelcode::ServoVimaQ;
 
     CBoardTavoSERVOVimaQ(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info, const CDefaultParam& params)
         : CBoardServoKind(slave, comm, info, params, ModelInfoForCode(kModelCode))

@@ -5,7 +5,7 @@ namespace tavo {
 
 class CBoardTavoSERVOVimaQAll60i : public CBoardServoKind {
 public:
-    static constexpr std::uint8_t kModelCode = 31;
+    static constexpr std::uint8_t kModelCode = modelcode::ServoVimaQAll60i;
 
     CBoardTavoSERVOVimaQAll60i(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info, const CDefaultParam& params)
         : CBoardServoKind(slave, comm, info, params, ModelInfoForCode(kModelCode))

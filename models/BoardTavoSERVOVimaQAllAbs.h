@@ -5,7 +5,7 @@ namespace tavo {
 
 class CBoardTavoSERVOVimaQAllAbs : public CBoardServoKind {
 public:
-    static constexpr std::uint8_t kModelCode = 35;
+    static constexpr std::uint8_t kModelCode = modelcode::ServoVimaQAllAbs;
 
     CBoardTavoSERVOVimaQAllAbs(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info, const CDefaultParam& params)
         : CBoardServoKind(slave, comm, info, params, ModelInfoForCode(kModelCode))

@@ -5,7 +5,7 @@ namespace tavo {
 
 class CBoardTavoSTEPVimaQAll : public CBoardStepKind {
 public:
-    static constexpr std::uint8_t kModelCode = 40;
+    static constexpr std::uint8_t kModelCode = modelcode::StepVimaQAll;
 
     CBoardTavoSTEPVimaQAll(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info, const CDefaultParam& params)
         : CBoardStepKind(slave, comm, info, params, ModelInfoForCode(kModelCode))

@@ -1,5 +1,7 @@
 #include "sim/SimTableRunner.h"
 
+#include "protocol/DriveNumbers.h"
+
 #include <algorithm>
 
 namespace tavo::sim {
@@ -7,7 +9,6 @@ namespace tavo::sim {
 namespace {
 constexpr std::uint16_t kStopCommand = 11;
 constexpr std::uint16_t kJumpWithStart = 10000;
-constexpr std::uint8_t kFirstJptLogic = 23;
 constexpr std::size_t kHistoryLimit = 4096;
 // Even an item that does nothing takes one cycle of the drive, so that a
 // table jumping in a circle cannot stall the simulation.
@@ -137,7 +138,7 @@ std::optional<std::uint16_t> CSimTableRunner::NextOf(const Host& host, std::uint
     bool byInput = false;
     std::uint32_t inputs = host.InputWord();
     for (int k = 0; k < 3 && !byInput; ++k) {
-        if (inputs & (1u << (kFirstJptLogic - 1 + k))) {
+        if (inputs & LogicBit(static_cast<std::uint8_t>(inlogic::JptIn0 + k))) {
             if (auto target = Target(it.jpt[k], count)) {
                 next = target;
                 byInput = true;

@@ -104,6 +104,44 @@ TEST_F(BoardStatusTest, AnAttachedWindowGetsTheFullStatusOnEveryUpdate)
     EXPECT_EQ(board.UpdateStatus(), DMC_TIMEOUT_ERROR);
 }
 
+TEST_F(BoardStatusTest, AReaderThatIsNoWindowGetsTheStatusWithoutWatchingTheDrive)
+{
+    CBoardInterface& board = Connect(30);
+    ASSERT_TRUE(board.SetActualPos(4321));
+    const unsigned before = Requests();
+    EXPECT_EQ(board.RequestFullStatus(), 0);
+    EXPECT_EQ(Requests(), before + 1);
+    EXPECT_EQ(board.m_actualPos, 4321);
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(board.UpdateStatus(), 0);
+    EXPECT_EQ(Requests(), before + 1) << "the status worker keeps to keep-alives";
+
+    DropAnswers(1.0);
+    EXPECT_EQ(board.RequestFullStatus(), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(board.m_actualPos, 4321);
+}
+
+TEST_F(BoardStatusTest, RepeatWindowsAreCountedAndAStrayDetachLeavesNoneAttached)
+{
+    CBoardInterface& board = Connect(30);
+    board.AttachWindow(DriveWindow::Repeat);
+    board.AttachWindow(DriveWindow::Repeat);
+    board.DetachWindow(DriveWindow::Repeat);
+    EXPECT_EQ(board.GetAttachedWindowCount(DriveWindow::Repeat), 1u);
+    unsigned before = Requests();
+    EXPECT_EQ(board.UpdateStatus(), 0);
+    EXPECT_EQ(Requests(), before + 1) << "one repeat window still shows the drive";
+
+    board.DetachWindow(DriveWindow::Repeat);
+    board.DetachWindow(DriveWindow::Repeat);
+    EXPECT_EQ(board.GetAttachedWindowCount(DriveWindow::Repeat), 0u);
+    before = Requests();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(board.UpdateStatus(), 0);
+    EXPECT_EQ(Requests(), before) << "no window left: quiet updates";
+}
+
 TEST_F(BoardStatusTest, ARunningTableAndAPendingSingleStepFollowTheDrive)
 {
     sim::SimDriveOptions options;
