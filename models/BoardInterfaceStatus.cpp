@@ -101,8 +101,7 @@ void CBoardInterface::DetachWindow(DriveWindow kind)
     case DriveWindow::Repeat: {
         // A detach without its attach must not wrap the count round.
         std::uint32_t n = m_repeatWindows.load();
-        while (n > 0 && !m_repeatWindows.compare_exchange_weak(n, n - 1)) {
-        }
+        while (n > 0 && !m_repeatWindows.compare_exchange_weak(n, n - 1)) {}
         break;
     }
     case DriveWindow::PosTable:

@@ -24,23 +24,23 @@ inline constexpr std::uint8_t StepVimaQMini = 60;
 // Parameter numbers with a role the program relies on; a few roles depend on
 // the kind of drive.
 namespace param {
-inline constexpr std::uint32_t Resolution = 0;      // STEP, SERVO; encoder multiply on Relaxis
-inline constexpr std::uint32_t MoveSpeed = 1;       // also the high-speed limit
-inline constexpr std::uint32_t StartSpeed = 2;      // also the low-speed limit
+inline constexpr std::uint32_t Resolution = 0; // STEP, SERVO; encoder multiply on Relaxis
+inline constexpr std::uint32_t MoveSpeed = 1;  // also the high-speed limit
+inline constexpr std::uint32_t StartSpeed = 2; // also the low-speed limit
 inline constexpr std::uint32_t AccelTime = 3;
 inline constexpr std::uint32_t DecelTime = 4;
 inline constexpr std::uint32_t MaxSpeedRatio = 5; // percent
 inline constexpr std::uint32_t JogSpeed = 6;
 inline constexpr std::uint32_t JogAccDecTime = 8;
-inline constexpr std::uint32_t AlarmOutputLevel = 9;  // level of output logic "Alarm"
-inline constexpr std::uint32_t ServoOnInputLevel = 10; // SERVO, Relaxis: input logic "Servo On"
+inline constexpr std::uint32_t AlarmOutputLevel = 9;    // level of output logic "Alarm"
+inline constexpr std::uint32_t ServoOnInputLevel = 10;  // SERVO, Relaxis: input logic "Servo On"
 inline constexpr std::uint32_t RunStopOutputLevel = 10; // STEP: output logic "Run/Stop"
 inline constexpr std::uint32_t AlarmResetInputLevel = 11;
 inline constexpr std::uint32_t SwPlusLimit = 12;
 inline constexpr std::uint32_t SwMinusLimit = 13;
 inline constexpr std::uint32_t StopMethod = 14;
 inline constexpr std::uint32_t HwLimitStopMode = 15;
-inline constexpr std::uint32_t LimitInputLevel = 16;  // both "Limit +" and "Limit -"
+inline constexpr std::uint32_t LimitInputLevel = 16; // both "Limit +" and "Limit -"
 inline constexpr std::uint32_t OrgSpeed = 17;
 inline constexpr std::uint32_t OrgSearchSpeed = 18;
 inline constexpr std::uint32_t OrgAccDecTime = 19;
@@ -144,7 +144,7 @@ inline constexpr std::uint32_t kAxisAlarmReset = 1u << axisbit::AlarmReset;
 inline constexpr std::uint32_t kAxisPTStopped = 1u << axisbit::PTStopped;
 inline constexpr std::uint32_t kAxisMotioning = 1u << axisbit::Motioning;
 // A motion runs while any of these is set.
-inline constexpr std::uint32_t kAxisMotionBits = kAxisMotioning | (1u << axisbit::MotionAccel) |
-                                                 (1u << axisbit::MotionDecel) | (1u << axisbit::MotionConstant);
+inline constexpr std::uint32_t kAxisMotionBits =
+    kAxisMotioning | (1u << axisbit::MotionAccel) | (1u << axisbit::MotionDecel) | (1u << axisbit::MotionConstant);
 
 } // namespace tavo

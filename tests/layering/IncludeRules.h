@@ -11,7 +11,7 @@ namespace tavo::test {
 class CIncludeRules {
 public:
     struct Violation {
-        std::string file;    // relative to the source root
+        std::string file; // relative to the source root
         int line;
         std::string include; // the text between the quotes or brackets
         std::string reason;
