@@ -1,5 +1,6 @@
 // The updater window driven end to end: a real HTTP server on 127.0.0.1,
 // signed installer scripts, and for the window close a real Xvfb.
+#include "platform/InstanceLock.h"
 #include "support/LogDir.h"
 #include "updater/InstallerSignature.h"
 #include "updater/NovaroDlg.h"
@@ -9,6 +10,7 @@
 #include "updater/VersionText.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -121,6 +123,7 @@ private slots:
     void refusalsSayWhy_data();
     void refusalsSayWhy();
     void theWindowKeepsItsSizeAndShowsBothVersions();
+    void aSecondUpdaterLeavesTheFirstAlone();
 
 private:
     // An installer script appending "ran" to the marker file, padded to `size`.
@@ -563,6 +566,27 @@ void NovaroDlgTest::theWindowKeepsItsSizeAndShowsBothVersions()
                                             .arg(v[0])
                                             .arg(v[1] + 1));
     QCOMPARE(dlg->size(), size);
+}
+
+void NovaroDlgTest::aSecondUpdaterLeavesTheFirstAlone()
+{
+    tavo::CInstanceLock first; // what the running updater holds
+    QCOMPARE(first.TryLock(tavo::UpdaterLockPath(m_dir->Path())), tavo::CInstanceLock::Result::Acquired);
+    m_server->Serve("/update.xml", Manifest(kGuid, NewerVersion(), "setup.sh", true, "x", 10));
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", QString::fromStdString(m_dir->Path()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(NOVARO_PROGRAM, {QString::fromStdString(m_server->Url("/update.xml")), kGuid, NOVARO_PROGRAM, "T"});
+    // Without the lock it would show its window and wait for the user.
+    const bool ended = second.waitForFinished(kWait);
+    if (!ended)
+        second.kill();
+    QVERIFY(ended);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardError().contains("an update is running already"));
+    QCOMPARE(m_server->RequestCount("/update.xml"), 0);
 }
 
 QTEST_MAIN(NovaroDlgTest)
