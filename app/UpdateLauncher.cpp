@@ -1,5 +1,6 @@
 #include "app/UpdateLauncher.h"
 
+#include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDebug>
@@ -121,8 +122,16 @@ QString CUpdateLauncher::DestinationPath() const
     return m_tempFolder + kUpdaterName;
 }
 
+bool CUpdateLauncher::IsUpdaterRunning() const
+{
+    return CInstanceLock::IsHeldElsewhere(UpdaterLockPath(m_tempFolder.toStdString()));
+}
+
 bool CUpdateLauncher::Launch(const QString& executablePath, const QString& windowTitle)
 {
+    // One updater at a time: its window is already there for the user.
+    if (IsUpdaterRunning())
+        return true;
     const QString source = SourcePath();
     const QString destination = DestinationPath();
     const int error = CopyReplacing(source, destination);

@@ -23,8 +23,11 @@ public:
 
     // Copies (replacing an older copy; a failed copy still tries the old one)
     // and starts the copy with its arguments as an argument vector. True when
-    // the process started.
+    // the process started, or an updater is running already (nothing is
+    // started then).
     bool Launch(const QString& executablePath, const QString& windowTitle);
+    // An updater holds its lock in the temporary folder.
+    bool IsUpdaterRunning() const;
 
 private:
     QString m_programFolder;

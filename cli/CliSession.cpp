@@ -56,6 +56,15 @@ int CCliSession::ConnectDrive()
     return kExitOk;
 }
 
+int CCliSession::LoadFailed(const std::string& what, const std::string& path, const std::string& problem)
+{
+    const auto failure = m_link.TakeLastFailure();
+    std::fprintf(stderr, "tavoctl: %s: %s: %s%s%s\n", what.c_str(), path.c_str(),
+                 problem.empty() ? "not loaded" : problem.c_str(), failure ? ": " : "",
+                 failure ? failure->c_str() : "");
+    return kExitCommandFailed;
+}
+
 int CCliSession::Failed(const std::string& what)
 {
     if (auto failure = m_link.TakeLastFailure())

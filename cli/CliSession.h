@@ -31,6 +31,9 @@ public:
 
     // A drive command failed: one line on stderr naming the command, its
     // return code and text (or `what` when no command was sent); exit code 5.
+    // A file load that failed: where the file is damaged, or which value the
+    // drive refused and why.
+    int LoadFailed(const std::string& what, const std::string& path, const std::string& problem);
     int Failed(const std::string& what);
 
 private:

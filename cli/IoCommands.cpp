@@ -2,6 +2,7 @@
 #include "cli/DriveCommands.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
+#include "platform/Profile.h"
 
 #include <cstdio>
 
@@ -90,8 +91,9 @@ int RunIo(CCliSession& session, const Args& args)
     if (sub == "save-file") {
         if (!drive.LoadIOAssignMap())
             return session.Failed("io save-file");
-        if (!WriteModelHeader(path, drive.GetModelName(), true) || !drive.SaveIOMapToFile(path)) {
-            std::fprintf(stderr, "tavoctl: io save-file: cannot write %s\n", path.c_str());
+        std::string error;
+        if (!SaveDriveFile(path, drive.GetModelName(), [&](CProfile& p) { drive.WriteIOMapTo(p); }, &error)) {
+            std::fprintf(stderr, "tavoctl: io save-file: %s\n", error.c_str());
             return kExitCommandFailed;
         }
         return kExitOk;
@@ -101,8 +103,10 @@ int RunIo(CCliSession& session, const Args& args)
                      drive.GetModelName());
         return kExitCommandFailed;
     }
-    if (!drive.LoadIOAssignMap() || !drive.LoadIOMapFromFile(path, nullptr))
+    if (!drive.LoadIOAssignMap())
         return session.Failed("io load-file");
+    if (!drive.LoadIOMapFromFile(path, nullptr))
+        return session.LoadFailed("io load-file", path, drive.GetFileProblem());
     return kExitOk;
 }
 

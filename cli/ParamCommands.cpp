@@ -2,6 +2,7 @@
 #include "cli/DriveCommands.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
+#include "platform/Profile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -83,8 +84,9 @@ int SaveFile(CCliSession& s, const std::string& path)
     CBoardInterface& drive = s.Drive();
     if (!drive.LoadAllParameters())
         return s.Failed("param save-file");
-    if (!WriteModelHeader(path, drive.GetModelName(), true) || !drive.SaveParametersToFile(path)) {
-        std::fprintf(stderr, "tavoctl: param save-file: cannot write %s\n", path.c_str());
+    std::string error;
+    if (!SaveDriveFile(path, drive.GetModelName(), [&](CProfile& p) { drive.WriteParametersTo(p); }, &error)) {
+        std::fprintf(stderr, "tavoctl: param save-file: %s\n", error.c_str());
         return kExitCommandFailed;
     }
     return kExitOk;
@@ -99,7 +101,7 @@ int LoadFile(CCliSession& s, const std::string& path)
         return kExitCommandFailed;
     }
     if (!drive.LoadParametersFromFile(path, nullptr))
-        return s.Failed("param load-file");
+        return s.LoadFailed("param load-file", path, drive.GetFileProblem());
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 #include "cli/DriveCommands.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
+#include "platform/Profile.h"
 
 #include <cstdio>
 
@@ -79,8 +80,9 @@ int RunPosTable(CCliSession& session, const Args& args)
     if (sub == "save-file") {
         if (!drive.LoadPosTable())
             return session.Failed("pt save-file");
-        if (!WriteModelHeader(path, drive.GetModelName(), true) || !drive.SavePosTableToFile(path)) {
-            std::fprintf(stderr, "tavoctl: pt save-file: cannot write %s\n", path.c_str());
+        std::string error;
+        if (!SaveDriveFile(path, drive.GetModelName(), [&](CProfile& p) { drive.WritePosTableTo(p); }, &error)) {
+            std::fprintf(stderr, "tavoctl: pt save-file: %s\n", error.c_str());
             return kExitCommandFailed;
         }
         return kExitOk;
@@ -90,7 +92,9 @@ int RunPosTable(CCliSession& session, const Args& args)
                      drive.GetModelName());
         return kExitCommandFailed;
     }
-    return drive.LoadPosTableFromFile(path, nullptr) ? kExitOk : session.Failed("pt load-file");
+    if (!drive.LoadPosTableFromFile(path, nullptr))
+        return session.LoadFailed("pt load-file", path, drive.GetFileProblem());
+    return kExitOk;
 }
 
 } // namespace tavo::cli

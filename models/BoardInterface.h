@@ -20,6 +20,7 @@
 
 namespace tavo {
 
+class CProfile;
 class CProgInterface;
 
 // Windows that follow a drive's live status: while one of them is attached the
@@ -179,13 +180,20 @@ public:
 
     // Files. The "Info" header is written and checked by the caller
     // (models/ModelFileHeader.h). Saves return false when the file could not
-    // be written.
+    // be written (the old file stays). A load checks the whole file first and
+    // sends nothing from a damaged one; GetFileProblem then says where and
+    // why, as it names the value the drive refused.
     bool SaveParametersToFile(const std::string& path);
     bool LoadParametersFromFile(const std::string& path, CProgInterface* progress);
     bool SaveIOMapToFile(const std::string& path);
     bool LoadIOMapFromFile(const std::string& path, CProgInterface* progress);
     bool SavePosTableToFile(const std::string& path);
     bool LoadPosTableFromFile(const std::string& path, CProgInterface* progress);
+    // The bodies of the three files, for a caller that writes header and body in one save.
+    void WriteParametersTo(CProfile& profile) const;
+    void WriteIOMapTo(CProfile& profile) const;
+    void WritePosTableTo(CProfile& profile) const;
+    const std::string& GetFileProblem() const { return m_fileProblem; }
 
     // Plain entry points for the progress dialog's worker.
     static bool DoIOAssignMapReadROM(CBoardInterface& b) { return b.IOAssignMapReadROM(); }
@@ -314,6 +322,7 @@ private:
     CIOInfo m_ioInfo;
     std::unique_ptr<PosTableItem[]> m_posTable;
     std::uint16_t m_itemCount = 0;
+    std::string m_fileProblem;
 };
 
 template <class Send, class WriteLog>

@@ -120,10 +120,10 @@ bool CBoardInterface::AssignLogic(bool output, std::uint32_t pin, std::uint32_t 
         if (ok) {
             if (output) {
                 m_ioInfo.AssignOutputPin(pin, logic);
-                m_ioInfo.SetOutputLevel(pin, sentLevel ? 1 : 0);
+                m_ioInfo.SetOutputLevel(pin, sentLevel);
             } else {
                 m_ioInfo.AssignInputPin(pin, logic);
-                m_ioInfo.SetInputLevel(pin, sentLevel ? 1 : 0);
+                m_ioInfo.SetInputLevel(pin, sentLevel);
             }
         }
     }
@@ -188,7 +188,7 @@ bool CBoardInterface::SetInputPinLevelLinked(std::uint32_t pin, std::uint32_t le
         return false;
     const bool ok = SetIOAssignMapLogged(pin, CIOInfo::MaskOfLogic(logic), level);
     if (ok)
-        m_ioInfo.SetInputLevel(pin, level ? 1 : 0);
+        m_ioInfo.SetInputLevel(pin, level);
     Post(kNotifyIOLogicChanged, pin);
     if (!ok)
         return false;
@@ -219,7 +219,7 @@ bool CBoardInterface::SetOutputPinLevelLinked(std::uint32_t pin, std::uint32_t l
     const std::uint32_t index = m_ioInfo.GetInputPinCount() + pin;
     const bool ok = SetIOAssignMapLogged(index, CIOInfo::MaskOfLogic(logic), level);
     if (ok)
-        m_ioInfo.SetOutputLevel(pin, level ? 1 : 0);
+        m_ioInfo.SetOutputLevel(pin, level);
     Post(kNotifyIOLogicChanged, index);
     if (!ok)
         return false;

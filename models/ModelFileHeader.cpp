@@ -26,6 +26,18 @@ bool WriteModelHeader(const std::string& path, const std::string& modelName, boo
     return profile.Save(path);
 }
 
+bool SaveDriveFile(const std::string& path, const std::string& modelName,
+                   const std::function<void(CProfile&)>& writeBody, std::string* error)
+{
+    CProfile profile;
+    profile.SetString(kInfoSection, kModelKey, modelName);
+    writeBody(profile);
+    const bool ok = profile.Save(path);
+    if (!ok && error)
+        *error = profile.LastError();
+    return ok;
+}
+
 std::string ReadModelHeader(const std::string& path)
 {
     CProfile profile;

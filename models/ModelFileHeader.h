@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace tavo {
@@ -11,6 +12,12 @@ inline constexpr const char* kModelKey = "Model";
 // Writes the header, keeping the rest of the file; with `startEmpty` the file
 // is emptied first. False when the file cannot be written.
 bool WriteModelHeader(const std::string& path, const std::string& modelName, bool startEmpty = false);
+
+// Writes a new file, header and body, in one save that either replaces the
+// old file whole or leaves it as it was; `error` says why it failed.
+class CProfile;
+bool SaveDriveFile(const std::string& path, const std::string& modelName,
+                   const std::function<void(CProfile&)>& writeBody, std::string* error = nullptr);
 
 // True when the file's model equals `modelName` ignoring case. A missing file,
 // section or key never matches.

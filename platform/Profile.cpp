@@ -1,4 +1,5 @@
 #include "platform/Profile.h"
+#include "platform/AtomicFile.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
@@ -12,7 +13,10 @@ struct CProfile::Impl {
     CSimpleIniA ini{false, false, false}; // case-insensitive names, single keys
 };
 
-CProfile::CProfile() : m_impl(std::make_unique<Impl>()) {}
+CProfile::CProfile() : m_impl(std::make_unique<Impl>())
+{
+    m_impl->ini.SetSpaces(false); // "key=value", as the files have always been written
+}
 CProfile::~CProfile() = default;
 
 bool CProfile::Load(const std::string& path)
@@ -27,7 +31,17 @@ bool CProfile::Save(const std::string& path)
 {
     if (!path.empty())
         m_path = path;
-    return !m_path.empty() && m_impl->ini.SaveFile(m_path.c_str(), false) >= 0;
+    m_lastError.clear();
+    if (m_path.empty()) {
+        m_lastError = "no file name";
+        return false;
+    }
+    std::string text;
+    if (m_impl->ini.Save(text, false) < 0) {
+        m_lastError = "cannot format " + m_path;
+        return false;
+    }
+    return WriteFileAtomically(m_path, text, &m_lastError);
 }
 
 bool CProfile::HasSection(const std::string& section) const

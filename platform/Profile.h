@@ -17,8 +17,10 @@ public:
 
     // Loads the file; a missing file is an empty profile (returns false).
     bool Load(const std::string& path);
-    // Writes the whole profile to the path given to Load (or the one given here).
+    // Writes the whole profile to the path given to Load (or the one given
+    // here) as one step: on failure the old file stays and LastError says why.
     bool Save(const std::string& path = {});
+    const std::string& LastError() const { return m_lastError; }
 
     bool HasSection(const std::string& section) const;
     bool HasKey(const std::string& section, const std::string& key) const;
@@ -39,6 +41,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_path;
+    std::string m_lastError;
 };
 
 // One-shot helpers in the manner of the profile API: each reads or writes the

@@ -86,5 +86,93 @@
         <source>Download Complete.</source>
         <translation>다운로드 완료.</translation>
     </message>
+    <message>
+        <source>Installed version: %1, offered version: %2</source>
+        <translation>설치된 버전: %1, 제공 버전: %2</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>없음</translation>
+    </message>
+    <message>
+        <source>Reason: %1</source>
+        <translation>원인: %1</translation>
+    </message>
+    <message>
+        <source>address refused (only https is used)</source>
+        <translation>주소 거부됨 (https만 사용)</translation>
+    </message>
+    <message>
+        <source>larger than expected</source>
+        <translation>예상보다 큼</translation>
+    </message>
+    <message>
+        <source>server not reachable</source>
+        <translation>서버에 연결할 수 없음</translation>
+    </message>
+    <message>
+        <source>the server stopped sending</source>
+        <translation>서버가 전송을 멈춤</translation>
+    </message>
+    <message>
+        <source>download failed</source>
+        <translation>다운로드 실패</translation>
+    </message>
+    <message>
+        <source>the manifest address names no file</source>
+        <translation>매니페스트 주소에 파일 이름이 없음</translation>
+    </message>
+    <message>
+        <source>manifest: %1</source>
+        <translation>매니페스트: %1</translation>
+    </message>
+    <message>
+        <source>the manifest is not readable</source>
+        <translation>매니페스트를 읽을 수 없음</translation>
+    </message>
+    <message>
+        <source>the manifest has no entry for this program</source>
+        <translation>매니페스트에 이 프로그램의 항목이 없음</translation>
+    </message>
+    <message>
+        <source>the manifest gives no usable installer address</source>
+        <translation>매니페스트에 사용할 수 있는 설치 파일 주소가 없음</translation>
+    </message>
+    <message>
+        <source>the installer address names no usable file</source>
+        <translation>설치 파일 주소에 사용할 수 있는 파일 이름이 없음</translation>
+    </message>
+    <message>
+        <source>this Novaro was built without a publisher key and runs no installer</source>
+        <translation>이 Novaro는 배포자 키 없이 빌드되어 설치 파일을 실행하지 않음</translation>
+    </message>
+    <message>
+        <source>the installer is not signed</source>
+        <translation>설치 파일에 서명이 없음</translation>
+    </message>
+    <message>
+        <source>the offered version is not newer</source>
+        <translation>제공 버전이 더 새롭지 않음</translation>
+    </message>
+    <message>
+        <source>the manifest gives no installer size (at most %1)</source>
+        <translation>매니페스트에 설치 파일 크기가 없음 (최대 %1)</translation>
+    </message>
+    <message>
+        <source>installer: %1</source>
+        <translation>설치 파일: %1</translation>
+    </message>
+    <message>
+        <source>signature rejected: not this installer, size or version, or not the publisher&apos;s key</source>
+        <translation>서명 거부됨: 이 설치 파일, 크기 또는 버전이 아니거나 배포자 키가 아님</translation>
+    </message>
+    <message>
+        <source>the installer could not be made executable</source>
+        <translation>설치 파일을 실행 가능하게 만들 수 없음</translation>
+    </message>
+    <message>
+        <source>the installer did not start</source>
+        <translation>설치 파일이 시작되지 않음</translation>
+    </message>
 </context>
 </TS>

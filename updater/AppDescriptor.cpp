@@ -113,6 +113,24 @@ std::optional<std::string> CAppDescriptor::InstallerUrl() const
     return url;
 }
 
+std::optional<std::uint64_t> CAppDescriptor::InstallerSize() const
+{
+    const auto* e = Path({"Output", "Size"});
+    const char* text = e ? e->GetText() : nullptr;
+    if (!text || !*text)
+        return std::nullopt;
+    std::uint64_t size = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (size > (UINT64_MAX - digit) / 10)
+            return std::nullopt;
+        size = size * 10 + digit;
+    }
+    return size;
+}
+
 std::string CAppDescriptor::InstallerSignature() const
 {
     const auto* e = Path({"Output", "Signature"});

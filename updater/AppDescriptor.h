@@ -1,6 +1,7 @@
 #pragma once
 #include "updater/AppUpdateInfo.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <tinyxml2.h>
@@ -26,6 +27,9 @@ public:
     // The installer URL, resolved against the manifest URL when marked
     // relative; nullopt when missing, too long or not resolvable.
     std::optional<std::string> InstallerUrl() const;
+    // The installer's size in bytes from Output/Size; nullopt when missing or
+    // not a plain decimal number.
+    std::optional<std::uint64_t> InstallerSize() const;
     // Base64 signature of the installer; empty when the entry has none.
     std::string InstallerSignature() const;
 

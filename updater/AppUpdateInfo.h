@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavo {
@@ -18,6 +19,10 @@ struct CAppUpdateInfo {
     // Base64 Ed25519 signature of the installer, from the manifest entry.
     std::string m_installerSignature;
     std::string m_installerPath;
+    // What the manifest offers: the version and the installer's size, both
+    // covered by the signature.
+    std::optional<UpdateVersion> m_offeredVersion;
+    std::optional<std::uint64_t> m_installerSize;
 };
 
 } // namespace tavo

@@ -1,6 +1,7 @@
 #include "updater/Downloader.h"
 
 #include "updater/DLCallback.h"
+#include "updater/UrlPaths.h"
 
 #include <cerrno>
 #include <curl/curl.h>
@@ -19,13 +20,23 @@ struct CTransfer {
     const std::function<bool()>* shouldAbort = nullptr;
     bool begun = false;
     bool writeFailed = false;
+    bool tooLarge = false;
+    bool refusedAddress = false;
     std::uint64_t received = 0;
+    std::uint64_t maxBytes = UINT64_MAX;
 
     bool Aborting() const { return *shouldAbort && (*shouldAbort)(); }
 
     bool Begin()
     {
         begun = true;
+        // A redirect may not lead anywhere the first address could not.
+        const char* where = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &where);
+        if (!where || !IsAllowedDownloadUrl(where)) {
+            refusedAddress = true;
+            return false;
+        }
         if (!callback)
             return true;
         curl_off_t length = -1;
@@ -43,6 +54,10 @@ size_t WriteData(char* data, size_t size, size_t count, void* user)
     const size_t total = size * count;
     if (t->Aborting() || (!t->begun && !t->Begin()))
         return 0;
+    if (total > t->maxBytes - t->received) {
+        t->tooLarge = true;
+        return 0;
+    }
     size_t done = 0;
     while (done < total) {
         ssize_t n = write(t->fd, data + done, total - done);
@@ -101,23 +116,40 @@ private:
 bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallback* callback,
                        const std::function<bool()>& shouldAbort)
 {
+    XDownloadLimits limits;
+    limits.maxBytes = UINT64_MAX;
+    return DownloadUrlToFile(url, path, callback, shouldAbort, limits, static_cast<XDownloadFailure*>(nullptr));
+}
+
+bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallback* callback,
+                       const std::function<bool()>& shouldAbort, const XDownloadLimits& limits,
+                       XDownloadFailure* failure)
+{
+    auto fail = [&](DownloadError kind, const std::string& detail) {
+        if (failure)
+            *failure = {kind, detail};
+        return false;
+    };
     GlobalInit();
     CCallbackRef ref(callback);
     unlink(path.c_str());
+    if (!IsAllowedDownloadUrl(url))
+        return fail(DownloadError::RefusedAddress, url);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
+        return fail(DownloadError::Failed, "cannot create " + path);
     CURL* curl = curl_easy_init();
     if (!curl) {
         close(fd);
         unlink(path.c_str());
-        return false;
+        return fail(DownloadError::Failed, "no network library");
     }
     CTransfer t;
     t.curl = curl;
     t.fd = fd;
     t.callback = callback;
     t.shouldAbort = &shouldAbort;
+    t.maxBytes = limits.maxBytes;
 
     // No local cache exists here; ask proxies not to answer from theirs.
     curl_slist* headers = nullptr;
@@ -137,11 +169,37 @@ bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallb
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TransferInfo);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    if (limits.maxBytes < static_cast<std::uint64_t>(INT64_MAX))
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    char curlError[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
 
     CURLcode rc = curl_easy_perform(curl);
     bool ok = rc == CURLE_OK && !t.writeFailed;
     if (ok && !t.begun)
         ok = t.Begin();
+    if (!ok && failure) {
+        const std::string said = curlError[0] ? curlError : curl_easy_strerror(rc);
+        curl_off_t connectedAfter = 0;
+        curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
+        if (t.refusedAddress)
+            fail(DownloadError::RefusedAddress, "redirected");
+        else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+            fail(DownloadError::TooLarge, std::to_string(limits.maxBytes) + " bytes at most");
+        else if (rc == CURLE_OPERATION_TIMEDOUT && connectedAfter > 0)
+            fail(DownloadError::Stalled, said);
+        else if (rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST)
+            fail(DownloadError::Unreachable, said);
+        else if (t.writeFailed)
+            fail(DownloadError::Failed, "cannot write " + path);
+        else
+            fail(DownloadError::Failed, rc != CURLE_OK ? said : "refused by the receiver");
+    }
     if (ok && callback)
         ok = callback->OnEnd(t.received);
     curl_easy_cleanup(curl);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,5 +13,33 @@ class CDLCallback;
 // an abort; the partial file is then removed. TLS certificates are verified.
 bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallback* callback,
                        const std::function<bool()>& shouldAbort = {});
+
+// Bounds of one download: a server that does not answer, stalls or sends more
+// than expected ends it.
+struct XDownloadLimits {
+    std::uint64_t maxBytes = 1u << 20;
+    long connectTimeoutMs = 15000;
+    long stallSeconds = 30; // no byte for this long
+};
+
+enum class DownloadError {
+    None,
+    RefusedAddress, // not https, nor http to 127.0.0.1 (also after a redirect)
+    TooLarge,       // more bytes than the limit
+    Unreachable,    // no connection, or none within the connect time-out
+    Stalled,        // no byte for the stall time
+    Failed,         // anything else: HTTP error, local file, abort
+};
+
+struct XDownloadFailure {
+    DownloadError kind = DownloadError::None;
+    std::string detail; // the library's own words, for the curious
+};
+
+// The same within limits, on an allowed address only (IsAllowedDownloadUrl,
+// after every redirect too); `failure` says why it failed.
+bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallback* callback,
+                       const std::function<bool()>& shouldAbort, const XDownloadLimits& limits,
+                       XDownloadFailure* failure);
 
 } // namespace tavo

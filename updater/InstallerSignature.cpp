@@ -25,6 +25,8 @@ bool SodiumReady()
 
 std::optional<std::vector<unsigned char>> Decode(const std::string& text, std::size_t expected)
 {
+    if (!SodiumReady())
+        return std::nullopt;
     std::vector<unsigned char> out(expected + 1);
     std::size_t len = 0;
     const char* end = nullptr;
@@ -130,6 +132,78 @@ bool VerifyFileSignature(const std::string& path, const std::string& signatureBa
     if (!HashFileInto(path, state))
         return false;
     return crypto_sign_final_verify(&state, sig->data(), pk->data()) == 0;
+}
+
+std::string InstallerStatement(const std::string& name, const std::string& version, std::uint64_t size,
+                               const std::string& sha512Hex)
+{
+    return "novaro-installer-1\nname=" + name + "\nversion=" + version + "\nsize=" + std::to_string(size) +
+           "\nsha512=" + sha512Hex + "\n";
+}
+
+std::optional<std::pair<std::uint64_t, std::string>> FileSizeAndHash(const std::string& path)
+{
+    if (!SodiumReady())
+        return std::nullopt;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    crypto_hash_sha512_state state;
+    crypto_hash_sha512_init(&state);
+    std::vector<unsigned char> buf(1 << 16);
+    std::uint64_t size = 0;
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        crypto_hash_sha512_update(&state, buf.data(), static_cast<unsigned long long>(n));
+        size += static_cast<std::uint64_t>(n);
+    }
+    close(fd);
+    if (!ok)
+        return std::nullopt;
+    unsigned char hash[crypto_hash_sha512_BYTES];
+    crypto_hash_sha512_final(&state, hash);
+    char hex[crypto_hash_sha512_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+    return std::make_pair(size, std::string(hex));
+}
+
+std::optional<std::string> SignInstaller(const std::string& path, const std::string& name,
+                                         const std::string& version, const std::string& secretKeyBase64)
+{
+    auto sk = Decode(secretKeyBase64, crypto_sign_SECRETKEYBYTES);
+    auto file = FileSizeAndHash(path);
+    if (!sk || !file)
+        return std::nullopt;
+    const std::string statement = InstallerStatement(name, version, file->first, file->second);
+    unsigned char sig[crypto_sign_BYTES];
+    const bool ok = crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(statement.data()),
+                                         statement.size(), sk->data()) == 0;
+    sodium_memzero(sk->data(), sk->size());
+    return ok ? std::optional<std::string>(Encode(sig, sizeof sig)) : std::nullopt;
+}
+
+bool VerifyInstaller(const std::string& path, const std::string& name, const std::string& version,
+                     std::uint64_t size, const std::string& signatureBase64, const std::string& publicKeyBase64)
+{
+    if (!SodiumReady())
+        return false;
+    auto sig = Decode(signatureBase64, crypto_sign_BYTES);
+    auto pk = Decode(publicKeyBase64, crypto_sign_PUBLICKEYBYTES);
+    if (!sig || !pk)
+        return false;
+    auto file = FileSizeAndHash(path);
+    if (!file || file->first != size)
+        return false;
+    const std::string statement = InstallerStatement(name, version, size, file->second);
+    return crypto_sign_verify_detached(sig->data(), reinterpret_cast<const unsigned char*>(statement.data()),
+                                       statement.size(), pk->data()) == 0;
 }
 
 bool IsWellFormedSignature(const std::string& signatureBase64)

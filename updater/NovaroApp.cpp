@@ -2,11 +2,15 @@
 
 #include "updater/NovaroDlg.h"
 
+#include "platform/InstanceLock.h"
+#include "platform/ProgramFolder.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QPixmap>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
 namespace tavo {
 
@@ -27,6 +31,15 @@ CNovaroApp::CNovaroApp(int argc, char** argv) : m_argv(argv, argv + argc)
 
 int CNovaroApp::Run()
 {
+    // A second update run beside a first would race it for the same files:
+    // the first one's window is the user's.
+    CInstanceLock lock;
+    if (!m_args.manifestUrl.empty() && m_args.screenshotPath.empty() &&
+        lock.TryLock(UpdaterLockPath(TempFolder())) == CInstanceLock::Result::HeldElsewhere) {
+        std::fprintf(stderr, "Novaro: an update is running already\n");
+        return 0;
+    }
+
     // Qt sees only the program name: a title or URL that happens to look like
     // a Qt option must stay an argument of ours.
     int qtArgc = 1;

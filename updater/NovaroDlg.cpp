@@ -4,6 +4,7 @@
 
 #include "platform/VersionRecord.h"
 #include "updater/ByteSize.h"
+#include "updater/VersionText.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -46,6 +47,9 @@ CNovaroDlg::CNovaroDlg(const CNovaroArgs& args, QWidget* parent)
     ui->setupUi(this);
     setWindowIcon(NovaroIcon());
     ui->updateButton->hide();
+    // Room for a two-line reason, then the window keeps its size.
+    ui->reasonLine->setMinimumHeight(2 * ui->reasonLine->fontMetrics().lineSpacing());
+    setFixedSize(kWidth, sizeHint().height());
     connect(ui->updateButton, &QPushButton::clicked, this, &CNovaroDlg::OnUpdate);
     connect(ui->cancelButton, &QPushButton::clicked, this, &CNovaroDlg::OnCancel);
     connect(&m_timer, &QTimer::timeout, this, &CNovaroDlg::OnTimer);
@@ -91,8 +95,96 @@ void CNovaroDlg::SetDetailLine(const QString& text)
     emit detailTextChanged(text);
 }
 
+void CNovaroDlg::ShowVersions()
+{
+    const auto offered = m_manager.OfferedVersion();
+    const UpdateVersion& present = m_manager.Info().m_currentVersion;
+    ui->versionLine->setText(
+        tr("Installed version: %1, offered version: %2")
+            .arg(QString::fromStdString(FormatVersion(present)),
+                 offered ? QString::fromStdString(FormatVersion(*offered)) : tr("none")));
+}
+
+QString CNovaroDlg::DownloadErrorText(const XDownloadFailure& failure) const
+{
+    switch (failure.kind) {
+    case DownloadError::RefusedAddress:
+        return tr("address refused (only https is used)");
+    case DownloadError::TooLarge:
+        return tr("larger than expected");
+    case DownloadError::Unreachable:
+        return tr("server not reachable");
+    case DownloadError::Stalled:
+        return tr("the server stopped sending");
+    case DownloadError::Failed:
+    case DownloadError::None:
+        break;
+    }
+    return tr("download failed");
+}
+
+void CNovaroDlg::ShowFailureReason()
+{
+    using What = CUpdateManager::XFailure::What;
+    const CUpdateManager::XFailure failure = m_manager.FailureReason();
+    QString text;
+    switch (failure.what) {
+    case What::None:
+        break;
+    case What::ManifestAddress:
+        text = tr("the manifest address names no file");
+        break;
+    case What::ManifestDownload:
+        text = tr("manifest: %1").arg(DownloadErrorText(failure.download));
+        break;
+    case What::ManifestNotXml:
+        text = tr("the manifest is not readable");
+        break;
+    case What::NoEntry:
+        text = tr("the manifest has no entry for this program");
+        break;
+    case What::NoInstallerUrl:
+        text = tr("the manifest gives no usable installer address");
+        break;
+    case What::InstallerAddress:
+        text = tr("the installer address names no usable file");
+        break;
+    case What::NoPublisherKey:
+        text = tr("this Novaro was built without a publisher key and runs no installer");
+        break;
+    case What::Unsigned:
+        text = tr("the installer is not signed");
+        break;
+    case What::NotNewer:
+        text = tr("the offered version is not newer");
+        break;
+    case What::NoSize:
+        text = tr("the manifest gives no installer size (at most %1)").arg(SizeText(CUpdateManager::kMaxInstallerBytes));
+        break;
+    case What::InstallerDownload:
+        text = tr("installer: %1").arg(DownloadErrorText(failure.download));
+        break;
+    case What::SignatureRejected:
+        text = tr("signature rejected: not this installer, size or version, or not the publisher's key");
+        break;
+    case What::NotExecutable:
+        text = tr("the installer could not be made executable");
+        break;
+    case What::NotStarted:
+        text = tr("the installer did not start");
+        break;
+    }
+    if (!text.isEmpty() && !failure.download.detail.empty())
+        text += QStringLiteral(" (%1)").arg(QString::fromStdString(failure.download.detail));
+    ui->reasonLine->setText(text.isEmpty() ? QString() : tr("Reason: %1").arg(text));
+}
+
 void CNovaroDlg::ApplyStateTexts(int state)
 {
+    if (state == kStateNewerFound || state == kStateLatest)
+        ShowVersions();
+    if (state >= kStateNoManifest)
+        ShowFailureReason();
     switch (state) {
     case kStateWorkerStarted:
     case kStateGetManifest:

@@ -21,6 +21,7 @@ class CNovaroDlg : public QDialog, public CDownloadNotifyTarget {
 public:
     static constexpr int kStartPeriodMs = 200;
     static constexpr int kUpdatePeriodMs = 300;
+    static constexpr int kWidth = 404;
 
     explicit CNovaroDlg(const CNovaroArgs& args, QWidget* parent = nullptr);
     ~CNovaroDlg() override;
@@ -46,6 +47,9 @@ private:
     void OnDownloadStatus(int kind, quint64 bytes);
     void OnDownloadComplete();
     void ApplyStateTexts(int state);
+    void ShowVersions();
+    void ShowFailureReason();
+    QString DownloadErrorText(const XDownloadFailure& failure) const;
     void SetStatusLine(const QString& text);
     void SetDetailLine(const QString& text);
 

@@ -20,7 +20,36 @@ constexpr std::chrono::milliseconds kIdleWait{1000};
 
 } // namespace
 
-CUpdateManager::CUpdateManager() : m_publicKey(BuiltInPublicKey()) {}
+CUpdateManager::CUpdateManager() : m_publicKey(BuiltInPublicKey())
+{
+    m_manifestLimits.maxBytes = kMaxManifestBytes;
+    m_installerLimits.maxBytes = kMaxInstallerBytes;
+}
+
+void CUpdateManager::SetStallSeconds(long seconds)
+{
+    m_manifestLimits.stallSeconds = seconds;
+    m_installerLimits.stallSeconds = seconds;
+}
+
+CUpdateManager::XFailure CUpdateManager::FailureReason() const
+{
+    std::lock_guard lock(m_reportMutex);
+    return m_failure;
+}
+
+std::optional<UpdateVersion> CUpdateManager::OfferedVersion() const
+{
+    std::lock_guard lock(m_reportMutex);
+    return m_offeredVersion;
+}
+
+int CUpdateManager::Failed(int state, XFailure::What what, XDownloadFailure download)
+{
+    std::lock_guard lock(m_reportMutex);
+    m_failure = {what, std::move(download)};
+    return state;
+}
 
 CUpdateManager::~CUpdateManager()
 {
@@ -180,13 +209,14 @@ int CUpdateManager::DownloadManifest(const CAppUpdateInfo& info)
 {
     auto path = LocalPathForUrl(info.m_manifestUrl);
     if (!path)
-        return kStateNoManifest;
+        return Failed(kStateNoManifest, XFailure::What::ManifestAddress);
     m_manifestPath = *path;
     // The manifest download has no status callback, but a stop must not wait
     // for a server that never answers.
-    bool ok = DownloadUrlToFile(info.m_manifestUrl, *path, nullptr,
-                                [this] { return m_state.load() == kStateStop; });
-    return ok ? kStateReadManifest : kStateNoManifest;
+    XDownloadFailure failure;
+    bool ok = DownloadUrlToFile(info.m_manifestUrl, *path, nullptr, [this] { return m_state.load() == kStateStop; },
+                                m_manifestLimits, &failure);
+    return ok ? kStateReadManifest : Failed(kStateNoManifest, XFailure::What::ManifestDownload, failure);
 }
 
 int CUpdateManager::ReadManifest(CAppUpdateInfo& info)
@@ -196,16 +226,22 @@ int CUpdateManager::ReadManifest(CAppUpdateInfo& info)
     if (!m_manifestPath.empty())
         unlink(m_manifestPath.c_str());
     if (!loaded)
-        return kStateNoManifest;
+        return Failed(kStateNoManifest, XFailure::What::ManifestNotXml);
     if (!descriptor.SelectEntry(info.m_guid))
-        return kStateNoEntry;
+        return Failed(kStateNoEntry, XFailure::What::NoEntry);
     info.m_appTitle = descriptor.Title();
     auto version = descriptor.Version();
+    info.m_offeredVersion = version;
+    info.m_installerSize = descriptor.InstallerSize();
+    {
+        std::lock_guard lock(m_reportMutex);
+        m_offeredVersion = version;
+    }
     int result = (version && CompareVersions(*version, info.m_currentVersion) > 0) ? kStateNewerFound
                                                                                     : kStateLatest;
     auto url = descriptor.InstallerUrl();
     if (!url)
-        return kStateNoEntry;
+        return Failed(kStateNoEntry, XFailure::What::NoInstallerUrl);
     info.m_installerUrl = *url;
     info.m_installerSignature = descriptor.InstallerSignature();
     return result;
@@ -214,19 +250,33 @@ int CUpdateManager::ReadManifest(CAppUpdateInfo& info)
 int CUpdateManager::DownloadInstaller(CAppUpdateInfo& info)
 {
     auto path = LocalPathForUrl(info.m_installerUrl);
-    if (!path)
-        return kStateNoInstaller;
+    auto name = LocalFileNameFromUrl(info.m_installerUrl);
+    if (!path || !name)
+        return Failed(kStateNoInstaller, XFailure::What::InstallerAddress);
     m_callback.Reset(m_target);
-    // Nothing unsigned is ever run, so it is not fetched either.
+    // Nothing that would not be run is fetched.
+    if (m_publicKey.empty())
+        return Failed(kStateNoInstaller, XFailure::What::NoPublisherKey);
     if (!IsWellFormedSignature(info.m_installerSignature))
-        return kStateNoInstaller;
-    if (!DownloadUrlToFile(info.m_installerUrl, *path, &m_callback,
-                           [this] { return m_state.load() == kStateStop; }))
-        return kStateNoInstaller;
-    if (!VerifyFileSignature(*path, info.m_installerSignature, m_publicKey) ||
-        chmod(path->c_str(), 0700) != 0) {
+        return Failed(kStateNoInstaller, XFailure::What::Unsigned);
+    if (!info.m_offeredVersion || CompareVersions(*info.m_offeredVersion, info.m_currentVersion) <= 0)
+        return Failed(kStateNoInstaller, XFailure::What::NotNewer);
+    if (!info.m_installerSize || *info.m_installerSize == 0 || *info.m_installerSize > kMaxInstallerBytes)
+        return Failed(kStateNoInstaller, XFailure::What::NoSize);
+    XDownloadLimits limits = m_installerLimits;
+    limits.maxBytes = *info.m_installerSize;
+    XDownloadFailure failure;
+    if (!DownloadUrlToFile(info.m_installerUrl, *path, &m_callback, [this] { return m_state.load() == kStateStop; },
+                           limits, &failure))
+        return Failed(kStateNoInstaller, XFailure::What::InstallerDownload, failure);
+    if (!VerifyInstaller(*path, *name, FormatVersion(*info.m_offeredVersion), *info.m_installerSize,
+                         info.m_installerSignature, m_publicKey)) {
         unlink(path->c_str());
-        return kStateNoInstaller;
+        return Failed(kStateNoInstaller, XFailure::What::SignatureRejected);
+    }
+    if (chmod(path->c_str(), 0700) != 0) {
+        unlink(path->c_str());
+        return Failed(kStateNoInstaller, XFailure::What::NotExecutable);
     }
     info.m_installerPath = *path;
     return kStateInstallerDownloaded;
@@ -237,7 +287,7 @@ int CUpdateManager::InstallAndWait(CAppUpdateInfo& info)
     auto exitCode = RunAndWait(info.m_installerPath);
     unlink(info.m_installerPath.c_str());
     if (!exitCode)
-        return kStateNotStarted;
+        return Failed(kStateNotStarted, XFailure::What::NotStarted);
     return *exitCode == 0 ? kStateComplete : kStateStop;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 #include "updater/AppUpdateInfo.h"
 #include "updater/DLCallback.h"
+#include "updater/Downloader.h"
 #include "updater/UpdateState.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,6 +32,37 @@ public:
     // Public key (base64) installers must be signed with; the built-in one
     // unless replaced.
     void SetPublicKey(std::string publicKeyBase64) { m_publicKey = std::move(publicKeyBase64); }
+    // How long a download may go without a byte (tests shorten it).
+    void SetStallSeconds(long seconds);
+
+    // Why the run failed (What::None while nothing failed), and the version
+    // the manifest offers once it was read. Safe from any thread.
+    struct XFailure {
+        enum class What {
+            None,
+            ManifestAddress,
+            ManifestDownload,
+            ManifestNotXml,
+            NoEntry,
+            NoInstallerUrl,
+            InstallerAddress,
+            NoPublisherKey,
+            Unsigned,
+            NotNewer,
+            NoSize,
+            InstallerDownload,
+            SignatureRejected,
+            NotExecutable,
+            NotStarted,
+        };
+        What what = What::None;
+        XDownloadFailure download;
+    };
+    XFailure FailureReason() const;
+    std::optional<UpdateVersion> OfferedVersion() const;
+
+    static constexpr std::uint64_t kMaxManifestBytes = 1u << 20;
+    static constexpr std::uint64_t kMaxInstallerBytes = 512ull << 20;
 
     // State 1: the window asks for a start.
     void RequestStart();
@@ -56,6 +89,7 @@ private:
     bool Move(int from, int to);
     void Set(int to);
     void Notify();
+    int Failed(int state, XFailure::What what, XDownloadFailure download = {});
     // Sleeps while the state is `seen`, at most `limit`.
     void WaitWhile(int seen, std::chrono::milliseconds limit);
 
@@ -68,6 +102,11 @@ private:
     CAppUpdateInfo m_info;
     std::string m_publicKey;
     std::string m_manifestPath;
+    XDownloadLimits m_manifestLimits;
+    XDownloadLimits m_installerLimits;
+    mutable std::mutex m_reportMutex;
+    XFailure m_failure;
+    std::optional<UpdateVersion> m_offeredVersion;
 };
 
 } // namespace tavo

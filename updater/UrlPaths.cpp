@@ -142,4 +142,26 @@ std::optional<std::string> LocalPathForUrl(const std::string& url)
     return path;
 }
 
+bool IsAllowedDownloadUrl(const std::string& url)
+{
+    if (url.size() > kMaxUrlLength)
+        return false;
+    CParsedUri uri(url);
+    if (!uri.Ok())
+        return false;
+    const UriUriA* u = uri.Get();
+    auto text = [](const UriTextRangeA& r) {
+        return r.first && r.afterLast ? std::string(r.first, r.afterLast) : std::string();
+    };
+    std::string scheme = text(u->scheme);
+    for (char& c : scheme)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string host = text(u->hostText);
+    if (host.empty() || !text(u->userInfo).empty())
+        return false;
+    if (scheme == "https")
+        return true;
+    return scheme == "http" && host == "127.0.0.1";
+}
+
 } // namespace tavo

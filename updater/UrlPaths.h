@@ -27,4 +27,8 @@ std::optional<std::string> PrivateDownloadFolder();
 // is longer than kMaxUrlLength.
 std::optional<std::string> LocalPathForUrl(const std::string& url);
 
+// Only https is fetched; plain http only from this machine (127.0.0.1), which
+// is where the tests serve. No user name or password in the address.
+bool IsAllowedDownloadUrl(const std::string& url);
+
 } // namespace tavo

@@ -63,4 +63,9 @@ int CompareVersions(const UpdateVersion& offered, const UpdateVersion& current)
     return sum;
 }
 
+std::string FormatVersion(const UpdateVersion& v)
+{
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
+}
+
 } // namespace tavo

@@ -16,6 +16,9 @@ inline constexpr std::size_t kMaxVersionSeparators = 9;
 // more give minor, build and revision. Nullopt without a first part.
 std::optional<UpdateVersion> ParseVersionText(const std::string& text, const std::string& separators);
 
+// "major.minor.build.revision": the form a signature covers.
+std::string FormatVersion(const UpdateVersion& version);
+
 // Weighted part-by-part comparison: +/-1000 major, 100 minor, 10 build,
 // 1 revision. Positive means `offered` is newer than `current`.
 int CompareVersions(const UpdateVersion& offered, const UpdateVersion& current);

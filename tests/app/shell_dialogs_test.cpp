@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/ProgressDlg.h"
 #include "app/UpdateLauncher.h"
+#include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"
 #include "protocol/MainWindowLink.h"
 #include "support/LogDir.h"
@@ -243,6 +244,24 @@ private slots:
         // Nothing at all to start: nothing happens.
         QVERIFY(QFile::remove(launcher.DestinationPath()));
         QVERIFY(!launcher.Launch(QStringLiteral("/x"), QStringLiteral("fourth")));
+    }
+
+    void aSecondCheckForUpdateWhileTheUpdaterRunsStartsNone()
+    {
+        WriteStandIn();
+        CUpdateLauncher launcher(QString::fromStdString(program->Path()), QString::fromStdString(temp->Path()));
+        // What a running updater holds for its lifetime.
+        CInstanceLock running;
+        QCOMPARE(running.TryLock(UpdaterLockPath(temp->Path())), CInstanceLock::Result::Acquired);
+        QVERIFY(launcher.IsUpdaterRunning());
+        QVERIFY(launcher.Launch(QStringLiteral("/x"), QStringLiteral("again")));
+        QVERIFY2(!QFile::exists(launcher.DestinationPath()), "not even copied");
+
+        running.Unlock();
+        QVERIFY(!launcher.IsUpdaterRunning());
+        QVERIFY(launcher.Launch(QStringLiteral("/x"), QStringLiteral("now")));
+        const QString args = QString::fromStdString(temp->Path()) + QStringLiteral("Novaro.args");
+        QTRY_COMPARE_WITH_TIMEOUT(Runs(args).size(), 1, 10000);
     }
 
     void buildSettingsHaveTheirForms()

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+
 using namespace tavo;
 using namespace tavo::sim;
 using namespace tavo::test;
@@ -134,4 +140,79 @@ TEST_F(Tavoctl, UsageErrorsExitWith2)
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+namespace {
+
+// Runs tavoctl with its files limited to `bytes`, as on a nearly full disk.
+ProcessResult RunWithFileLimit(rlim_t bytes, const std::vector<std::string>& args)
+{
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit limited{bytes, old.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN); // inherited: the write fails instead of killing the program
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    ProcessResult r = RunProgram("tavoctl", args);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    return r;
+}
+
+} // namespace
+
+TEST_F(Tavoctl, ASaveThatCannotBeWrittenWholeFailsAndKeepsTheOldFile)
+{
+    line.WithDrive(1, [](CSimDrive& d) {
+        SimPosItem item;
+        item.command = 3;
+        item.highSpeed = 100000;
+        for (std::uint16_t i = 0; i < d.PosTable().Count(); ++i) {
+            item.position = -1000000 - i;
+            d.PosTable().Write(i, item.ToRecord());
+        }
+    });
+    const std::string file = dir.Path() + "table.txt";
+    auto saved = Run({"pt", "save-file", file});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const std::string whole = ReadWholeFile(file);
+    ASSERT_GT(whole.size(), 4096u);
+
+    auto cut = RunWithFileLimit(4096, {"-p", std::to_string(kCom), "pt", "save-file", file});
+    EXPECT_EQ(cut.exitCode, 5);
+    EXPECT_NE(cut.err.find("tavoctl: pt save-file: cannot write " + file + ": File too large"), std::string::npos)
+        << cut.err;
+    EXPECT_EQ(ReadWholeFile(file), whole);
+
+    auto full = Run({"param", "save-file", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 5);
+    EXPECT_NE(full.err.find("not a regular file"), std::string::npos) << full.err;
+}
+
+TEST_F(Tavoctl, ARefusedLoadNamesTheLineOrTheDrivesAnswer)
+{
+    const std::string file = dir.Path() + "servo.fpt";
+    ASSERT_EQ(Run({"param", "save-file", file}).exitCode, 0);
+    std::string text = ReadWholeFile(file);
+    // Cut in the middle of the last value, as a full disk once left it.
+    std::ofstream(file, std::ios::binary) << text.substr(0, text.size() - 2);
+    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    auto cut = Run({"param", "load-file", file});
+    EXPECT_EQ(cut.exitCode, 5);
+    EXPECT_NE(cut.err.find("tavoctl: param load-file: " + file + ": line " + std::to_string(lines) +
+                           ": the file ends inside this line"),
+              std::string::npos)
+        << cut.err;
+    EXPECT_EQ(cut.err.find("Input data is out of the range"), std::string::npos) << cut.err;
+
+    // A whole file whose value the drive refuses: the value and the drive's answer.
+    std::ofstream(file, std::ios::binary) << text;
+    ASSERT_TRUE(line.WithDrive(1, [](CSimDrive& d) {
+        std::vector<CSimParams::Definition> defs(d.Params().Count(), {INT_MIN, INT_MAX, 0});
+        defs[5] = {INT_MAX, INT_MAX, INT_MAX};
+        d.Params().SetDefinitions(defs, true);
+    }));
+    auto refused = Run({"param", "load-file", file});
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_NE(refused.err.find(": parameter 5 = "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("was not set: "), std::string::npos) << refused.err;
 }

@@ -5,7 +5,9 @@
 #include "models/ProgInterface.h"
 #include "platform/Profile.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <fstream>
 
 namespace tavo::test {
@@ -103,26 +105,35 @@ TEST_F(DriveFilesTest, ParametersSurviveAFileRoundTripIncludingNegativeValues)
     EXPECT_EQ(target->GetParameter(22), -555);
 }
 
-TEST_F(DriveFilesTest, AShortParameterCountLimitsTheBarButEveryParameterIsWritten)
+// A file of a firmware with fewer parameters loads what it holds; the
+// parameters it does not know keep their values (rather than the zeros that
+// missing keys once gave, which most ranges refuse).
+TEST_F(DriveFilesTest, AShortParameterCountLoadsTheParametersItHoldsAndKeepsTheRest)
 {
-    Connect(30);
-    // A drive that takes any value, so that the zeros of missing keys land.
-    OnDrive([](sim::CSimDrive& d) {
-        d.Params().SetDefinitions(std::vector<sim::CSimParams::Definition>(40, {INT_MIN, INT_MAX, 9}), false);
+    CBoardInterface& board = Connect(30);
+    std::vector<std::int32_t> before;
+    OnDrive([&](sim::CSimDrive& d) {
+        for (std::uint32_t p = 0; p < 40; ++p)
+            before.push_back(d.Params().Get(p));
     });
     const std::string path = Path("short.fpt");
     std::string text = "[Info]\nModel=Tavo-SERVO Vima-Q-ALL\n[Parameter]\nParamCnt=10\n";
-    for (int p = 0; p < 10; ++p)
-        text += std::to_string(p) + "=" + std::to_string(-p * 11) + "\n";
+    std::vector<std::int32_t> sent;
+    for (std::uint32_t p = 0; p < 10; ++p) {
+        const CParamItemInfo* info = board.GetParamItemInfo(p);
+        ASSERT_NE(info, nullptr);
+        sent.push_back(info->GetMax() != before[p] ? info->GetMax() : info->GetMin());
+        text += std::to_string(p) + "=" + std::to_string(sent.back()) + "\n";
+    }
     WriteFile(path, text);
 
-    ASSERT_TRUE(boards.back()->LoadParametersFromFile(path, &progress));
+    ASSERT_TRUE(board.LoadParametersFromFile(path, &progress)) << board.GetFileProblem();
 
     EXPECT_EQ(progress.upper, 10);
-    EXPECT_EQ(progress.position, 40);
-    OnDrive([](sim::CSimDrive& d) {
+    EXPECT_EQ(progress.position, 10);
+    OnDrive([&](sim::CSimDrive& d) {
         for (std::uint32_t p = 0; p < 40; ++p)
-            EXPECT_EQ(d.Params().Get(p), p < 10 ? -static_cast<std::int32_t>(p) * 11 : 0) << p;
+            EXPECT_EQ(d.Params().Get(p), p < 10 ? sent[p] : before[p]) << p;
     });
 }
 
@@ -141,11 +152,31 @@ TEST_F(DriveFilesTest, AParameterFileWithoutValuesFailsBeforeSending)
 TEST_F(DriveFilesTest, ALoadStopsAtTheFirstValueTheDriveRefuses)
 {
     CBoardInterface& board = Connect(30);
-    WriteFile(Path("bad.fpt"), "[Parameter]\nParamCnt=40\n0=1\n1=20000\n2=999999999\n3=77\n");
-    EXPECT_FALSE(board.LoadParametersFromFile(Path("bad.fpt"), &progress));
+    ASSERT_TRUE(board.LoadAllParameters());
+    const std::string path = Path("bad.fpt");
+    ASSERT_TRUE(board.SaveParametersToFile(path));
+    // A valid file whose value 2 this drive's firmware does not take.
+    const std::int32_t two = board.GetParameter(2) == 1 ? 2 : 1;
+    ASSERT_TRUE(board.GetParamItemInfo(2)->IsInRange(two));
+    ASSERT_TRUE(WriteProfileString(path, "Parameter", "2", std::to_string(two)));
+    const std::int32_t one = board.GetParamItemInfo(1)->GetMin() != board.GetParameter(1)
+                                 ? board.GetParamItemInfo(1)->GetMin()
+                                 : board.GetParamItemInfo(1)->GetMax();
+    ASSERT_TRUE(WriteProfileString(path, "Parameter", "1", std::to_string(one)));
+    ASSERT_TRUE(WriteProfileString(path, "Parameter", "3", "77"));
+    OnDrive([&](sim::CSimDrive& d) {
+        std::vector<sim::CSimParams::Definition> defs(40, {INT_MIN, INT_MAX, 0});
+        defs[2] = {two + 1, INT_MAX, two + 1};
+        d.Params().SetDefinitions(defs, true);
+    });
+
+    EXPECT_FALSE(board.LoadParametersFromFile(path, &progress));
+
     EXPECT_EQ(progress.position, 2);
-    OnDrive([](sim::CSimDrive& d) {
-        EXPECT_EQ(d.Params().Get(1), 20000) << "written before the refusal";
+    EXPECT_NE(board.GetFileProblem().find("parameter 2 = " + std::to_string(two)), std::string::npos)
+        << board.GetFileProblem();
+    OnDrive([&](sim::CSimDrive& d) {
+        EXPECT_EQ(d.Params().Get(1), one) << "written before the refusal";
         EXPECT_NE(d.Params().Get(3), 77) << "not reached";
     });
 }
@@ -209,7 +240,7 @@ TEST_F(DriveFilesTest, TheIOMapSurvivesAFileRoundTrip)
     }
 }
 
-TEST_F(DriveFilesTest, AnIOMapFileWiringALimitToAnAssignablePinFailsThere)
+TEST_F(DriveFilesTest, AnIOMapFileWiringALimitToAnAssignablePinIsRefused)
 {
     TwoDrives(30);
     ASSERT_TRUE(source->LoadIOAssignMap());
@@ -219,10 +250,14 @@ TEST_F(DriveFilesTest, AnIOMapFileWiringALimitToAnAssignablePinFailsThere)
     std::uint32_t pin5Before = 0;
     OnDrive([&](sim::CSimDrive& d) { pin5Before = d.IoMap().Get(5)->mask; }, kOther);
     ASSERT_TRUE(target->LoadIOAssignMap());
+    const unsigned before = Requests();
 
+    // The whole file is checked first: pins 0 to 4 are no longer sent.
     EXPECT_FALSE(target->LoadIOMapFromFile(path, &progress));
 
-    EXPECT_EQ(progress.position, 5) << "pins 0 to 4 were set";
+    EXPECT_EQ(Requests(), before);
+    EXPECT_NE(target->GetFileProblem().find("LogicNo 2 belongs to fixed input pin 1"), std::string::npos)
+        << target->GetFileProblem();
     OnDrive([&](sim::CSimDrive& d) { EXPECT_EQ(d.IoMap().Get(5)->mask, pin5Before); }, kOther);
 }
 
@@ -329,12 +364,14 @@ TEST_F(DriveFilesTest, UnusualLinesLoadAsTheirFieldsAllow)
               "[PosTable]\n"
               // 17 values: no trigger and push fields
               "0=1\t -20\t 5\t 6\t 7\t 8\t 9\t 0\t 65535\t 65535\t 65535\t 65535\t 0\t 65535\t 0\t 65535\t 1\n"
-              // an empty command
-              "1=65535\t 1\t 2\t 3\n"
-              // values wider than their fields, words without digits and runs of separators
-              "2=65538\t\t  abc   -1\t 4294967297\n");
+              // an empty command, with runs of separators
+              "1=65535\t\t  1 2\t 3\t 4\t 5\t 6\t 0\t 65535\t 65535\t 65535\t 65535\t 0\t 65535\t 0\t 65535\t 0\r\n"
+              // the widest values of their fields and targets of the 10000 form
+              "2=2\t -2147483648\t 4294967295\t 0\t 65535\t 0\t 0\t 0\t 10063\t 63\t 0\t 65535\t 0\t 10000\t 0\t "
+              "63\t 0\t 2147483647\t 0\t 0\t 0\t 0\t 0\n"
+              "3=\n");
 
-    ASSERT_TRUE(board.LoadPosTableFromFile(Path("odd.txt"), nullptr));
+    ASSERT_TRUE(board.LoadPosTableFromFile(Path("odd.txt"), nullptr)) << board.GetFileProblem();
 
     OnDrive([](sim::CSimDrive& d) {
         const PosTableItem a = PosTableItem::FromBytes(d.PosTable().Read(0).data());
@@ -350,22 +387,170 @@ TEST_F(DriveFilesTest, UnusualLinesLoadAsTheirFieldsAllow)
         EXPECT_EQ(a.reserved, (std::array<std::uint8_t, 6>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
         EXPECT_FALSE(d.PosTable().HoldsData(1)) << "command 65535 is an empty item";
         const PosTableItem c = PosTableItem::FromBytes(d.PosTable().Read(2).data());
-        EXPECT_EQ(c.command, 2);            // 65538 cut to 16 bits
-        EXPECT_EQ(c.position, 0);           // "abc"
-        EXPECT_EQ(c.lowSpeed, 0xFFFFFFFFu); // -1
-        EXPECT_EQ(c.highSpeed, 1u);         // 4294967297 cut to 32 bits
-        EXPECT_EQ(c.accelTime, 0);          // missing
+        EXPECT_EQ(c.position, INT32_MIN);
+        EXPECT_EQ(c.lowSpeed, 0xFFFFFFFFu);
+        EXPECT_EQ(c.accelTime, 65535);
+        EXPECT_EQ(c.jumpTarget, 10063);
+        EXPECT_EQ(c.loopClearItem, 63);
+        EXPECT_EQ(c.triggerPos, INT32_MAX);
+        EXPECT_FALSE(d.PosTable().HoldsData(3)) << "an empty value erases the item";
     });
 }
 
 TEST_F(DriveFilesTest, ARefusedItemEndsTheTableLoad)
 {
     CBoardInterface& board = Connect(30);
-    WriteFile(Path("t.txt"), "[PosTable]\n0=3\t 10\n");
+    WriteFile(Path("t.txt"), "[PosTable]\n0=" + FormatPosTableLine(Sample(10)) + "\n");
     DropAnswers(1.0);
     EXPECT_FALSE(board.LoadPosTableFromFile(Path("t.txt"), &progress));
     EXPECT_EQ(progress.position, 0);
     EXPECT_EQ(link.Questions().size(), 1u);
+}
+
+// Everything a drive holds that a file load could change.
+struct SimState {
+    std::vector<std::int32_t> params;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> pins;
+    std::vector<sim::PosRecord> items;
+    bool operator==(const SimState&) const = default;
+};
+
+SimState StateOf(sim::CSimDrive& d)
+{
+    SimState st;
+    for (std::uint32_t p = 0; p < d.Params().Count(); ++p)
+        st.params.push_back(d.Params().Get(p));
+    for (std::uint32_t i = 0; i < d.IoMap().PinCount(); ++i)
+        st.pins.emplace_back(d.IoMap().Get(i)->mask, d.IoMap().Get(i)->level);
+    for (std::uint16_t i = 0; i < d.PosTable().Count(); ++i)
+        st.items.push_back(d.PosTable().Read(i));
+    return st;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+std::string LineOf(const std::string& text, const std::string& start)
+{
+    const std::size_t at = text.find("\n" + start);
+    return at == std::string::npos ? "" : std::to_string(std::count(text.begin(), text.begin() + at + 1, '\n') + 1);
+}
+
+// Each kind of damage is found before the first byte goes to the drive, and
+// the refusal names the line.
+TEST_F(DriveFilesTest, DamagedFilesAreRefusedBeforeAnythingIsSent)
+{
+    CBoardInterface& board = Connect(30);
+    ASSERT_TRUE(board.LoadAllParameters());
+    ASSERT_TRUE(board.LoadIOAssignMap());
+    ASSERT_TRUE(board.PosTableWriteItem(4, Sample(-1000), false));
+    ASSERT_TRUE(board.LoadPosTable());
+    std::string fpt, fit, txt;
+    ASSERT_TRUE(SaveDriveFile(Path("v.fpt"), board.GetModelName(), [&](CProfile& p) { board.WriteParametersTo(p); }));
+    ASSERT_TRUE(SaveDriveFile(Path("v.fit"), board.GetModelName(), [&](CProfile& p) { board.WriteIOMapTo(p); }));
+    ASSERT_TRUE(SaveDriveFile(Path("v.txt"), board.GetModelName(), [&](CProfile& p) { board.WritePosTableTo(p); }));
+    for (auto [name, text] : {std::pair{"v.fpt", &fpt}, {"v.fit", &fit}, {"v.txt", &txt}}) {
+        std::ifstream in(Path(name), std::ios::binary);
+        text->assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string item4 = "4=" + FormatPosTableLine(Sample(-1000));
+    ASSERT_NE(txt.find(item4), std::string::npos) << txt;
+    const std::string param2 = "2=" + std::to_string(board.GetParameter(2));
+    const CParamItemInfo* info2 = board.GetParamItemInfo(2);
+
+    enum Kind { Fpt, Fit, Txt };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string text;
+        std::string line; // the line the refusal names
+    };
+    const std::vector<Case> cases = {
+        {"a .fpt cut in its last line", Fpt, fpt.substr(0, fpt.size() - 2), LineOf(fpt, "39=")},
+        {"a .fpt cut after a whole line", Fpt, fpt.substr(0, fpt.find("\n20=") + 1), LineOf(fpt, "ParamCnt=")},
+        {"a count above the keys present", Fpt, Replaced(fpt, "\n17=", "\n;17="), LineOf(fpt, "ParamCnt=")},
+        {"a key beyond the count", Fpt, Replaced(fpt, "ParamCnt=40", "ParamCnt=39"), LineOf(fpt, "39=")},
+        {"a count beyond the model", Fpt, Replaced(fpt, "ParamCnt=40", "ParamCnt=41"), LineOf(fpt, "ParamCnt=")},
+        {"a value that does not parse", Fpt, Replaced(fpt, "\n" + param2, "\n2=12abc"), LineOf(fpt, "2=")},
+        {"a value beyond 32 bits", Fpt, Replaced(fpt, "\n" + param2, "\n2=4294967297"), LineOf(fpt, "2=")},
+        {"a value out of its range", Fpt, Replaced(fpt, "\n" + param2, "\n2=" + std::to_string(info2->GetMax() + 1LL)),
+         LineOf(fpt, "2=")},
+        {"a .fit cut short", Fit, fit.substr(0, fit.find("[OUTPUT0_MAP]")), ""},
+        {"a .fit cut in its last line", Fit, fit.substr(0, fit.size() - 1), std::to_string(std::count(fit.begin(), fit.end(), '\n'))},
+        {"LogicNo=abc", Fit, Replaced(fit, "[INPUT5_MAP]\nLogicNo=", "[INPUT5_MAP]\nLogicNo=abc;"),
+         std::to_string(std::stoi(LineOf(fit, "[INPUT5_MAP]")) + 1)},
+        {"a logic beyond the drive's", Fit, Replaced(fit, "[INPUT5_MAP]\nLogicNo=", "[INPUT5_MAP]\nLogicNo=33;"),
+         ""},
+        {"a negative level", Fit, Replaced(fit, "[INPUT0_MAP]\nLevel=", "[INPUT0_MAP]\nLevel=-1;"), ""},
+        {"a position beyond 32 bits", Txt, Replaced(txt, item4, "4=7\t 4294967296" + item4.substr(item4.find("\t 300"))),
+         LineOf(txt, "4=")},
+        {"words instead of numbers", Txt, Replaced(txt, item4, "4=abc def"), LineOf(txt, "4=")},
+        {"a speed of -1", Txt, Replaced(txt, "\t 300\t", "\t -1\t"), LineOf(txt, "4=")},
+        {"a jump target beyond the table", Txt, Replaced(txt, "\t 10005\t", "\t 9999\t"), LineOf(txt, "4=")},
+        {"a JPT target beyond the 10000 form", Txt, Replaced(txt, "\t 10005\t", "\t 10064\t"), LineOf(txt, "4=")},
+        {"an item beyond the table", Txt, Replaced(txt, item4, "64" + item4.substr(1)), LineOf(txt, "4=")},
+        {"a line of 10 values", Txt, Replaced(txt, item4, "4=7\t 1\t 2\t 3\t 4\t 5\t 6\t 7\t 8\t 9"), LineOf(txt, "4=")},
+        {"a .txt cut in its last line", Txt, txt.substr(0, txt.size() - 4), LineOf(txt, "4=")},
+        {"a line that is no key", Txt, Replaced(txt, item4, "abc def\n" + item4), LineOf(txt, "4=")},
+    };
+    OnDrive([](sim::CSimDrive& d) { d.PosTable().Write(9, sim::PosRecord{}); });
+    SimState before;
+    OnDrive([&](sim::CSimDrive& d) { before = StateOf(d); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path(c.kind == Fpt ? "d.fpt" : c.kind == Fit ? "d.fit" : "d.txt");
+        WriteFile(path, c.text);
+        ASSERT_TRUE(IsModelHeaderMatching(path, board.GetModelName())) << "the header still matches";
+        const unsigned requests = Requests();
+
+        const bool loaded = c.kind == Fpt   ? board.LoadParametersFromFile(path, &progress)
+                            : c.kind == Fit ? board.LoadIOMapFromFile(path, &progress)
+                                            : board.LoadPosTableFromFile(path, &progress);
+
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(Requests(), requests) << "nothing was sent";
+        const std::string problem = board.GetFileProblem();
+        EXPECT_FALSE(problem.empty());
+        if (!c.line.empty())
+            EXPECT_EQ(problem.rfind("line " + c.line + ":", 0), 0u) << problem;
+        SimState after;
+        OnDrive([&](sim::CSimDrive& d) { after = StateOf(d); });
+        EXPECT_TRUE(after == before);
+    }
+    // The unchanged files still load: the cases above failed for their damage alone.
+    EXPECT_TRUE(board.LoadParametersFromFile(Path("v.fpt"), nullptr)) << board.GetFileProblem();
+    EXPECT_TRUE(board.LoadIOMapFromFile(Path("v.fit"), nullptr)) << board.GetFileProblem();
+    EXPECT_TRUE(board.LoadPosTableFromFile(Path("v.txt"), nullptr)) << board.GetFileProblem();
+}
+
+// A level other than 0 or 1 is kept as the file gives it; the drive takes
+// any non-zero level as 1.
+TEST_F(DriveFilesTest, AnIOMapLevelIsKeptAsGiven)
+{
+    CBoardInterface& board = Connect(30);
+    ASSERT_TRUE(board.LoadIOAssignMap());
+    ASSERT_TRUE(board.SaveIOMapToFile(Path("l.fit")));
+    // Pin 2 carries "Origin", whose level is no one else's (the limits share theirs).
+    ASSERT_TRUE(WriteProfileString(Path("l.fit"), "INPUT2_MAP", "Level", "7"));
+    ASSERT_TRUE(WriteProfileString(Path("l.fit"), "INPUT5_MAP", "LogicNo", "11"));
+    ASSERT_TRUE(WriteProfileString(Path("l.fit"), "INPUT5_MAP", "Level", "2"));
+
+    ASSERT_TRUE(board.LoadIOMapFromFile(Path("l.fit"), nullptr)) << board.GetFileProblem();
+
+    EXPECT_EQ(board.GetIOInfo().GetInputRecordOfPin(2)->level, 7u);
+    EXPECT_EQ(board.GetIOInfo().GetInputRecordOfPin(5)->level, 2u);
+    OnDrive([](sim::CSimDrive& d) {
+        EXPECT_EQ(d.IoMap().Get(2)->level, 1);
+        EXPECT_EQ(d.IoMap().Get(5)->level, 1);
+        EXPECT_EQ(d.IoMap().Get(5)->mask, 1u << 10);
+    });
+    ASSERT_TRUE(board.SaveIOMapToFile(Path("again.fit")));
+    EXPECT_EQ(ReadProfileString(Path("again.fit"), "INPUT2_MAP", "Level", ""), "7");
+    EXPECT_EQ(ReadProfileString(Path("again.fit"), "INPUT5_MAP", "Level", ""), "2");
 }
 
 } // namespace

@@ -166,18 +166,20 @@ TEST_F(SignatureTest, MalformedKeysAndSignaturesAreRejected)
     EXPECT_EQ(PublicKeyOfSecret(pk), std::nullopt);
 }
 
-TEST(BuiltInKey, IsAUsablePublicKey)
+// The tests' build is configured without a publisher key (the test key is
+// never built in): such a Novaro trusts no signature at all.
+TEST(BuiltInKey, ABuildWithoutAPublisherKeyTrustsNoSignature)
 {
-    // A signature made with any key must be judged against it, not crash or pass.
     test::CTempDir dir;
-    std::string path = dir.Path() + "f.bin";
+    std::string path = dir.Path() + "setup.sh";
     ASSERT_TRUE(test::WriteTestFile(path, "data"));
-    CSigningKeyPair pair = GenerateSigningKeyPair();
-    auto sig = SignFile(path, pair.secretKey);
-    ASSERT_TRUE(sig);
-    EXPECT_TRUE(VerifyFileSignature(path, *sig, pair.publicKey));
-    EXPECT_EQ(BuiltInPublicKey().size(), pair.publicKey.size());
-    EXPECT_FALSE(VerifyFileSignature(path, *sig, BuiltInPublicKey()));
+    EXPECT_NE(BuiltInPublicKey(), test::TestPublicKey());
+    for (const std::string secret : {test::TestSecretKey(), GenerateSigningKeyPair().secretKey}) {
+        auto sig = SignInstaller(path, "setup.sh", "9.0.0.0", secret);
+        ASSERT_TRUE(sig);
+        EXPECT_TRUE(VerifyInstaller(path, "setup.sh", "9.0.0.0", 4, *sig, *PublicKeyOfSecret(secret)));
+        EXPECT_FALSE(VerifyInstaller(path, "setup.sh", "9.0.0.0", 4, *sig, BuiltInPublicKey()));
+    }
 }
 
 TEST(NovaroArgs, PositionalArgumentsAndScreenshotOption)

@@ -1,5 +1,6 @@
 // Manifest reading: entry selection, version texts, installer URLs.
 #include "updater/AppDescriptor.h"
+#include "updater/UrlPaths.h"
 #include "updater/VersionText.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,58 @@ TEST(AppDescriptor, BrokenXmlDoesNotParse)
         CAppDescriptor d;
         EXPECT_FALSE(d.Parse(text)) << text;
         EXPECT_FALSE(d.SelectEntry("g"));
+    }
+}
+
+} // namespace
+} // namespace tavo
+
+namespace tavo {
+namespace {
+
+TEST(DownloadUrl, OnlyHttpsOrPlainHttpFromThisMachine)
+{
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://updates.example.com/novaro/update.xml", true},
+        {"HTTPS://updates.example.com/x", true},
+        {"http://127.0.0.1:8080/update.xml", true},
+        {"http://updates.example.com/update.xml", false},
+        {"http://localhost/update.xml", false},
+        {"http://127.0.0.2/update.xml", false},
+        {"http://127.0.0.1.example.com/x", false},
+        {"https://user:secret@updates.example.com/x", false},
+        {"ftp://updates.example.com/x", false},
+        {"file:///etc/passwd", false},
+        {"https:///no-host", false},
+        {"not a url", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAllowedDownloadUrl(c.url), c.allowed) << c.url;
+    EXPECT_FALSE(IsAllowedDownloadUrl("https://e.com/" + std::string(kMaxUrlLength, 'a')));
+}
+
+TEST(AppDescriptor, InstallerSizeIsAPlainDecimalNumber)
+{
+    const struct {
+        const char* size; // nullptr: no element
+        std::optional<std::uint64_t> read;
+    } cases[] = {
+        {"4000", 4000u}, {"0", 0u}, {"18446744073709551615", UINT64_MAX}, {"18446744073709551616", std::nullopt},
+        {"-1", std::nullopt}, {"12 MB", std::nullopt}, {"", std::nullopt}, {nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string xml = "<Novaro><Application><GUID>g</GUID><Output><URL>https://e.com/s.run</URL>";
+        if (c.size)
+            xml += std::string("<Size>") + c.size + "</Size>";
+        xml += "</Output></Application></Novaro>";
+        CAppDescriptor d;
+        ASSERT_TRUE(d.Parse(xml));
+        ASSERT_TRUE(d.SelectEntry("G"));
+        EXPECT_EQ(d.InstallerSize(), c.read) << (c.size ? c.size : "(none)");
     }
 }
 

@@ -1,13 +1,16 @@
 // The updater window driven end to end: a real HTTP server on 127.0.0.1,
 // signed installer scripts, and for the window close a real Xvfb.
+#include "platform/InstanceLock.h"
 #include "support/LogDir.h"
 #include "updater/InstallerSignature.h"
 #include "updater/NovaroDlg.h"
 #include "updater/TestHttpServer.h"
 #include "updater/TestSigning.h"
 #include "updater/TestXServer.h"
+#include "updater/VersionText.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -52,7 +55,7 @@ std::string NewerVersion()
 }
 
 std::string Manifest(const std::string& guid, const std::string& verNo, const std::string& url,
-                     bool relative, const std::string& signature)
+                     bool relative, const std::string& signature, std::size_t size = 0)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Novaro>\n"
                       "  <Application>\n    <GUID>{00000000-0000-0000-0000-000000000000}</GUID>\n"
@@ -66,6 +69,8 @@ std::string Manifest(const std::string& guid, const std::string& verNo, const st
         xml += std::string("      <URL relative=\"") + (relative ? "true" : "false") + "\">" + url + "</URL>\n";
     if (!signature.empty())
         xml += "      <Signature>" + signature + "</Signature>\n";
+    if (size)
+        xml += "      <Size>" + std::to_string(size) + "</Size>\n";
     xml += "    </Output>\n  </Application>\n</Novaro>\n";
     return xml;
 }
@@ -115,11 +120,17 @@ private slots:
     void installerRefused();
     void cancelDuringInstallerDownload();
     void cancelWhileManifestStalls();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
+    void theWindowKeepsItsSizeAndShowsBothVersions();
+    void aSecondUpdaterLeavesTheFirstAlone();
 
 private:
     // An installer script appending "ran" to the marker file, padded to `size`.
     std::string Installer(int exitCode, std::size_t size = 0) const;
-    std::string Sign(const std::string& content, const std::string& secret = {}) const;
+    // Signs an installer named setup.sh offered as NewerVersion().
+    std::string Sign(const std::string& content, const std::string& secret = {},
+                     const std::string& version = NewerVersion()) const;
     std::string Marker() const { return tavo::test::ReadWholeFile(m_markerPath); }
     QStringList PrivateFolderFiles() const;
     std::unique_ptr<CNovaroDlg> MakeDialog(const std::string& manifestUrl, const std::string& title = {});
@@ -157,12 +168,16 @@ std::string NovaroDlgTest::Installer(int exitCode, std::size_t size) const
     return s;
 }
 
-std::string NovaroDlgTest::Sign(const std::string& content, const std::string& secret) const
+std::string NovaroDlgTest::Sign(const std::string& content, const std::string& secret,
+                                const std::string& version) const
 {
     std::string path = m_dir->Path() + "to-sign";
     if (!tavo::test::WriteTestFile(path, content))
         return {};
-    std::string sig = tavo::SignFile(path, secret.empty() ? tavo::test::TestSecretKey() : secret).value_or("");
+    const auto parsed = tavo::ParseVersionText(version, tavo::kDefaultVersionSeparators);
+    std::string sig = tavo::SignInstaller(path, "setup.sh", parsed ? tavo::FormatVersion(*parsed) : version,
+                                          secret.empty() ? tavo::test::TestSecretKey() : secret)
+                          .value_or("");
     unlink(path.c_str());
     return sig;
 }
@@ -221,7 +236,8 @@ void NovaroDlgTest::newerVersionFullRun()
     const std::string installer = Installer(0, size);
     QCOMPARE(installer.size(), size);
     m_server->Serve("/software/setup.sh", {200, installer, CTestHttpServer::Response::kSlow, 250'000, 60});
-    m_server->Serve("/software/update.xml", Manifest(kGuid, NewerVersion(), "setup.sh", true, Sign(installer)));
+    m_server->Serve("/software/update.xml",
+                    Manifest(kGuid, NewerVersion(), "setup.sh", true, Sign(installer), installer.size()));
 
     auto dlg = MakeDialog(m_server->Url("/software/update.xml"), title);
     QSignalSpy statusSpy(dlg.get(), &CNovaroDlg::statusTextChanged);
@@ -289,7 +305,8 @@ void NovaroDlgTest::installerExitingNonZeroClosesTheWindow()
     const std::string installer = Installer(1);
     m_server->Serve("/setup.sh", installer);
     m_server->Serve("/update.xml",
-                    Manifest(kGuid, NewerVersion(), m_server->Url("/setup.sh"), false, Sign(installer)));
+                    Manifest(kGuid, NewerVersion(), m_server->Url("/setup.sh"), false, Sign(installer),
+                             installer.size()));
     auto dlg = MakeDialog(m_server->Url("/update.xml"));
     dlg->show();
     QTRY_COMPARE_WITH_TIMEOUT(dlg->ShownState(), int(tavo::kStateNewerFound), kWait);
@@ -403,7 +420,7 @@ void NovaroDlgTest::installerRefused()
         QVERIFY(!sig.empty());
     if (!served.isEmpty())
         m_server->Serve("/pub/setup.sh", served == "good" ? good : tampered);
-    m_server->Serve("/pub/update.xml", Manifest(kGuid, NewerVersion(), url.toStdString(), true, sig));
+    m_server->Serve("/pub/update.xml", Manifest(kGuid, NewerVersion(), url.toStdString(), true, sig, good.size()));
     auto dlg = MakeDialog(m_server->Url("/pub/update.xml"));
     dlg->show();
     QTRY_COMPARE_WITH_TIMEOUT(dlg->ShownState(), int(tavo::kStateNewerFound), kWait);
@@ -424,7 +441,8 @@ void NovaroDlgTest::cancelDuringInstallerDownload()
 {
     const std::string installer = Installer(0, 2'000'000);
     m_server->Serve("/setup.sh", {200, installer, CTestHttpServer::Response::kStall});
-    m_server->Serve("/update.xml", Manifest(kGuid, NewerVersion(), "setup.sh", true, Sign(installer)));
+    m_server->Serve("/update.xml",
+                    Manifest(kGuid, NewerVersion(), "setup.sh", true, Sign(installer), installer.size()));
     auto dlg = MakeDialog(m_server->Url("/update.xml"));
     dlg->show();
     QTRY_COMPARE_WITH_TIMEOUT(dlg->ShownState(), int(tavo::kStateNewerFound), kWait);
@@ -452,6 +470,123 @@ void NovaroDlgTest::cancelWhileManifestStalls()
     QVERIFY(!dlg->isVisible());
     QCOMPARE(dlg->Manager().State(), int(tavo::kStateIdle));
     QCOMPARE(PrivateFolderFiles(), QStringList());
+}
+
+void NovaroDlgTest::refusalsSayWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("detail"); // the fixed text stays first
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("fetches"); // of the installer
+
+    const char* noFile = "Failed to find file.";
+    auto row = [](const char* kind, int state, const char* detail, const char* reason, int fetches) {
+        QTest::newRow(kind) << kind << state << detail << reason << fetches;
+    };
+    row("no publisher key", tavo::kStateNoInstaller, noFile, "built without a publisher key", 0);
+    row("no size in the manifest", tavo::kStateNoInstaller, noFile, "gives no installer size", 0);
+    row("size beyond the cap", tavo::kStateNoInstaller, noFile, "gives no installer size", 0);
+    row("file larger than its size", tavo::kStateNoInstaller, noFile, "installer: larger than expected", 1);
+    row("signed for an older version", tavo::kStateNoInstaller, noFile, "signature rejected", 1);
+    row("http to another host", tavo::kStateNoInstaller, noFile, "installer: address refused", 0);
+    row("installer stalls", tavo::kStateNoInstaller, noFile, "installer: the server stopped sending", 1);
+    row("manifest stalls", tavo::kStateNoManifest, "Failed to get application information.",
+        "manifest: the server stopped sending", 0);
+    row("manifest too large", tavo::kStateNoManifest, "Failed to get application information.",
+        "manifest: larger than expected (1048576 bytes at most)", 0);
+    row("server not reachable", tavo::kStateNoManifest, "Failed to get application information.",
+        "manifest: server not reachable", 0);
+}
+
+void NovaroDlgTest::refusalsSayWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, state);
+    QFETCH(QString, detail);
+    QFETCH(QString, reason);
+    QFETCH(int, fetches);
+    const std::string installer = Installer(0, 4000);
+    std::string sig = Sign(installer);
+    std::size_t size = installer.size();
+    std::string url = "setup.sh";
+    CTestHttpServer::Response served{200, installer};
+    std::string manifestUrl = m_server->Url("/update.xml");
+    if (kind == "no size in the manifest")
+        size = 0;
+    else if (kind == "size beyond the cap")
+        size = tavo::CUpdateManager::kMaxInstallerBytes + 1;
+    else if (kind == "file larger than its size")
+        size = installer.size() - 1;
+    else if (kind == "signed for an older version")
+        sig = Sign(installer, {}, VersionText(ProjectVersion())); // the version installed now
+    else if (kind == "http to another host")
+        url = "http://127.0.0.2:" + m_server->Url("/").substr(m_server->Url("/").rfind(':') + 1) + "setup.sh";
+    else if (kind == "installer stalls")
+        served.mode = CTestHttpServer::Response::kStall;
+    else if (kind == "server not reachable")
+        manifestUrl = "http://127.0.0.1:1/update.xml";
+    std::string manifest = Manifest(kGuid, NewerVersion(), url, url == "setup.sh", sig, size);
+    if (kind == "manifest too large")
+        manifest.insert(manifest.find("<Novaro>"), "<!--" + std::string(tavo::CUpdateManager::kMaxManifestBytes, 'x') + "-->");
+    m_server->Serve("/update.xml", {200, manifest, kind == "manifest stalls" ? CTestHttpServer::Response::kStall
+                                                                            : CTestHttpServer::Response::kNormal});
+    m_server->Serve("/setup.sh", served);
+
+    auto dlg = MakeDialog(manifestUrl);
+    dlg->Manager().SetStallSeconds(1);
+    if (kind == "no publisher key")
+        dlg->Manager().SetPublicKey(tavo::BuiltInPublicKey()); // this build's own: none
+    dlg->show();
+    if (state == tavo::kStateNoInstaller) {
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->ShownState(), int(tavo::kStateNewerFound), kWait);
+        QTest::mouseClick(dlg->findChild<QPushButton*>("updateButton"), Qt::LeftButton);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->ShownState(), state, kWait);
+    QCOMPARE(Text(*dlg, "statusLine"), QString("Failed to update"));
+    QCOMPARE(Text(*dlg, "detailLine"), detail);
+    QVERIFY2(Text(*dlg, "reasonLine").startsWith("Reason: ") && Text(*dlg, "reasonLine").contains(reason),
+             qPrintable(Text(*dlg, "reasonLine")));
+    QCOMPARE(m_server->RequestCount("/setup.sh"), fetches);
+    QCOMPARE(Marker(), std::string());
+    QCOMPARE(PrivateFolderFiles(), QStringList());
+}
+
+void NovaroDlgTest::theWindowKeepsItsSizeAndShowsBothVersions()
+{
+    m_server->Serve("/update.xml", Manifest(kGuid, NewerVersion(), "setup.sh", true, "x", 10));
+    auto dlg = MakeDialog(m_server->Url("/update.xml"));
+    dlg->show();
+    QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
+    const QSize size = dlg->size();
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->ShownState(), int(tavo::kStateNewerFound), kWait);
+    auto v = ProjectVersion();
+    QCOMPARE(Text(*dlg, "versionLine"), QString("Installed version: %1, offered version: %2.%3.0.0")
+                                            .arg(QString::fromStdString(VersionText(v)))
+                                            .arg(v[0])
+                                            .arg(v[1] + 1));
+    QCOMPARE(dlg->size(), size);
+}
+
+void NovaroDlgTest::aSecondUpdaterLeavesTheFirstAlone()
+{
+    tavo::CInstanceLock first; // what the running updater holds
+    QCOMPARE(first.TryLock(tavo::UpdaterLockPath(m_dir->Path())), tavo::CInstanceLock::Result::Acquired);
+    m_server->Serve("/update.xml", Manifest(kGuid, NewerVersion(), "setup.sh", true, "x", 10));
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", QString::fromStdString(m_dir->Path()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(NOVARO_PROGRAM, {QString::fromStdString(m_server->Url("/update.xml")), kGuid, NOVARO_PROGRAM, "T"});
+    // Without the lock it would show its window and wait for the user.
+    const bool ended = second.waitForFinished(kWait);
+    if (!ended)
+        second.kill();
+    QVERIFY(ended);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardError().contains("an update is running already"));
+    QCOMPARE(m_server->RequestCount("/update.xml"), 0);
 }
 
 QTEST_MAIN(NovaroDlgTest)

@@ -18,8 +18,10 @@ int Usage()
     std::cerr << "usage:\n"
                  "  novaro-publish keygen SECRET_KEY_FILE        make a key pair; prints the public key\n"
                  "  novaro-publish public SECRET_KEY_FILE        prints the public key of a secret key\n"
-                 "  novaro-publish sign SECRET_KEY_FILE FILE     prints the signature of FILE\n"
-                 "  novaro-publish verify PUBLIC_KEY FILE SIGNATURE\n";
+                 "  novaro-publish sign SECRET_KEY_FILE FILE VERSION\n"
+                 "                                               prints the signature of installer FILE offered\n"
+                 "                                               as VERSION (covers its name, version, size, hash)\n"
+                 "  novaro-publish verify PUBLIC_KEY FILE VERSION SIGNATURE\n";
     return 2;
 }
 
@@ -71,12 +73,19 @@ int Public(const std::string& secretPath)
     return 0;
 }
 
-int Sign(const std::string& secretPath, const std::string& file)
+// The installer's name is the file's own name: the last segment of its URL.
+std::string NameOf(const std::string& file)
+{
+    const auto slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+int Sign(const std::string& secretPath, const std::string& file, const std::string& version)
 {
     std::string secret;
     if (!ReadSecret(secretPath, secret))
         return 1;
-    auto sig = tavo::SignFile(file, secret);
+    auto sig = tavo::SignInstaller(file, NameOf(file), version, secret);
     if (!sig) {
         std::cerr << "novaro-publish: cannot sign " << file << " with " << secretPath << "\n";
         return 1;
@@ -85,9 +94,12 @@ int Sign(const std::string& secretPath, const std::string& file)
     return 0;
 }
 
-int Verify(const std::string& publicKey, const std::string& file, const std::string& signature)
+int Verify(const std::string& publicKey, const std::string& file, const std::string& version,
+           const std::string& signature)
 {
-    if (!tavo::VerifyFileSignature(file, signature, publicKey)) {
+    const auto sizeAndHash = tavo::FileSizeAndHash(file);
+    if (!sizeAndHash ||
+        !tavo::VerifyInstaller(file, NameOf(file), version, sizeAndHash->first, signature, publicKey)) {
         std::cerr << "novaro-publish: signature does not match\n";
         return 1;
     }
@@ -106,9 +118,9 @@ int main(int argc, char** argv)
         return KeyGen(argv[2]);
     if (cmd == "public" && argc == 3)
         return Public(argv[2]);
-    if (cmd == "sign" && argc == 4)
-        return Sign(argv[2], argv[3]);
-    if (cmd == "verify" && argc == 5)
-        return Verify(argv[2], argv[3], argv[4]);
+    if (cmd == "sign" && argc == 5)
+        return Sign(argv[2], argv[3], argv[4]);
+    if (cmd == "verify" && argc == 6)
+        return Verify(argv[2], argv[3], argv[4], argv[5]);
     return Usage();
 }
