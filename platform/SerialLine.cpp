@@ -1,5 +1,7 @@
 #include "platform/SerialLine.h"
 
+#include "platform/Tick.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -207,6 +209,29 @@ void CSerialLine::Purge()
     m_bufferLen = m_bufferPos = 0;
     if (m_fd >= 0)
         ::tcflush(m_fd, TCIOFLUSH);
+}
+
+void CSerialLine::DiscardInput()
+{
+    m_bufferLen = m_bufferPos = 0;
+    if (m_fd < 0)
+        return;
+    ::tcflush(m_fd, TCIFLUSH);
+    // Bytes a pseudo-terminal was still passing on when the flush ran are
+    // read away too.
+    std::uint8_t scratch[256];
+    for (;;) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
+            break;
+        if (::read(m_fd, scratch, sizeof scratch) <= 0)
+            break;
+    }
+}
+
+std::uint32_t CSerialLine::NowMs()
+{
+    return TickMs();
 }
 
 } // namespace tavo
