@@ -32,8 +32,14 @@ public:
     // A drive command failed: one line on stderr naming the command, its
     // return code and text (or `what` when no command was sent); exit code 5.
     int Failed(const std::string& what);
+    // The same for a code that no error box reported.
+    int FailedWithCode(const std::string& what, const std::string& command, std::uint8_t code);
 
 private:
+    // Why a command failed, in words: a lost line, the drive's refusal, or a
+    // line that carried no sound answer.
+    std::string Reason(std::uint8_t code) const;
+
     GlobalOptions m_options;
     CCliLink m_link;
     CCommPort* m_port = nullptr;
