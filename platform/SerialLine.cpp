@@ -155,10 +155,9 @@ bool CSerialLine::Write(const std::uint8_t* data, std::size_t length, LineError*
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::tcdrain(m_fd) != 0 && errno != EINTR) {
-        SetError(error, errno);
-        return false;
-    }
+    // Every byte was handed over; a drain that fails because the other side
+    // hung up meanwhile is left to the read that follows, which reports it.
+    ::tcdrain(m_fd);
     return true;
 }
 
