@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace tavo::cli {
@@ -20,6 +21,14 @@ std::optional<long long> ParseNumber(const std::string& text)
     errno = 0;
     long long v = std::strtoll(start, &end, hex ? 16 : 10);
     if (errno != 0 || *end != '\0')
+        return std::nullopt;
+    return v;
+}
+
+std::optional<long long> ParseNumberIn(const std::string& text, long long min, long long max)
+{
+    auto v = ParseNumber(text);
+    if (!v || *v < min || *v > max)
         return std::nullopt;
     return v;
 }
@@ -51,7 +60,8 @@ bool ParseGlobalOptions(std::vector<std::string>& args, GlobalOptions& options, 
                 error = "option " + a + " needs a value";
                 return false;
             }
-            auto v = ParseNumber(args[++i]);
+            const std::string& text = args[++i];
+            auto v = ParseNumber(text);
             if (a == "-p") {
                 if (!v || *v < 1 || *v > 255) {
                     error = "-p takes a COM number from 1 to 255";
@@ -59,7 +69,8 @@ bool ParseGlobalOptions(std::vector<std::string>& args, GlobalOptions& options, 
                 }
                 options.port = static_cast<unsigned>(*v);
             } else if (a == "-b") {
-                if (!v || *v <= 0 || !CSerialLine::IsSupportedBaud(static_cast<std::uint32_t>(*v))) {
+                v = ParseNumberIn(text, 1, UINT32_MAX);
+                if (!v || !CSerialLine::IsSupportedBaud(static_cast<std::uint32_t>(*v))) {
                     error = "-b takes a baud rate such as 9600 or 115200";
                     return false;
                 }

@@ -18,6 +18,15 @@ enum ExitCode {
 
 // Decimal or 0x-hex number, whole text; nullopt otherwise.
 std::optional<long long> ParseNumber(const std::string& text);
+// The same, and only from `min` to `max`: a number is checked whole, never
+// cut to the width of what it is stored in.
+std::optional<long long> ParseNumberIn(const std::string& text, long long min, long long max);
+
+// The largest position table of any model: an item above it is refused before
+// the line is opened.
+inline constexpr long long kMaxItemOfAnyModel = 511;
+// Parameter numbers travel in one byte.
+inline constexpr long long kMaxParameterNumber = 255;
 
 // Options before the command.
 struct GlobalOptions {

@@ -35,6 +35,7 @@ CommandErrorAnswer CCliLink::AskCommandError(const XCommandErrorBox& box)
         line += c;
     }
     m_lastFailure = line;
+    m_lastCode = box.code;
     return CommandErrorAnswer::GiveUp;
 }
 

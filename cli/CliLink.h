@@ -22,10 +22,13 @@ public:
     // The last failed drive command in one line, e.g. "The command is failed.
     // Command : DRV_MoveStop Return code : DMC_TIMEOUT_ERROR [0x06] Response delay occurs."
     std::optional<std::string> TakeLastFailure();
+    // The return code of that failure.
+    std::uint8_t LastFailureCode() const { return m_lastCode; }
 
 private:
     bool m_verbose;
     std::optional<std::string> m_lastFailure;
+    std::uint8_t m_lastCode = 0;
 };
 
 } // namespace tavo::cli

@@ -3,6 +3,7 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "protocol/ReturnCodes.h"
 
 #include <cstdio>
 
@@ -24,7 +25,10 @@ int CCliSession::Connect()
     if (!master.LoadDefinitionTables())
         std::fprintf(stderr, "tavoctl: warning: a default-parameter file is missing beside the program\n");
     const auto portNo = static_cast<std::uint8_t>(*m_options.port);
-    int result = master.Connect(portNo, m_options.baud);
+    // A named drive is asked alone: the rest of the line need not be scanned.
+    int result = m_options.slave
+                     ? master.ConnectSlave(portNo, m_options.baud, static_cast<std::uint8_t>(*m_options.slave))
+                     : master.Connect(portNo, m_options.baud);
     std::string scanMessage = master.GetScanMessage();
     if (!scanMessage.empty())
         std::fprintf(stderr, "%s\n", scanMessage.c_str());
@@ -63,14 +67,40 @@ int CCliSession::LoadFailed(const std::string& what, const std::string& path, co
                  problem.empty() ? "not loaded" : problem.c_str(), failure ? ": " : "",
                  failure ? failure->c_str() : "");
     return kExitCommandFailed;
+std::string CCliSession::Reason(std::uint8_t code) const
+{
+    const unsigned com = m_options.port ? *m_options.port : 0;
+    if (code == DMC_DISCONNECTED || (m_port && !m_port->IsOpen()))
+        return "the line to COM" + std::to_string(com) +
+               " was lost (the converter was unplugged or the port stopped working)";
+    if (code >= DMP_FRAMETYPEERROR && code <= DMP_SERVOONFAIL3 && code != DMP_PACKETERROR)
+        return "the drive refused the command";
+    if (code == DMC_TIMEOUT_ERROR)
+        return "the drive did not answer in time";
+    if (code == DMC_CRCFAILED_ERROR || code == DMC_RECVPACKET_ERROR)
+        return "the drive's answers arrived damaged";
+    if (code == DMP_PACKETERROR || code == DMP_PACKETCRCERROR)
+        return "the drive received the request damaged";
+    return "the command failed";
 }
 
 int CCliSession::Failed(const std::string& what)
 {
+    const std::uint8_t code = m_link.LastFailureCode();
     if (auto failure = m_link.TakeLastFailure())
-        std::fprintf(stderr, "tavoctl: %s: %s\n", what.c_str(), failure->c_str());
+        std::fprintf(stderr, "tavoctl: %s: %s: %s\n", what.c_str(), Reason(code).c_str(), failure->c_str());
+    else if (m_port && !m_port->IsOpen())
+        std::fprintf(stderr, "tavoctl: %s: %s\n", what.c_str(), Reason(DMC_DISCONNECTED).c_str());
     else
         std::fprintf(stderr, "tavoctl: %s failed\n", what.c_str());
+    return kExitCommandFailed;
+}
+
+int CCliSession::FailedWithCode(const std::string& what, const std::string& command, std::uint8_t code)
+{
+    const char* name = GetReturnCodeName(code);
+    std::fprintf(stderr, "tavoctl: %s: %s: %s returned %s [0x%02X]\n", what.c_str(), Reason(code).c_str(),
+                 command.c_str(), name && *name ? name : "code", code);
     return kExitCommandFailed;
 }
 

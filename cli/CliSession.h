@@ -35,8 +35,14 @@ public:
     // drive refused and why.
     int LoadFailed(const std::string& what, const std::string& path, const std::string& problem);
     int Failed(const std::string& what);
+    // The same for a code that no error box reported.
+    int FailedWithCode(const std::string& what, const std::string& command, std::uint8_t code);
 
 private:
+    // Why a command failed, in words: a lost line, the drive's refusal, or a
+    // line that carried no sound answer.
+    std::string Reason(std::uint8_t code) const;
+
     GlobalOptions m_options;
     CCliLink m_link;
     CCommPort* m_port = nullptr;

@@ -16,8 +16,8 @@ constexpr const char* kParamUsage =
 
 std::optional<std::uint32_t> ParamNumber(CBoardInterface& drive, const std::string& text)
 {
-    auto v = ParseNumber(text);
-    if (!v || *v < 0 || *v >= drive.GetParameterCount())
+    auto v = ParseNumberIn(text, 0, kMaxParameterNumber);
+    if (!v || *v >= drive.GetParameterCount())
         return std::nullopt;
     return static_cast<std::uint32_t>(*v);
 }
@@ -118,6 +118,14 @@ int RunParam(CCliSession& session, const Args& args)
                        ((sub == "save-file" || sub == "load-file") && rest.size() == 1);
     if (!known)
         return UsageError(kParamUsage);
+    // What can be judged without the drive is judged before the line is opened.
+    if (sub == "get")
+        for (const auto& text : rest)
+            if (!ParseNumberIn(text, 0, kMaxParameterNumber))
+                return UsageError("param get: '" + text + "' is no parameter number (0 to 255)");
+    if (sub == "set" && (!ParseNumberIn(rest[0], 0, kMaxParameterNumber) ||
+                         !ParseNumberIn(rest[1], INT32_MIN, INT32_MAX)))
+        return UsageError("usage: param set P V (P a parameter of this drive, V a 32-bit number)");
     if (int rc = session.ConnectDrive(); rc != kExitOk)
         return rc;
     CBoardInterface& drive = session.Drive();

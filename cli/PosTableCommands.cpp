@@ -37,8 +37,8 @@ int Clear(CCliSession& s, const std::string& which)
                     return s.Failed("pt clear " + std::to_string(i));
         return kExitOk;
     }
-    auto item = ParseNumber(which);
-    if (!item || *item < 0 || *item >= drive.GetPosTableCount())
+    auto item = ParseNumberIn(which, 0, kMaxItemOfAnyModel);
+    if (!item || *item >= drive.GetPosTableCount())
         return UsageError("pt clear: this drive has items 0 to " + std::to_string(drive.GetPosTableCount() - 1));
     return drive.PosTableWriteItem(static_cast<std::uint32_t>(*item), erased, false) ? kExitOk
                                                                                      : s.Failed("pt clear");
@@ -57,8 +57,11 @@ int RunPosTable(CCliSession& session, const Args& args)
                         rest.size() == 1);
     if (!known)
         return UsageError(kPtUsage);
-    if (sub == "run" && (!ParseNumber(rest[0]) || *ParseNumber(rest[0]) < 0))
-        return UsageError("pt run: ITEM is an item number");
+    if (sub == "run" && !ParseNumberIn(rest[0], 0, kMaxItemOfAnyModel))
+        return UsageError("pt run: ITEM is an item number (0 to " + std::to_string(kMaxItemOfAnyModel) + ")");
+    if (sub == "clear" && rest[0] != "all" && !ParseNumberIn(rest[0], 0, kMaxItemOfAnyModel))
+        return UsageError("pt clear: ITEM is an item number (0 to " + std::to_string(kMaxItemOfAnyModel) +
+                          ") or all");
     if (int rc = session.ConnectDrive(); rc != kExitOk)
         return rc;
     CBoardInterface& drive = session.Drive();
@@ -71,7 +74,7 @@ int RunPosTable(CCliSession& session, const Args& args)
     if (sub == "clear")
         return Clear(session, rest[0]);
     if (sub == "run") {
-        const auto item = static_cast<std::uint32_t>(*ParseNumber(rest[0]));
+        const auto item = static_cast<std::uint32_t>(*ParseNumberIn(rest[0], 0, kMaxItemOfAnyModel));
         if (item >= drive.GetPosTableCount())
             return UsageError("pt run: this drive has items 0 to " + std::to_string(drive.GetPosTableCount() - 1));
         return drive.PosTableRunItem(item) ? kExitOk : session.Failed("pt run");

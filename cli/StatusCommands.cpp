@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -18,10 +19,8 @@ std::atomic<bool> g_interrupted{false};
 int PrintStatus(CCliSession& session)
 {
     CBoardInterface& drive = session.Drive();
-    if (std::uint8_t code = drive.RequestFullStatus(); code != 0) {
-        std::fprintf(stderr, "tavoctl: status: DoCmdGetFullStatus returned 0x%02X\n", code);
-        return kExitCommandFailed;
-    }
+    if (std::uint8_t code = drive.RequestFullStatus(); code != 0)
+        return session.FailedWithCode("status", "DoCmdGetFullStatus", code);
     const std::uint32_t axis = drive.m_axisStatus;
     std::printf("axis\t0x%08X", axis);
     for (unsigned bit = 0; bit < 32; ++bit)
@@ -64,8 +63,8 @@ int RunStatus(CCliSession& session, const Args& args)
 int RunWatch(CCliSession& session, const Args& args)
 {
     std::optional<long long> seconds;
-    if (args.size() > 1 || (args.size() == 1 && (!(seconds = ParseNumber(args[0])) || *seconds < 0)))
-        return UsageError("usage: watch [SECONDS]");
+    if (args.size() > 1 || (args.size() == 1 && !(seconds = ParseNumberIn(args[0], 0, INT32_MAX))))
+        return UsageError("usage: watch [SECONDS] (0 to 2147483647)");
     if (int rc = session.ConnectDrive(); rc != kExitOk)
         return rc;
     std::signal(SIGINT, [](int) { g_interrupted = true; });

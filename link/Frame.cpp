@@ -1,6 +1,7 @@
 #include "link/Frame.h"
 
 #include "link/Crc16.h"
+#include "link/FrameTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,7 +65,7 @@ std::vector<std::uint8_t> BuildResponseFrame(std::uint8_t slave, std::uint8_t fr
 
 bool IsVariableLengthFrameType(std::uint8_t frameType)
 {
-    return frameType == 0x01 || frameType == 0x05;
+    return frameType == frametype::GetBoardInfo || frameType == frametype::GetMotorInfo;
 }
 
 BodyCheckResult CheckResponseBody(const std::uint8_t* body, std::size_t n, std::uint8_t slave,

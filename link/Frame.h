@@ -12,11 +12,13 @@ inline constexpr std::uint8_t kFrameHeader = 0xCC;
 inline constexpr std::uint8_t kFrameTail = 0xEE;
 inline constexpr std::size_t kMaxRequestBody = 256;
 inline constexpr std::size_t kMaxRequestData = kMaxRequestBody - 4;
-inline constexpr std::size_t kMaxRequestFrame = 512;
+// Header, tail and a body in which every byte is 0xAA and so sent twice.
+inline constexpr std::size_t kMaxRequestFrame = 2 + 2 * kMaxRequestBody + 2;
 inline constexpr std::size_t kMaxResponseBody = 256;
 
 // Response status bytes that end the check before the length rules.
 inline constexpr std::uint8_t kStatusFrameTypeError = 0x80;
+inline constexpr std::uint8_t kStatusDataError = 0x81;
 inline constexpr std::uint8_t kStatusPacketError = 0x82;
 inline constexpr std::uint8_t kStatusPacketCrcError = 0xAA;
 

@@ -2,8 +2,8 @@
 
 #include "link/Crc16.h"
 #include "link/Frame.h"
+#include "link/FrameTypes.h"
 #include "platform/ComPorts.h"
-#include "platform/Tick.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +13,15 @@ namespace tavo {
 
 namespace {
 
-constexpr std::uint8_t kCrcRetryTypes[] = {0x01, 0x05, 0x06, 0x0B, 0x0D, 0x0E, 0x11, 0x13, 0x22,
-                                           0x23, 0x25, 0x26, 0x30, 0x40, 0x41, 0x42, 0x43, 0x51,
-                                           0x53, 0x54, 0x55, 0x60, 0x62, 0x65, 0x66, 0x69, 0x91};
+namespace ft = frametype;
+constexpr std::uint8_t kCrcRetryTypes[] = {
+    ft::GetBoardInfo,     ft::GetMotorInfo,      ft::GetBaseResolution, ft::STEPGetCurrent,
+    ft::STEPVersion,      ft::STEPGetMotorDB,    ft::GetROMParameter,   ft::GetParameter,
+    ft::GetIOInput,       ft::GetIOOutput,       ft::GetIOAssignMap,    ft::IOAssignMapReadROM,
+    ft::UnsentRead30,     ft::GetAxisStatus,     ft::UnsentRead41,      ft::UnsentRead42,
+    ft::GetFullStatus,    ft::CheckAlive,        ft::UnsentRead53,      ft::UnsentRead54,
+    ft::UnsentRead55,     ft::PosTableReadItem,  ft::PosTableReadROM,   ft::PosTableIsData,
+    ft::UnsentRead66,     ft::PosTableStepState, ft::UnsentRead91};
 
 constexpr std::uint32_t kMinResponseBody = 5;
 
@@ -51,6 +57,20 @@ std::uint8_t CRs232CB::GetTimeoutCount(std::uint8_t slave) const
     return slave < kSlaveCount ? m_timeoutCounts[slave].load() : 0;
 }
 
+void CRs232CB::AttachLine(CLineIo& line, std::uint8_t portNo, std::uint32_t baudrate)
+{
+    std::lock_guard lock(m_exchangeLock);
+    ClosePortUnlocked();
+    for (auto& c : m_timeoutCounts)
+        c = 0;
+    for (auto& w : m_lateAnswers)
+        w = {};
+    m_io = &line;
+    m_portNo = portNo;
+    m_baudrate = baudrate;
+    m_open = true;
+}
+
 bool CRs232CB::OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t byteSize,
                         std::uint8_t parity, std::uint8_t stopBits)
 {
@@ -59,6 +79,9 @@ bool CRs232CB::OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_
     m_open = false;
     for (auto& c : m_timeoutCounts)
         c = 0;
+    for (auto& w : m_lateAnswers)
+        w = {};
+    m_io = &m_line;
     m_portNo = portNo;
     m_baudrate = baudrate;
     auto device = ResolveComPort(portNo);
@@ -108,19 +131,22 @@ bool CRs232CB::SendPacket(std::uint8_t slave, std::uint8_t frameType, const std:
                           std::uint32_t length)
 {
     auto body = BuildBody(slave, frameType, data, length);
+    static_assert(sizeof m_requestBody >= kMaxRequestBody && sizeof m_requestFrame >= kMaxRequestFrame);
     std::copy(body.begin(), body.end(), m_requestBody);
     auto frame = StuffFrame(body);
     std::copy(frame.begin(), frame.end(), m_requestFrame);
     m_requestFrameLength = static_cast<std::uint32_t>(frame.size());
     if (!m_open)
         return false;
+    // An answer that was already waiting cannot be the answer to this request.
+    m_io->DiscardInput();
     return WriteComm(m_requestFrame, m_requestFrameLength);
 }
 
 bool CRs232CB::WriteComm(const std::uint8_t* buffer, std::uint32_t length)
 {
     LineError e;
-    if (m_line.Write(buffer, length, &e))
+    if (m_io->Write(buffer, length, &e))
         return true;
     LogLineError("FuncCommand", e);
     return false;
@@ -130,10 +156,10 @@ bool CRs232CB::ReadComm(std::uint8_t& byte, bool& error, int waitMs)
 {
     error = false;
     LineError e;
-    switch (m_line.ReadByte(byte, waitMs, &e)) {
-    case CSerialLine::ReadStatus::Byte: return true;
-    case CSerialLine::ReadStatus::Timeout: return false;
-    case CSerialLine::ReadStatus::Error: break;
+    switch (m_io->ReadByte(byte, waitMs, &e)) {
+    case CLineIo::ReadStatus::Byte: return true;
+    case CLineIo::ReadStatus::Timeout: return false;
+    case CLineIo::ReadStatus::Error: break;
     }
     error = true;
     LogLineError("ReadComm", e);
@@ -146,6 +172,47 @@ void CRs232CB::CountTimeout(std::uint8_t slave)
         ++m_timeoutCounts[slave];
 }
 
+std::uint32_t CRs232CB::LongestFrameWireMs() const
+{
+    // Eleven bits a byte covers parity or a second stop bit.
+    const std::uint32_t baud = m_baudrate ? m_baudrate : 9600;
+    return static_cast<std::uint32_t>((kMaxRequestFrame * 11 * 1000 + baud - 1) / baud);
+}
+
+void CRs232CB::NoteLateAnswerPossible(std::uint8_t slave, std::uint32_t timeoutMs)
+{
+    m_lateAnswers[slave] = LateAnswerWatch{true, Now(), std::max<std::uint32_t>(timeoutMs, 1)};
+}
+
+void CRs232CB::WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType)
+{
+    LateAnswerWatch& w = m_lateAnswers[slave];
+    if (!w.pending)
+        return;
+    w.pending = false;
+    const std::uint32_t start = Now();
+    const std::uint32_t bound = kAttemptBoundTimeouts * w.guardMs + LongestFrameWireMs();
+    std::uint32_t lastActivity = w.since;
+    std::uint32_t discarded = 0;
+    for (;;) {
+        const std::uint32_t now = Now();
+        const std::uint32_t quiet = now - lastActivity;
+        if (quiet >= w.guardMs || now - start >= bound)
+            break;
+        std::uint8_t b = 0;
+        const auto status = m_io->ReadByte(b, static_cast<int>(w.guardMs - quiet), nullptr);
+        if (status == CLineIo::ReadStatus::Error)
+            break; // the send or the read that follows reports it
+        if (status == CLineIo::ReadStatus::Byte) {
+            lastActivity = Now();
+            ++discarded;
+        }
+    }
+    if (discarded)
+        m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) %u late bytes discarded.\r\n", m_portNo, slave,
+                       frameType, discarded);
+}
+
 CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frameType,
                                           std::uint8_t& status, std::uint8_t* data,
                                           std::uint32_t dataLength, std::uint32_t timeoutMs,
@@ -153,19 +220,21 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
 {
     const int p = m_portNo, s = slave, c = frameType;
     std::uint32_t count = 0;
-    int state = 0;
-    std::uint32_t last = TickMs();
+    RecvState state = RecvState::Outside;
+    const std::uint32_t start = Now();
+    const std::uint32_t bound = kAttemptBoundTimeouts * timeoutMs + LongestFrameWireMs();
+    std::uint32_t last = start;
     auto append = [&](std::uint8_t b) { m_recvBuffer[count++] = b; };
 
-    while (state != 4) {
-        std::uint32_t elapsed = TickMs() - last;
+    while (state != RecvState::Done) {
+        std::uint32_t elapsed = Now() - last;
         int waitMs = elapsed > timeoutMs ? 0 : static_cast<int>(timeoutMs - elapsed) + 1;
         std::uint8_t b = 0;
         bool error = false;
         if (!ReadComm(b, error, waitMs)) {
             if (error)
                 return RecvReadError;
-            if (TickMs() - last <= timeoutMs)
+            if (Now() - last <= timeoutMs)
                 continue;
             CountTimeout(slave);
             if (count == 0) {
@@ -176,7 +245,7 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
             }
             if (!quiet) {
                 m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv Timeout [levl:%d, Read:%u]\r\n",
-                               p, s, c, state, count);
+                               p, s, c, static_cast<int>(state), count);
                 DumpRecvBuffer(count);
             }
             return RecvTimeoutPartial;
@@ -186,55 +255,65 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
             DumpRecvBuffer(count);
             return RecvOverflow;
         }
-        last = TickMs();
+        last = Now();
+        if (last - start > bound) {
+            // Bytes that never stop are no answer; the time-out alone would
+            // never end the attempt.
+            CountTimeout(slave);
+            m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv. ended after %u ms, the line does not "
+                           "fall quiet. [levl:%d, Read:%u]\r\n",
+                           p, s, c, last - start, static_cast<int>(state), count);
+            DumpRecvBuffer(count);
+            return RecvTooLong;
+        }
         switch (state) {
-        case 0:
+        case RecvState::Outside:
             if (b == kFrameEscape)
-                state = 1;
+                state = RecvState::EscapeOutside;
             else
                 append(b);
             break;
-        case 1:
+        case RecvState::EscapeOutside:
             if (b == kFrameHeader) {
                 if (count > 0) {
                     m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) unknown bytes\r\n", p, s, c);
                     DumpRecvBuffer(count);
                     count = 0;
                 }
-                state = 2;
+                state = RecvState::InBody;
             } else {
                 m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) HEADER failed.\r\n", p, s, c);
                 append(kFrameEscape);
                 append(b);
                 DumpRecvBuffer(count);
                 count = 0;
-                state = 0;
+                state = RecvState::Outside;
             }
             break;
-        case 2:
+        case RecvState::InBody:
             if (b == kFrameEscape)
-                state = 3;
+                state = RecvState::EscapeInBody;
             else
                 append(b);
             break;
-        case 3:
+        case RecvState::EscapeInBody:
             if (b == kFrameEscape) {
                 append(kFrameEscape);
-                state = 2;
+                state = RecvState::InBody;
             } else if (b == kFrameHeader) {
                 m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) DATA canceled.\r\n", p, s, c);
                 append(kFrameEscape);
                 append(kFrameHeader);
                 DumpRecvBuffer(count);
                 count = 0;
-                state = 2;
+                state = RecvState::InBody;
             } else if (b == kFrameTail) {
                 if (count < 2 || Crc16Modbus(m_recvBuffer, count) != 0) {
                     m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) CRC Failed.\r\n", p, s, c);
                     return RecvCrcFailed;
                 }
                 if (m_recvBuffer[0] == slave && m_recvBuffer[1] == frameType) {
-                    state = 4;
+                    state = RecvState::Done;
                 } else {
                     if (m_recvBuffer[0] != slave)
                         m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Different Slave Number. (Recv_Slave %d)\r\n",
@@ -243,10 +322,11 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
                         m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Different Command. (Recv_Cmd 0x%02X)\r\n",
                                        p, s, c, m_recvBuffer[1]);
                     DumpRecvBuffer(count);
-                    state = 0; // the bytes stay and are reported again as unknown bytes
+                    state = RecvState::Outside; // the bytes stay and are reported again as unknown bytes
                 }
             } // any other byte after 0xAA is dropped
             break;
+        case RecvState::Done: break;
         }
     }
 
@@ -290,6 +370,11 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
     std::vector<std::uint8_t> statuses; // of every attempt, logged innermost first
     std::uint8_t code = 0;
     for (int attempt = 1;; ++attempt) {
+        // Quiet exchanges (scan, keep-alive) repeat a request whose answers
+        // all say the same, so a late one may answer the repeat; the next
+        // exchange with that slave still waits for the quiet line.
+        if (attempt == 1 || !quiet)
+            WaitForQuietLine(slave, frameType);
         if (!m_open || !SendPacket(slave, frameType, request, requestLength)) {
             code = DMC_DISCONNECTED;
             break;
@@ -307,7 +392,16 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
         case RecvOk: code = status; break;
         case RecvReadError: code = DMC_DISCONNECTED; break;
         case RecvTimeoutEmpty:
-        case RecvTimeoutPartial: code = DMC_TIMEOUT_ERROR; retriable = true; break;
+        case RecvTimeoutPartial:
+            code = DMC_TIMEOUT_ERROR;
+            retriable = true;
+            NoteLateAnswerPossible(slave, timeoutMs);
+            break;
+        case RecvTooLong:
+            // Sending into a babbling line again would only hold it longer.
+            code = DMC_TIMEOUT_ERROR;
+            NoteLateAnswerPossible(slave, timeoutMs);
+            break;
         case RecvTooShort:
         case RecvBadLength: code = DMC_RECVPACKET_ERROR; retriable = true; break;
         case RecvOverflow: code = DMC_RECVPACKET_ERROR; break;
@@ -319,10 +413,10 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
             break;
     }
     for (auto it = statuses.rbegin(); it != statuses.rend(); ++it) {
-        if (*it == 0x81) {
+        if (*it == kStatusDataError) {
             m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) Data error.\r\n", m_portNo, slave, frameType);
             DumpSendBuffer();
-        } else if (*it == 0x82) {
+        } else if (*it == kStatusPacketError) {
             m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) Packet error.\r\n", m_portNo, slave, frameType);
             DumpSendBuffer();
         }

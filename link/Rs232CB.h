@@ -1,4 +1,5 @@
 #pragma once
+#include "link/Frame.h"
 #include "link/SerialLog.h"
 #include "platform/SerialLine.h"
 
@@ -35,12 +36,25 @@ public:
         RecvDriveCrcError = 7,
         RecvCrcFailed = 8,
         RecvDrivePacketError = 9,
+        RecvTooLong = 10, // bytes kept coming past the attempt's bound (a babbling line)
+    };
+
+    // Where the receiver stands in the byte stream.
+    enum class RecvState {
+        Outside = 0,         // between frames
+        EscapeOutside = 1,   // 0xAA seen between frames
+        InBody = 2,          // inside a frame's body
+        EscapeInBody = 3,    // 0xAA seen inside a body
+        Done = 4,            // a frame of this exchange ended
     };
 
     // A steady failure is tried three times; a change in the kind of failure
     // restarts that count, so one exchange is capped overall.
     static constexpr int kMaxAttemptsPerExchange = 12;
     static constexpr unsigned kSlaveCount = 16;
+    // One attempt receives for at most this many time-outs plus the wire time
+    // of the longest frame, however many bytes keep coming.
+    static constexpr std::uint32_t kAttemptBoundTimeouts = 3;
 
     CRs232CB();
     virtual ~CRs232CB();
@@ -50,6 +64,9 @@ public:
     bool OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t byteSize,
                   std::uint8_t parity, std::uint8_t stopBits);
     void ClosePort();
+    // Runs the transport over a line that is not a serial port (a fuzzer's
+    // line whose clock costs nothing). The line must outlive the port's use.
+    void AttachLine(CLineIo& line, std::uint8_t portNo, std::uint32_t baudrate);
 
     std::uint8_t DoSendCommand(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
                                std::uint32_t requestLength, std::uint8_t* response,
@@ -75,6 +92,13 @@ private:
                     std::uint32_t length);
     bool WriteComm(const std::uint8_t* buffer, std::uint32_t length);
     bool ReadComm(std::uint8_t& byte, bool& error, int waitMs);
+    std::uint32_t Now() { return m_io->NowMs(); }
+    std::uint32_t LongestFrameWireMs() const;
+    // After a time-out a drive may still answer; its answer must not be taken
+    // for the next request's. Lets the line fall quiet before sending again to
+    // that slave, then drops whatever waits unread.
+    void NoteLateAnswerPossible(std::uint8_t slave, std::uint32_t timeoutMs);
+    void WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType);
     void LogLineError(const char* prefix, const LineError& e);
     RecvResult RecvPacket(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& status,
                           std::uint8_t* data, std::uint32_t dataLength, std::uint32_t timeoutMs,
@@ -84,16 +108,24 @@ private:
                              std::uint32_t responseLength, std::uint32_t timeoutMs, bool quiet);
     void CountTimeout(std::uint8_t slave);
 
+    struct LateAnswerWatch {
+        bool pending = false;
+        std::uint32_t since = 0;   // the time-out
+        std::uint32_t guardMs = 0; // quiet time wanted after it
+    };
+
     CSerialLine m_line;
+    CLineIo* m_io = &m_line;
     std::uint8_t m_portNo = 0;
     std::uint32_t m_baudrate = 0;
     std::atomic<bool> m_open{false};
     std::uint8_t m_recvBuffer[258] = {};
     std::uint8_t m_requestBody[256] = {};
-    std::uint8_t m_requestFrame[512] = {};
+    std::uint8_t m_requestFrame[kMaxRequestFrame] = {};
     std::uint32_t m_requestFrameLength = 0;
     std::mutex m_exchangeLock;
     std::atomic<std::uint8_t> m_timeoutCounts[kSlaveCount] = {};
+    LateAnswerWatch m_lateAnswers[256];
     CSerialLog m_log;
 };
 

@@ -4,13 +4,48 @@
 
 #include <cstdarg>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 #include <vector>
 
 namespace tavo {
 
 namespace {
 constexpr std::size_t kMaxFolderChars = 519;
+constexpr char kCapLine[] = "Serial log stopped: this day's file reached its size limit of %zu bytes.\r\n";
+constexpr std::size_t kCapLineRoom = 128; // a stamp and kCapLine with its number
+}
+
+void CSerialLog::SetSizeCap(std::size_t bytes)
+{
+    std::lock_guard lock(m_lock);
+    m_sizeCap = bytes;
+}
+
+void CSerialLog::WriteCapped(const std::string& text, const std::tm& local)
+{
+    if (!m_file || m_capReached)
+        return;
+    struct stat st{};
+    const std::size_t size =
+        ::fstat(::fileno(m_file), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (size + text.size() + kCapLineRoom <= m_sizeCap) {
+        std::fwrite(text.data(), 1, text.size(), m_file);
+        std::fflush(m_file);
+        return;
+    }
+    m_capReached = true;
+    char stamp[24];
+    std::strftime(stamp, sizeof stamp, "[%H:%M:%S]", &local);
+    char line[kCapLineRoom];
+    const int n = std::snprintf(line, sizeof line, "%s", stamp);
+    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), kCapLine, m_sizeCap);
+    const std::size_t length = std::strlen(line);
+    if (size + length <= m_sizeCap) {
+        std::fwrite(line, 1, length, m_file);
+        std::fflush(m_file);
+    }
 }
 
 CSerialLog::CSerialLog() : m_clock([] { return std::time(nullptr); }) {}
@@ -69,6 +104,7 @@ void CSerialLog::OpenLogFile(const std::tm& local)
     // Stored before trying, so a failed open is retried at the next line.
     m_fileYear = local.tm_year;
     m_fileDay = local.tm_yday;
+    m_capReached = false;
     char name[261];
     std::strftime(name, sizeof name, "Serial_Logfile_%y_%m_%d.txt", &local);
     std::string path = FolderLocked() + name;
@@ -104,9 +140,7 @@ void CSerialLog::WriteLogText(const std::string& text)
         return;
     char stamp[24];
     std::strftime(stamp, sizeof stamp, "[%H:%M:%S]", &local);
-    std::fputs(stamp, m_file);
-    std::fwrite(text.data(), 1, text.size(), m_file);
-    std::fflush(m_file);
+    WriteCapped(stamp + text, local);
 }
 
 void CSerialLog::WriteLog(const char* format, ...)
@@ -137,11 +171,17 @@ void CSerialLog::Dump(const char* title, const std::uint8_t* bytes, std::size_t 
     std::lock_guard lock(m_lock);
     if (!m_enabled || !m_file || count == 0)
         return;
-    std::fputs(title, m_file);
-    for (std::size_t i = 0; i < count; ++i)
-        std::fprintf(m_file, (i % 10 == 0) ? "\r\n\t0x%02X " : "0x%02X ", bytes[i]);
-    std::fputs("\r\n", m_file);
-    std::fflush(m_file);
+    std::string text = title;
+    char item[16];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(item, sizeof item, (i % 10 == 0) ? "\r\n\t0x%02X " : "0x%02X ", bytes[i]);
+        text += item;
+    }
+    text += "\r\n";
+    std::time_t now = m_clock();
+    std::tm local{};
+    localtime_r(&now, &local);
+    WriteCapped(text, local);
 }
 
 } // namespace tavo

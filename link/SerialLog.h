@@ -34,6 +34,10 @@ public:
     void Dump(const char* title, const std::uint8_t* bytes, std::size_t count);
 
     void CloseLogFile();
+    // A day's file grows to at most this many bytes; the last line then says
+    // that logging stopped. Shared by every port writing into that file.
+    static constexpr std::size_t kDefaultSizeCap = 8u << 20;
+    void SetSizeCap(std::size_t bytes);
     // Tests move the date.
     void SetClock(Clock clock);
     // Path of the file the next line goes to, for the current clock.
@@ -41,6 +45,9 @@ public:
 
 private:
     void OpenLogFile(const std::tm& local);
+    // Writes `text` when the day's file has room for it and for the closing
+    // line; otherwise writes the closing line once (if it fits) and nothing more.
+    void WriteCapped(const std::string& text, const std::tm& local);
     std::string FolderLocked() const;
 
     mutable std::mutex m_lock;
@@ -50,6 +57,8 @@ private:
     int m_fileYear = -1;
     int m_fileDay = -1;
     Clock m_clock;
+    std::size_t m_sizeCap = kDefaultSizeCap;
+    bool m_capReached = false;
 };
 
 } // namespace tavo

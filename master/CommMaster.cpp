@@ -110,6 +110,17 @@ void CCommMaster::ScanSlave(CCommPort& port, std::uint8_t slave)
 
 int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate)
 {
+    return ConnectScanning(portNo, baudrate, 0, CCommPort::kMaxDrives - 1);
+}
+
+int CCommMaster::ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t slave)
+{
+    return ConnectScanning(portNo, baudrate, slave, slave);
+}
+
+int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t firstSlave,
+                                 std::uint8_t lastSlave)
+{
     {
         std::lock_guard lock(m_scanMessageLock);
         m_scanMessage.clear();
@@ -121,8 +132,8 @@ int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate)
         return ConnectPortFailed;
     port->SetLogEnable(m_logEnable);
     port->SetLogFolder(m_logFolder);
-    for (std::uint8_t slave = 0; slave < CCommPort::kMaxDrives; ++slave)
-        ScanSlave(*port, slave);
+    for (unsigned slave = firstSlave; slave <= lastSlave && slave < CCommPort::kMaxDrives; ++slave)
+        ScanSlave(*port, static_cast<std::uint8_t>(slave));
     if (port->GetDriveCount() == 0)
         return ConnectNoDrive; // the port closes as it goes
     std::lock_guard lock(m_masterLock);

@@ -31,6 +31,8 @@ public:
     CCommMaster& operator=(const CCommMaster&) = delete;
 
     int Connect(std::uint8_t portNo, std::uint32_t baudrate);
+    // The same, asking only `slave` instead of scanning the whole line.
+    int ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t slave);
     void Disconnect(std::uint8_t portNo);
     CCommPort* FindPort(std::uint8_t portNo) const;
     bool IsPortOpen(std::uint8_t portNo) const;
@@ -47,6 +49,8 @@ public:
 private:
     void AddScanMessage(const std::string& message);
     void ScanSlave(CCommPort& port, std::uint8_t slave);
+    int ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t firstSlave,
+                        std::uint8_t lastSlave);
 
     mutable std::mutex m_masterLock;
     std::array<std::atomic<CCommPort*>, kMaxPorts> m_ports{};

@@ -285,6 +285,11 @@ protected:
 private:
     // The base write; `sent` tells whether the drive was asked at all.
     bool WriteParameter(std::uint32_t param, std::int32_t value, bool& sent);
+    // After a write whose answer was lost or unreadable: 0 when the drive now
+    // holds `value`, else the code to report.
+    static constexpr int kReadBackAttempts = 3;
+    static bool IsAnswerLost(std::uint8_t code);
+    std::uint8_t ReadBackParameter(std::uint32_t param, std::int32_t value, std::uint8_t lostCode);
     bool ReadIOAssignMapInto(std::uint32_t pinIndex, std::uint32_t& mask, std::uint8_t& level);
     bool LoadIOAssignSide(bool outputs);
     bool ReadPosItemRetrying(std::uint32_t item);

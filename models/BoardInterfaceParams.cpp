@@ -70,7 +70,14 @@ bool CBoardInterface::WriteParameter(std::uint32_t param, std::int32_t value, bo
     sent = true;
     const bool ok = RunCommand(
         "DRV_SetParameter",
-        [&] { return m_comm.DRV_SetParameter(m_slave, static_cast<std::uint8_t>(param), value); },
+        [&] {
+            const std::uint8_t code = m_comm.DRV_SetParameter(m_slave, static_cast<std::uint8_t>(param), value);
+            if (!IsAnswerLost(code))
+                return code;
+            Log("DRV_SetParameter(%d, %d, %d, %d); Return : 0x%02X", PortForLog(), m_slave, static_cast<int>(param),
+                value, code);
+            return ReadBackParameter(param, value, code);
+        },
         [&](std::uint8_t code) {
             Log("DRV_SetParameter(%d, %d, %d, %d); Return : 0x%02X", PortForLog(), m_slave, static_cast<int>(param),
                 value, code);
@@ -83,6 +90,28 @@ bool CBoardInterface::WriteParameter(std::uint32_t param, std::int32_t value, bo
     entry.known = 1;
     Post(kNotifyParameterChanged, param);
     return true;
+}
+
+bool CBoardInterface::IsAnswerLost(std::uint8_t code)
+{
+    return code == DMC_TIMEOUT_ERROR || code == DMC_CRCFAILED_ERROR || code == DMC_RECVPACKET_ERROR;
+}
+
+std::uint8_t CBoardInterface::ReadBackParameter(std::uint32_t param, std::int32_t value, std::uint8_t lostCode)
+{
+    // A write is not sent twice, but the drive may have taken it although its
+    // answer went astray: what it holds now decides.
+    for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
+        std::int32_t held = 0;
+        const std::uint8_t code = m_comm.DRV_GetParameter(m_slave, static_cast<std::uint8_t>(param), held);
+        Log("DRV_GetParameter(%d, %d, %d, &[%d]); Return : 0x%02X", PortForLog(), m_slave, static_cast<int>(param),
+            held, code);
+        if (code == 0)
+            return held == value ? 0 : lostCode;
+        if (code == DMC_DISCONNECTED)
+            return code;
+    }
+    return lostCode;
 }
 
 bool CBoardInterface::LoadParametersFromROM(CProgInterface* progress)

@@ -1,5 +1,7 @@
 #include "platform/SerialLine.h"
 
+#include "platform/Tick.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -153,10 +155,9 @@ bool CSerialLine::Write(const std::uint8_t* data, std::size_t length, LineError*
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::tcdrain(m_fd) != 0 && errno != EINTR) {
-        SetError(error, errno);
-        return false;
-    }
+    // Every byte was handed over; a drain that fails because the other side
+    // hung up meanwhile is left to the read that follows, which reports it.
+    ::tcdrain(m_fd);
     return true;
 }
 
@@ -207,6 +208,29 @@ void CSerialLine::Purge()
     m_bufferLen = m_bufferPos = 0;
     if (m_fd >= 0)
         ::tcflush(m_fd, TCIOFLUSH);
+}
+
+void CSerialLine::DiscardInput()
+{
+    m_bufferLen = m_bufferPos = 0;
+    if (m_fd < 0)
+        return;
+    ::tcflush(m_fd, TCIFLUSH);
+    // Bytes a pseudo-terminal was still passing on when the flush ran are
+    // read away too.
+    std::uint8_t scratch[256];
+    for (;;) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
+            break;
+        if (::read(m_fd, scratch, sizeof scratch) <= 0)
+            break;
+    }
+}
+
+std::uint32_t CSerialLine::NowMs()
+{
+    return TickMs();
 }
 
 } // namespace tavo

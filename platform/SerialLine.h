@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/LineIo.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,12 +24,10 @@ LineError LineErrorFromErrno(int err);
 
 // One open serial line over termios: raw 8N1-style settings, exclusive, no
 // flow control, DTR and RTS raised.
-class CSerialLine {
+class CSerialLine : public CLineIo {
 public:
-    enum class ReadStatus { Byte, Timeout, Error };
-
     CSerialLine() = default;
-    ~CSerialLine();
+    ~CSerialLine() override;
     CSerialLine(const CSerialLine&) = delete;
     CSerialLine& operator=(const CSerialLine&) = delete;
 
@@ -39,11 +39,14 @@ public:
     int Fd() const { return m_fd; }
 
     // Writes the whole buffer and waits until it has left.
-    bool Write(const std::uint8_t* data, std::size_t length, LineError* error = nullptr);
+    bool Write(const std::uint8_t* data, std::size_t length, LineError* error = nullptr) override;
     // One byte, waiting up to timeoutMs with poll(); buffered reads underneath.
-    ReadStatus ReadByte(std::uint8_t& out, int timeoutMs, LineError* error = nullptr);
-    // Drops everything received and not yet read.
+    ReadStatus ReadByte(std::uint8_t& out, int timeoutMs, LineError* error = nullptr) override;
+    // Drops everything received and not yet read, in both directions.
     void Purge();
+    // Drops what was received and not yet read, also what the driver holds.
+    void DiscardInput() override;
+    std::uint32_t NowMs() override;
 
     static bool IsSupportedBaud(std::uint32_t baud);
 

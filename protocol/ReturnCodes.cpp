@@ -98,6 +98,7 @@ const char* GetReturnCodeText(std::uint8_t code)
 XCommandErrorBox MakeCommandErrorBox(const std::string& command, std::uint8_t code)
 {
     XCommandErrorBox box;
+    box.code = code;
     box.caption = CaptionFor(code);
     const char* name = GetReturnCodeName(code);
     if (IsFailedCode(code) || IsRejectedCode(code)) {

@@ -34,6 +34,7 @@ struct XCommandErrorBox {
     std::string caption;
     std::string text;
     ErrorBoxButtons buttons = ErrorBoxButtons::Ok;
+    std::uint8_t code = 0; // the return code the box reports
 };
 
 XCommandErrorBox MakeCommandErrorBox(const std::string& command, std::uint8_t code);

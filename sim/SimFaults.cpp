@@ -20,6 +20,13 @@ bool CSimFaults::Chance(double rate)
     return static_cast<double>(m_rng()) / 4294967296.0 < rate;
 }
 
+SimFaultDecision CSimFaults::DecideFor(std::uint8_t frameType)
+{
+    if (m_config.onlyFrameType != 0 && frameType != m_config.onlyFrameType)
+        return {};
+    return Decide();
+}
+
 SimFaultDecision CSimFaults::Decide()
 {
     SimFaultDecision d;

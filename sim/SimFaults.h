@@ -14,6 +14,7 @@ struct SimFaultConfig {
     double wrongSlave = 0; // another slave's answer first
     int delayMs = 0;       // extra wait before the answer
     double delayRate = 1;  // how often that delay applies
+    std::uint8_t onlyFrameType = 0; // faults hit only answers of this frame type; 0: every type
     std::uint32_t seed = 1;
 };
 
@@ -40,6 +41,9 @@ public:
     void Configure(const SimFaultConfig& config);
     const SimFaultConfig& Config() const { return m_config; }
     SimFaultDecision Decide();
+    // The same for an answer of `frameType`: nothing happens to it when the
+    // faults are kept to another frame type.
+    SimFaultDecision DecideFor(std::uint8_t frameType);
     const SimFaultCounts& Counts() const { return m_counts; }
 
 private:

@@ -253,7 +253,7 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
             answer = CSimCommandSet::Handle(*it->second, type, body.data() + 2, body.size() - 4);
         else
             answer.status = status::PacketCrcError;
-        fault = m_faults.Decide();
+        fault = m_faults.DecideFor(type);
         if (fault.drop)
             return;
         std::vector<std::uint8_t> payload{answer.status};

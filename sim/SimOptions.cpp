@@ -75,6 +75,7 @@ const char* SimUsage()
            "  --wrong-slave R       rate of answers preceded by another slave's answer\n"
            "  --delay MS            extra delay before answers\n"
            "  --delay-rate R        rate of answers delayed (default 1)\n"
+           "  --fault-type T        faults hit only answers of frame type T (e.g. 0x12)\n"
            "  --hang-up-after N     pull the plug after N answers\n"
            "  -h, --help            this text\n";
 }
@@ -179,6 +180,13 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
             out.faults.delayMs = static_cast<int>(number);
         } else if (a == "--delay-rate") {
             ok = ParseRate(v, out.faults.delayRate);
+        } else if (a == "--fault-type") {
+            const bool hex = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
+            const char* first = v.data() + (hex ? 2 : 0);
+            auto r = std::from_chars(first, v.data() + v.size(), number, hex ? 16 : 10);
+            ok = r.ec == std::errc() && r.ptr == v.data() + v.size() && first != r.ptr && number >= 1 &&
+                 number <= 255;
+            out.faults.onlyFrameType = static_cast<std::uint8_t>(number);
         } else if (a == "--hang-up-after") {
             ok = ParseNumber(v, out.line.hangUpAfter);
         } else {

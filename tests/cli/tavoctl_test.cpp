@@ -215,4 +215,86 @@ TEST_F(Tavoctl, ARefusedLoadNamesTheLineOrTheDrivesAnswer)
     EXPECT_EQ(refused.exitCode, 5);
     EXPECT_NE(refused.err.find(": parameter 5 = "), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("was not set: "), std::string::npos) << refused.err;
+TEST(TavoctlNumbers, OutOfRangeNumbersAreRefusedBeforeTheLineIsOpened)
+{
+    // COM 198 has nothing behind it: a number that got as far as connecting
+    // would end with exit code 3, not 2.
+    UsePrivatePortsDir();
+    const std::vector<std::vector<std::string>> cases = {
+        {"pt", "run", "4294967296"},          // once cut to item 0
+        {"pt", "run", "512"},                 // beyond the largest table of any model
+        {"pt", "clear", "4294967297"},
+        {"-b", "4295082496", "scan"},         // once cut to 115200
+        {"-b", "-115200", "scan"},
+        {"watch", "9223372037"},              // once overflowed when made a duration
+        {"watch", "99999999999999999999"},    // beyond 64 bits
+        {"param", "get", "1", "256"},
+        {"param", "set", "256", "1"},
+        {"param", "set", "4294967297", "1"},
+        {"param", "set", "1", "2147483648"},
+        {"param", "set", "1", "-2147483649"},
+        {"move", "abs", "2147483648", "100"},
+        {"move", "inc", "1", "4294967296"},
+        {"io", "set", "in", "4294967296", "0"},
+        {"jog", "+", "100", "3601"},
+        {"-s", "16", "status"},
+        {"-p", "256", "status"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> full = {"-p", "198"};
+        full.insert(full.end(), args.begin(), args.end());
+        if (args[0] == "-p")
+            full = args;
+        auto r = RunProgram("tavoctl", full);
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        EXPECT_EQ(r.exitCode, 2) << shown << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
+    }
+    // In range, the same commands get as far as the line.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"pt", "run", "511"},
+                                                std::vector<std::string>{"-b", "9600", "scan"},
+                                                std::vector<std::string>{"param", "set", "255", "-2147483648"}}) {
+        std::vector<std::string> full = {"-p", "198"};
+        full.insert(full.end(), args.begin(), args.end());
+        EXPECT_EQ(RunProgram("tavoctl", full).exitCode, 3) << args[0];
+    }
+}
+
+TEST(TavoctlLine, ANamedDriveIsAskedAloneAndALostLineIsNamed)
+{
+    UsePrivatePortsDir();
+    // How many answers a connect to slave 1 alone takes.
+    unsigned connectAnswers = 0;
+    {
+        CSimLine line{SimLineConfig{16}};
+        line.AddDrive(1, 30);
+        line.AddDrive(2, 20);
+        ASSERT_TRUE(line.Start());
+        auto r = RunProgram("tavoctl", {"-p", "16", "-s", "1", "scan"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "1\t30\tTavo-SERVO Vima-Q-ALL\tTavo-SERVO Vima-Q-ALL (V7.0.3)\n")
+            << "only the named drive is asked";
+        connectAnswers = line.Counts().answers;
+        EXPECT_EQ(line.Counts().unaddressed, 0u) << "no other slave was addressed";
+    }
+    // The plug is pulled right after the connect: the status read finds the line gone.
+    SimLineConfig config{17};
+    config.hangUpAfter = connectAnswers;
+    CSimLine line{config};
+    line.AddDrive(1, 30);
+    ASSERT_TRUE(line.Start());
+    auto r = RunProgram("tavoctl", {"-p", "17", "-s", "1", "status"});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find("tavoctl: status: the line to COM17 was lost"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("returned 0x05"), std::string::npos) << r.err;
+}
+
+TEST_F(Tavoctl, ADrivesRefusalIsNamedAsSuch)
+{
+    // Slave 3 is a SERVO drive whose servo is off: it refuses to move.
+    auto r = Run({"-s", "3", "move", "abs", "100", "1000"});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find("tavoctl: move abs: the drive refused the command: "), std::string::npos) << r.err;
 }

@@ -121,3 +121,33 @@ TEST_F(SerialLog, EmptyFolderMeansTheProgramFolder)
     EXPECT_EQ(std::filesystem::path(log.FilePathFor(now)).parent_path(),
               std::filesystem::canonical("/proc/self/exe").parent_path());
 }
+
+TEST_F(SerialLog, ADaysFileStopsAtItsCapWithALastLineSayingSo)
+{
+    constexpr std::size_t kCap = 400;
+    log.SetSizeCap(kCap);
+    CSerialLog otherPort; // a second port writing into the same day's file
+    otherPort.SetEnable(true);
+    otherPort.SetFolder(dir.Path());
+    otherPort.SetClock([this] { return now; });
+    otherPort.SetSizeCap(kCap);
+    auto bytes = Sequence(12);
+    for (int i = 0; i < 20; ++i) {
+        log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) HEADER failed.\r\n", 3, 1, 0x40);
+        log.Dump("Recv_Buffer :", bytes.data(), bytes.size());
+        otherPort.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) CRC Failed.\r\n", 4, 2, 0x13);
+    }
+    const std::string stopped =
+        "[10:42:17]Serial log stopped: this day's file reached its size limit of 400 bytes.\r\n";
+    std::string text = File("Serial_Logfile_13_05_15.txt");
+    EXPECT_LE(text.size(), kCap);
+    ASSERT_GE(text.size(), stopped.size());
+    EXPECT_EQ(text.substr(text.size() - stopped.size()), stopped);
+    EXPECT_EQ(text.find("[10:42:17]CRs232CB::RecvPacket(P3, S1, C0x40) HEADER failed.\r\n"), 0u)
+        << "lines are written until the cap";
+
+    // The next day starts a new file with room again.
+    now += 24 * 3600;
+    log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) CRC Failed.\r\n", 3, 1, 0x40);
+    EXPECT_EQ(File("Serial_Logfile_13_05_16.txt"), "[10:42:17]CRs232CB::RecvPacket(P3, S1, C0x40) CRC Failed.\r\n");
+}

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <poll.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tavo;
 using namespace tavo::test;
@@ -342,4 +345,51 @@ TEST(TransportOpen, LineIsExclusive)
     EXPECT_FALSE(second.OpenPort(9, 115200, 8, 0, 0));
     first.ClosePort();
     EXPECT_TRUE(second.OpenPort(9, 9600, 8, 0, 0));
+}
+
+TEST_F(Transport, TheLargestRequestOfStuffingBytesGoesOutWhole)
+{
+    // Every body byte is 0xAA except slave and type: the frame is at its longest.
+    const Bytes payload(kMaxRequestData, 0xAA);
+    const Bytes frame = BuildRequestFrame(0xAA, 0xAA, payload.data(), payload.size());
+    ASSERT_FALSE(frame.empty());
+    EXPECT_LE(frame.size(), kMaxRequestFrame);
+
+    peer.SetFallback([](const Bytes& body) { return Response(body[0], body[1], 0); });
+    EXPECT_EQ(Send(0xAA, 0xAA, payload, nullptr, 0), 0);
+    ASSERT_EQ(peer.RequestCount(), 1u);
+    EXPECT_EQ(peer.Requests()[0], UnstuffFrame(frame));
+}
+
+TEST_F(Transport, ABabblingLineEndsTheExchangeAndTheLogStopsAtItsCap)
+{
+    constexpr std::size_t kCap = 4096;
+    port.SerialLog().SetSizeCap(kCap);
+    std::atomic<bool> stop{false};
+    std::thread babbler([&] {
+        // "AA 01" without end: a broken header again and again, never a pause.
+        std::uint8_t next = 0xAA;
+        while (!stop) {
+            pollfd p{line.MasterFd(), POLLOUT, 0};
+            if (::poll(&p, 1, 10) == 1 && ::write(line.MasterFd(), &next, 1) == 1)
+                next = next == 0xAA ? 0x01 : 0xAA;
+        }
+    });
+    const std::uint8_t code = Send(1, 0x40, {}, nullptr, 0);
+    stop = true;
+    babbler.join();
+    EXPECT_EQ(code, DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(peer.RequestCount(), 1u) << "a babbling line is not asked again";
+
+    const std::string log = Log();
+    EXPECT_LE(log.size(), kCap);
+    const std::string last = "Serial log stopped: this day's file reached its size limit of 4096 bytes.\r\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+
+    // Once the babble is over the line serves again; what it left is dropped.
+    peer.Push(Response(1, 0x40, 0, {4, 3, 2, 1}));
+    std::uint8_t data[4] = {};
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
+    EXPECT_EQ(Bytes(data, data + 4), (Bytes{4, 3, 2, 1}));
 }

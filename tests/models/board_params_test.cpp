@@ -241,5 +241,47 @@ TEST_F(BoardParamsTest, AnUnchangedLevelParameterReadsNoPins)
     EXPECT_EQ(Requests(), before);
 }
 
+TEST_F(BoardParamsTest, AWriteWhoseAnswerWentAstrayIsJudgedByWhatTheDriveHolds)
+{
+    struct Case {
+        const char* what;
+        double sim::SimFaultConfig::*fault; // hits only the answers of the write
+        std::int32_t value;                 // parameter 3 takes 1 to 9999
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"corrupted answer, the drive took the value", &sim::SimFaultConfig::corrupt, 4321, true},
+        {"lost answers, the drive took the value", &sim::SimFaultConfig::drop, 4322, true},
+        {"corrupted answer, the drive refused the value", &sim::SimFaultConfig::corrupt, 0, false},
+        {"a plain refusal", nullptr, 0, false},
+    };
+    CBoardInterface& board = Connect(30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(board.LoadAllParameters());
+        OnDrive([](sim::CSimDrive& d) { ASSERT_EQ(d.SetParameter(3, 100), 0); });
+        ASSERT_TRUE(board.ReadParameter(3));
+        sim::SimFaultConfig faults;
+        if (c.fault)
+            faults.*c.fault = 1.0;
+        faults.onlyFrameType = 0x12;
+        line.SetFaults(faults);
+        link.Clear();
+
+        EXPECT_EQ(board.SetParameter(3, c.value), c.succeeds);
+
+        const std::int32_t held = c.succeeds ? c.value : 100;
+        OnDrive([&](sim::CSimDrive& d) { EXPECT_EQ(d.Params().Get(3), held); });
+        EXPECT_EQ(board.GetParameter(3), held);
+        EXPECT_EQ(link.Questions().size(), c.succeeds ? 0u : 1u) << "only a failure is reported";
+        const bool readBack = c.fault != nullptr;
+        bool logged = false;
+        for (const auto& text : link.Texts())
+            logged = logged || text.rfind("DRV_GetParameter(", 0) == 0;
+        EXPECT_EQ(logged, readBack) << "the drive is asked what it holds only when the answer went astray";
+        line.SetFaults({});
+    }
+}
+
 } // namespace
 } // namespace tavo::test

@@ -2,6 +2,7 @@
 #include "SimLineFixture.h"
 
 #include "protocol/FrameTypes.h"
+#include "protocol/ReturnCodes.h"
 
 namespace tavo::sim {
 namespace {
@@ -76,6 +77,62 @@ TEST(SimFaults, DelayBeyondTheTimeOutCountsAsTimeOut)
     EXPECT_EQ(sim.comm.GetTimeoutCount(1), 3);
     EXPECT_GE(sim.line.FaultCounts().delayed, 1u);
     EXPECT_NE(sim.Log().find("Recv Timeout [Nothing received]"), std::string::npos);
+}
+
+TEST(SimFaults, ALateAnswerIsNeverTakenForTheNextRequest)
+{
+    // The drive answers 150 ms after a request, past the 100 ms time-out of a
+    // parameter read; every parameter holds its own value, so an answer taken
+    // for the wrong request shows.
+    CSimOnLine sim({{1, 30}});
+    const std::uint8_t params[] = {1, 2, 3, 4, 6, 7};
+    auto expected = [](std::uint8_t p) { return 100 + p; };
+    sim.Drive(1, [&](CSimDrive& d) {
+        for (std::uint8_t p : params)
+            ASSERT_EQ(d.SetParameter(p, expected(p)), 0);
+    });
+    struct Case {
+        const char* what;
+        double delayRate;
+        std::uint32_t seed;
+        int rounds;
+    };
+    const Case cases[] = {
+        {"every answer late", 1.0, 1, 3},
+        {"some answers late", 0.4, 5, 12},
+        {"a few answers late", 0.15, 9, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimFaultConfig f;
+        f.delayMs = 150;
+        f.delayRate = c.delayRate;
+        f.seed = c.seed;
+        sim.line.SetFaults(f);
+        unsigned right = 0, failed = 0;
+        for (int round = 0; round < c.rounds; ++round) {
+            const std::uint8_t p = params[round % std::size(params)];
+            std::int32_t value = -1;
+            const std::uint8_t code = sim.comm.DRV_GetParameter(1, p, value);
+            if (code != 0) {
+                EXPECT_EQ(code, DMC_TIMEOUT_ERROR);
+                ++failed;
+                continue;
+            }
+            EXPECT_EQ(value, expected(p)) << "round " << round;
+            ++right;
+        }
+        EXPECT_GE(sim.line.FaultCounts().delayed, 1u);
+        if (c.delayRate == 1.0)
+            EXPECT_EQ(failed, static_cast<unsigned>(c.rounds)) << "no answer came in time";
+        else
+            EXPECT_GT(right, 0u);
+        // With the faults gone the next request gets its own answer.
+        sim.line.SetFaults({});
+        std::int32_t value = -1;
+        EXPECT_EQ(sim.comm.DRV_GetParameter(1, 7, value), 0);
+        EXPECT_EQ(value, expected(7));
+    }
 }
 
 TEST(SimFaults, SeededRatesRepeatExactly)
