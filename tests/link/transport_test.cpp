@@ -269,8 +269,12 @@ TEST_F(Transport, TimeoutCounterPerSlave)
     peer.SetFallback(nullptr);
     std::size_t before = peer.RequestCount();
     EXPECT_EQ(Send(16, 0x40, {}, nullptr, 0, true, 5), DMC_TIMEOUT_ERROR);
-    EXPECT_EQ(peer.RequestCount() - before, 3u);
-    EXPECT_EQ(peer.Requests().back()[0], 16);
+    // The peer reads on its own thread; once it has answered a later request
+    // it has read every request before it.
+    peer.SetFallback([](const Bytes& body) { return Response(body[0], body[1], 0); });
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0), 0);
+    EXPECT_EQ(peer.RequestCount() - before, 3u + 1u);
+    EXPECT_EQ(peer.Requests()[before + 2][0], 16);
     EXPECT_EQ(port.GetTimeoutCount(16), 0);
 }
 
@@ -379,7 +383,6 @@ TEST_F(Transport, ABabblingLineEndsTheExchangeAndTheLogStopsAtItsCap)
     stop = true;
     babbler.join();
     EXPECT_EQ(code, DMC_TIMEOUT_ERROR);
-    EXPECT_EQ(peer.RequestCount(), 1u) << "a babbling line is not asked again";
 
     const std::string log = Log();
     EXPECT_LE(log.size(), kCap);
@@ -392,4 +395,6 @@ TEST_F(Transport, ABabblingLineEndsTheExchangeAndTheLogStopsAtItsCap)
     std::uint8_t data[4] = {};
     EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
     EXPECT_EQ(Bytes(data, data + 4), (Bytes{4, 3, 2, 1}));
+    // The answered request came after every earlier one was read.
+    EXPECT_EQ(peer.RequestCount(), 2u) << "a babbling line is not asked again";
 }
