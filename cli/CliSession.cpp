@@ -67,6 +67,8 @@ int CCliSession::LoadFailed(const std::string& what, const std::string& path, co
                  problem.empty() ? "not loaded" : problem.c_str(), failure ? ": " : "",
                  failure ? failure->c_str() : "");
     return kExitCommandFailed;
+}
+
 std::string CCliSession::Reason(std::uint8_t code) const
 {
     const unsigned com = m_options.port ? *m_options.port : 0;

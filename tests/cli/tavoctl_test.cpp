@@ -215,6 +215,8 @@ TEST_F(Tavoctl, ARefusedLoadNamesTheLineOrTheDrivesAnswer)
     EXPECT_EQ(refused.exitCode, 5);
     EXPECT_NE(refused.err.find(": parameter 5 = "), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("was not set: "), std::string::npos) << refused.err;
+}
+
 TEST(TavoctlNumbers, OutOfRangeNumbersAreRefusedBeforeTheLineIsOpened)
 {
     // COM 198 has nothing behind it: a number that got as far as connecting
