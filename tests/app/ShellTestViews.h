@@ -2,9 +2,9 @@
 // Views that stand in for the drive windows of later issues in the routing
 // tests: real widgets hosted by real frames, which write down every call the
 // main frame makes on them.
-#include "app/ChildView.h"
-#include "app/ViewRegistry.h"
-#include "app/WindowKind.h"
+#include "app/shell/ChildView.h"
+#include "app/shell/ViewRegistry.h"
+#include "app/shell/WindowKind.h"
 
 #include <QCloseEvent>
 #include <QLabel>

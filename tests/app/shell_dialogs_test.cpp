@@ -1,9 +1,9 @@
 // The progress window of long operations, and Check for Update starting a
 // stand-in updater from its copy in the temporary folder.
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/ProgressDlg.h"
-#include "app/UpdateLauncher.h"
+#include "app/shell/ChildFrame.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/ProgressDlg.h"
+#include "app/shell/UpdateLauncher.h"
 #include "platform/ProgramFolder.h"
 #include "protocol/MainWindowLink.h"
 #include "support/LogDir.h"

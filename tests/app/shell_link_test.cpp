@@ -1,7 +1,7 @@
 // The main-window link on the Qt side: where each call runs, when the caller
 // gets control back, the error box, and that the UI thread and a thread it
 // waits for never wait for each other.
-#include "app/QtMainWindowLink.h"
+#include "app/shell/QtMainWindowLink.h"
 #include "platform/Event.h"
 #include "protocol/CommMaster.h"
 #include "protocol/CommPort.h"

@@ -3,12 +3,12 @@
 // start-up timer, the message bar, the title and the About box.
 #include "ShellTestViews.h"
 
-#include "app/AboutDlg.h"
-#include "app/ChildFrame.h"
-#include "app/DlgConnect.h"
-#include "app/MainFrame.h"
-#include "app/MessageBar.h"
-#include "app/QtMainWindowLink.h"
+#include "app/shell/AboutDlg.h"
+#include "app/shell/ChildFrame.h"
+#include "app/shell/DlgConnect.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/MessageBar.h"
+#include "app/shell/QtMainWindowLink.h"
 #include "platform/ProgramFolder.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/ChildView.h"
-#include "app/WindowKind.h"
+#include "app/shell/ChildView.h"
+#include "app/shell/WindowKind.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/QtMainWindowLink.h"
+#include "app/shell/QtMainWindowLink.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "app/DlgConnect.h"
+#include "app/shell/DlgConnect.h"
 
-#include "app/AppIcons.h"
-#include "app/BuildInfo.h"
-#include "app/ConfigFolder.h"
+#include "app/widgets/AppIcons.h"
+#include "app/shell/BuildInfo.h"
+#include "app/shell/ConfigFolder.h"
 #include "platform/ComPorts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Profile.h"

@@ -1,7 +1,7 @@
-#include "app/ViewClasses.h"
+#include "app/shell/ViewClasses.h"
 
-#include "app/ViewBoardList.h"
-#include "app/ViewRegistry.h"
+#include "app/shell/ViewBoardList.h"
+#include "app/shell/ViewRegistry.h"
 
 namespace tavo {
 

@@ -1,6 +1,6 @@
-#include "app/ChildView.h"
+#include "app/shell/ChildView.h"
 
-#include "app/ChildFrame.h"
+#include "app/shell/ChildFrame.h"
 
 namespace tavo {
 

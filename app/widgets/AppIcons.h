@@ -1,5 +1,5 @@
 #pragma once
-#include "app/WindowKind.h"
+#include "app/shell/WindowKind.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -1,7 +1,7 @@
-#include "app/AboutDlg.h"
+#include "app/shell/AboutDlg.h"
 
-#include "app/AppIcons.h"
-#include "app/BuildInfo.h"
+#include "app/widgets/AppIcons.h"
+#include "app/shell/BuildInfo.h"
 #include "platform/ProgramFolder.h"
 #include "ui_AboutDlg.h"
 

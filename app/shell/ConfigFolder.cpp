@@ -1,4 +1,4 @@
-#include "app/ConfigFolder.h"
+#include "app/shell/ConfigFolder.h"
 
 #include "platform/ProgramFolder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/UpdateLauncher.h"
-#include "app/WindowKind.h"
+#include "app/shell/UpdateLauncher.h"
+#include "app/shell/WindowKind.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "app/BusdeskApp.h"
+#include "app/shell/BusdeskApp.h"
 
-#include "app/MainFrame.h"
+#include "app/shell/MainFrame.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

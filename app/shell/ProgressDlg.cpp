@@ -1,4 +1,4 @@
-#include "app/ProgressDlg.h"
+#include "app/shell/ProgressDlg.h"
 
 #include "ui_ProgressDlg.h"
 

@@ -1,4 +1,4 @@
-#include "app/BuildInfo.h"
+#include "app/shell/BuildInfo.h"
 
 #include "platform/VersionRecord.h"
 

@@ -1,4 +1,4 @@
-#include "app/FListRows.h"
+#include "app/widgets/FListRows.h"
 
 #include <algorithm>
 

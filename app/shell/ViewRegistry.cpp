@@ -1,6 +1,6 @@
-#include "app/ViewRegistry.h"
+#include "app/shell/ViewRegistry.h"
 
-#include "app/ChildView.h"
+#include "app/shell/ChildView.h"
 
 #include <QHash>
 

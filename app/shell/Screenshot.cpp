@@ -1,8 +1,8 @@
-#include "app/Screenshot.h"
+#include "app/shell/Screenshot.h"
 
-#include "app/DlgConnect.h"
-#include "app/MainFrame.h"
-#include "app/MessageBar.h"
+#include "app/shell/DlgConnect.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/MessageBar.h"
 #include "models/BoardInterface.h"
 #include "protocol/CommMaster.h"
 #include "protocol/CommPort.h"

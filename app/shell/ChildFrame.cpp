@@ -1,8 +1,8 @@
-#include "app/ChildFrame.h"
+#include "app/shell/ChildFrame.h"
 
-#include "app/AppIcons.h"
-#include "app/ChildView.h"
-#include "app/ViewRegistry.h"
+#include "app/widgets/AppIcons.h"
+#include "app/shell/ChildView.h"
+#include "app/shell/ViewRegistry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FListRows.h"
+#include "app/widgets/FListRows.h"
 
 #include <QAbstractScrollArea>
 #include <QList>

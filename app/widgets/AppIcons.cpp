@@ -1,4 +1,4 @@
-#include "app/AppIcons.h"
+#include "app/widgets/AppIcons.h"
 
 #include <QLinearGradient>
 #include <QPainter>

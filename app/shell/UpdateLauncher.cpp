@@ -1,4 +1,4 @@
-#include "app/UpdateLauncher.h"
+#include "app/shell/UpdateLauncher.h"
 
 #include "platform/ProgramFolder.h"
 

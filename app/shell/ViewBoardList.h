@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ChildView.h"
+#include "app/shell/ChildView.h"
 
 #include <cstdint>
 #include <memory>

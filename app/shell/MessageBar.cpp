@@ -1,4 +1,4 @@
-#include "app/MessageBar.h"
+#include "app/shell/MessageBar.h"
 
 #include "ui_MessageBar.h"
 

@@ -1,4 +1,4 @@
-#include "app/FListCtrl.h"
+#include "app/widgets/FListCtrl.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "app/WindowKind.h"
+#include "app/shell/WindowKind.h"
 
 #include "protocol/MainWindowLink.h"
 

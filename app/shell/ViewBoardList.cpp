@@ -1,8 +1,8 @@
-#include "app/ViewBoardList.h"
+#include "app/shell/ViewBoardList.h"
 
-#include "app/FListCtrl.h"
+#include "app/widgets/FListCtrl.h"
 #include "models/BoardInterface.h"
-#include "app/ConfigFolder.h"
+#include "app/shell/ConfigFolder.h"
 #include "platform/Profile.h"
 #include "protocol/CommMaster.h"
 #include "protocol/CommPort.h"
