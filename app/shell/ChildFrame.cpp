@@ -3,6 +3,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/shell/ChildView.h"
 #include "app/shell/ViewRegistry.h"
+#include "app/shell/ViewVariants.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -63,7 +64,7 @@ void CChildFrame::FitToView()
 
 void CChildFrame::OpenDrive(std::uint32_t portSlave)
 {
-    if (m_kind == WindowKind::Motion || m_kind == WindowKind::AxisParam)
+    if (KindInfo(m_kind).hasVariants)
         SelectView(portSlave, 0);
     else if (m_view)
         m_view->OpenDrive(portSlave);
@@ -132,7 +133,7 @@ void CChildFrame::SendClosed()
     m_closedSent = true;
     if (m_notify)
         m_notify(KindInfo(m_kind).notification, 0,
-                 m_kind == WindowKind::Repeat ? reinterpret_cast<std::uintptr_t>(this) : 0);
+                 KindInfo(m_kind).multiInstance ? reinterpret_cast<std::uintptr_t>(this) : 0);
 }
 
 } // namespace tavo

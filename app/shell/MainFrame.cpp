@@ -19,17 +19,66 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace tavo {
 
 namespace {
 
 constexpr int kToolbarButtonWidth = 82;
 
-// Closing order of the single-instance windows.
-constexpr std::array<WindowKind, 7> kCloseOrder = {WindowKind::BoardList, WindowKind::ParamList,
-                                                   WindowKind::AxisParam, WindowKind::IOMonitor,
-                                                   WindowKind::IOSetting, WindowKind::Motion,
-                                                   WindowKind::PosTable};
+// Commands of the frame itself; the window commands are in the kind table.
+struct XShellCommand {
+    int command;
+    const char* actionName;
+};
+constexpr XShellCommand kShellCommands[] = {
+    {32771, "actConnect"},       {57665, "actExit"},  {59392, "actViewToolbar"}, {59393, "actViewStatusBar"},
+    {32797, "actViewCommandBar"}, {57664, "actAbout"}, {32803, "actCheckUpdate"},
+};
+
+// How each relayed notification is decoded into its view call.
+struct XRelayCall {
+    std::uint32_t code;
+    Relay relay;
+    void (*call)(CChildView& view, std::uintptr_t first, std::uintptr_t second);
+};
+
+std::uint8_t SlaveArg(std::uintptr_t value)
+{
+    return static_cast<std::uint8_t>(value);
+}
+std::uint32_t NumberArg(std::uintptr_t value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+constexpr XRelayCall kRelayCalls[] = {
+    {kNotifyRefresh, kRelayRefresh, [](CChildView& v, std::uintptr_t a, std::uintptr_t) { v.OnRefresh(SlaveArg(a)); }},
+    {kNotifyParameterChanged, kRelayParameterChanged,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnParameterChanged(SlaveArg(a), NumberArg(b)); }},
+    {kNotifyIOMapChanged, kRelayIOMapChanged,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnIOMapChanged(SlaveArg(a), NumberArg(b)); }},
+    {kNotifyIOLogicChanged, kRelayIOLogicChanged,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnIOLogicChanged(SlaveArg(a), NumberArg(b)); }},
+    {kNotifyItemWritten, kRelayItemWritten,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnItemWritten(SlaveArg(a), NumberArg(b)); }},
+    {kNotifyServoState, kRelayServoState, [](CChildView& v, std::uintptr_t a, std::uintptr_t) { v.OnServoState(SlaveArg(a)); }},
+    {kNotifyFollowItem, kRelayFollowItem,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnFollowItem(NumberArg(a), NumberArg(b)); }},
+};
+
+// The kinds in the order closing all drive windows takes them.
+std::vector<const XWindowKindInfo*> KindsInCloseOrder()
+{
+    std::vector<const XWindowKindInfo*> kinds;
+    for (const XWindowKindInfo& info : WindowKinds())
+        kinds.push_back(&info);
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const XWindowKindInfo* a, const XWindowKindInfo* b) { return a->closeOrder < b->closeOrder; });
+    return kinds;
+}
 
 } // namespace
 
@@ -76,11 +125,9 @@ CMainFrame::~CMainFrame()
     if (GetMainWindowLink() == m_link.get())
         SetMainWindowLink(nullptr);
     m_link->Close();
-    for (CChildFrame* frame : m_frames)
-        if (frame)
+    for (const auto& frames : m_windows)
+        for (CChildFrame* frame : frames)
             frame->SetNotify(nullptr);
-    for (CChildFrame* frame : m_repeats)
-        frame->SetNotify(nullptr);
 }
 
 QString CMainFrame::MainTitle()
@@ -96,22 +143,16 @@ void CMainFrame::RegisterModels()
 
 void CMainFrame::CreateBars()
 {
-    struct XButton {
-        QAction* action;
-        ToolbarImage image;
-    };
-    const XButton buttons[] = {
-        {ui->actConnect, ToolbarImage::Connect},     {ui->actBoardList, ToolbarImage::BoardList},
-        {ui->actParamList, ToolbarImage::ParamList}, {ui->actAxisParam, ToolbarImage::AxisParam},
-        {ui->actIOMonitor, ToolbarImage::IOMonitor}, {ui->actIOSetting, ToolbarImage::IOSetting},
-        {ui->actMotion, ToolbarImage::Motion},       {ui->actPosTable, ToolbarImage::PosTable},
-        {ui->actViewCommandBar, ToolbarImage::CommandBar},
-    };
+    std::vector<std::pair<QAction*, ToolbarImage>> buttons = {{ui->actConnect, ToolbarImage::Connect},
+                                                              {ui->actViewCommandBar, ToolbarImage::CommandBar}};
+    for (const XWindowKindInfo& info : WindowKinds())
+        if (QAction* action = KindAction(info.kind))
+            buttons.emplace_back(action, info.toolbarImage);
     ui->toolBar->setIconSize(QSize(32, 32));
     ui->toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const XButton& b : buttons) {
-        b.action->setIcon(ToolbarIcon(b.image));
-        if (QWidget* w = ui->toolBar->widgetForAction(b.action))
+    for (const auto& [action, image] : buttons) {
+        action->setIcon(ToolbarIcon(image));
+        if (QWidget* w = ui->toolBar->widgetForAction(action))
             w->setFixedWidth(kToolbarButtonWidth);
     }
 
@@ -150,37 +191,27 @@ void CMainFrame::ConnectActions()
     connect(ui->actAbout, &QAction::triggered, this, &CMainFrame::OnAbout);
     connect(ui->actCheckUpdate, &QAction::triggered, this, &CMainFrame::OnCheckForUpdate);
 
-    const std::pair<QAction*, WindowKind> windowCommands[] = {
-        {ui->actBoardList, WindowKind::BoardList}, {ui->actParamList, WindowKind::ParamList},
-        {ui->actAxisParam, WindowKind::AxisParam}, {ui->actIOMonitor, WindowKind::IOMonitor},
-        {ui->actIOSetting, WindowKind::IOSetting}, {ui->actMotion, WindowKind::Motion},
-        {ui->actPosTable, WindowKind::PosTable},
-    };
-    for (const auto& [action, kind] : windowCommands) {
-        const WindowKind k = kind;
-        connect(action, &QAction::triggered, this, [this, k] { OnWindowCommand(k); });
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        const WindowKind kind = info.kind;
+        if (QAction* action = KindAction(kind))
+            connect(action, &QAction::triggered, this, [this, kind] { OnWindowCommand(kind); });
     }
+}
+
+QAction* CMainFrame::KindAction(WindowKind kind) const
+{
+    const char* name = KindInfo(kind).actionName;
+    return name ? findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
 }
 
 QAction* CMainFrame::CommandAction(int command) const
 {
-    switch (command) {
-    case 32771: return ui->actConnect;
-    case 57665: return ui->actExit;
-    case 59392: return ui->actViewToolbar;
-    case 59393: return ui->actViewStatusBar;
-    case 32797: return ui->actViewCommandBar;
-    case 57664: return ui->actAbout;
-    case 32803: return ui->actCheckUpdate;
-    case 32796: return ui->actBoardList;
-    case 32801: return ui->actParamList;
-    case 32795: return ui->actAxisParam;
-    case 32798: return ui->actIOMonitor;
-    case 32799: return ui->actIOSetting;
-    case 32800: return ui->actMotion;
-    case 32802: return ui->actPosTable;
-    default: return nullptr;
-    }
+    if (std::optional<WindowKind> kind = KindOfCommand(command))
+        return KindAction(*kind);
+    for (const XShellCommand& c : kShellCommands)
+        if (c.command == command)
+            return findChild<QAction*>(QString::fromLatin1(c.actionName));
+    return nullptr;
 }
 
 QMdiArea* CMainFrame::MdiArea() const
@@ -195,7 +226,8 @@ bool CMainFrame::IsConnected() const
 
 CChildFrame* CMainFrame::Window(WindowKind kind) const
 {
-    return kind == WindowKind::Repeat ? nullptr : m_frames[static_cast<std::size_t>(kind)];
+    const auto& frames = m_windows[Index(kind)];
+    return KindInfo(kind).multiInstance || frames.empty() ? nullptr : frames.front();
 }
 
 CChildFrame* CMainFrame::ActiveFrame() const
@@ -207,9 +239,9 @@ void CMainFrame::UpdateCommandStates()
 {
     const bool connected = IsConnected();
     ui->actConnect->setChecked(connected);
-    for (QAction* action : {ui->actBoardList, ui->actParamList, ui->actAxisParam, ui->actIOMonitor,
-                            ui->actIOSetting, ui->actMotion, ui->actPosTable})
-        action->setEnabled(connected);
+    for (const XWindowKindInfo& info : WindowKinds())
+        if (QAction* action = KindAction(info.kind))
+            action->setEnabled(connected);
 }
 
 void CMainFrame::UpdateTitle()
@@ -237,41 +269,51 @@ void CMainFrame::OnNotification(std::uint32_t code, std::uintptr_t first, std::u
     case kNotifyDriveRemoved:
         OnDriveRemoved(static_cast<std::uint8_t>(first));
         break;
-    case kNotifyRefresh:
-        RelayRefresh(static_cast<std::uint8_t>(first));
-        break;
-    case kNotifyParameterChanged:
-        RelayTo({WindowKind::ParamList, WindowKind::AxisParam, WindowKind::Motion, WindowKind::IOMonitor,
-                 WindowKind::IOSetting},
-                true, code, first, second);
-        break;
-    case kNotifyIOMapChanged:
-        RelayTo({WindowKind::IOMonitor, WindowKind::IOSetting}, true, code, first, second);
-        break;
-    case kNotifyIOLogicChanged:
-        RelayTo({WindowKind::IOMonitor, WindowKind::IOSetting}, false, code, first, second);
-        break;
-    case kNotifyItemWritten:
-    case kNotifyFollowItem:
-        RelayTo({WindowKind::PosTable}, false, code, first, second);
-        break;
-    case kNotifyServoState:
-        RelayTo({WindowKind::IOMonitor}, true, code, first, second);
-        break;
     default:
+        RelayNotification(code, first, second);
         break;
+    }
+}
+
+bool CMainFrame::RelayNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)
+{
+    for (const XRelayCall& r : kRelayCalls) {
+        if (r.code == code) {
+            RelayTo(r.relay, [&r, first, second](CChildView& view) { r.call(view, first, second); });
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Call>
+void CMainFrame::RelayTo(Relay relay, Call&& call)
+{
+    CChildFrame* active = ActiveFrame();
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        if (!(info.relays & relay))
+            continue;
+        // A copy: a view's call may close windows.
+        const std::deque<CChildFrame*> frames = m_windows[Index(info.kind)];
+        for (CChildFrame* frame : frames) {
+            if (frame == active && !(info.relaysWhenActive & relay))
+                continue;
+            if (CChildView* view = frame->View())
+                call(*view);
+        }
     }
 }
 
 void CMainFrame::OpenOrClose(WindowKind kind, std::uintptr_t first, std::uintptr_t second)
 {
     if (first == 0) {
-        if (kind == WindowKind::Repeat) {
-            auto it = std::find(m_repeats.begin(), m_repeats.end(), reinterpret_cast<CChildFrame*>(second));
-            if (it != m_repeats.end())
-                m_repeats.erase(it);
+        auto& frames = m_windows[Index(kind)];
+        if (KindInfo(kind).multiInstance) {
+            auto it = std::find(frames.begin(), frames.end(), reinterpret_cast<CChildFrame*>(second));
+            if (it != frames.end())
+                frames.erase(it);
         } else {
-            m_frames[static_cast<std::size_t>(kind)] = nullptr;
+            frames.clear();
         }
         return;
     }
@@ -284,26 +326,17 @@ void CMainFrame::OpenWindow(WindowKind kind, std::uint32_t portSlave)
     auto notify = [this](std::uint32_t code, std::uintptr_t first, std::uintptr_t second) {
         OnNotification(code, first, second);
     };
-    if (kind == WindowKind::Repeat) {
+    const XWindowKindInfo& info = KindInfo(kind);
+    auto& frames = m_windows[Index(kind)];
+    if (info.multiInstance || frames.empty()) {
         CChildFrame* frame = CChildFrame::Create(kind, notify);
         if (!frame)
             return;
         ui->mdiArea->addSubWindow(frame);
-        m_repeats.push_back(frame);
-        frame->OpenDrive(portSlave);
-        Activate(frame);
-        return;
+        frames.push_back(frame);
     }
-    CChildFrame*& slot = m_frames[static_cast<std::size_t>(kind)];
-    if (!slot) {
-        CChildFrame* frame = CChildFrame::Create(kind, notify);
-        if (!frame)
-            return;
-        ui->mdiArea->addSubWindow(frame);
-        slot = frame;
-    }
-    CChildFrame* frame = slot;
-    if (kind == WindowKind::BoardList)
+    CChildFrame* frame = frames.back();
+    if (info.placedAtOrigin)
         frame->move(0, 0);
     frame->OpenDrive(portSlave);
     Activate(frame);
@@ -319,7 +352,7 @@ void CMainFrame::Activate(CChildFrame* frame)
 void CMainFrame::OnWindowCommand(WindowKind kind)
 {
     if (CChildFrame* frame = Window(kind)) {
-        if (kind == WindowKind::BoardList)
+        if (KindInfo(kind).commandOnlyActivates)
             ui->mdiArea->setActiveSubWindow(frame);
         else
             Activate(frame);
@@ -339,62 +372,49 @@ void CMainFrame::CloseFrame(CChildFrame* frame)
 
 void CMainFrame::CloseAllDriveWindows()
 {
-    for (WindowKind kind : kCloseOrder)
-        if (CChildFrame* frame = Window(kind))
-            CloseFrame(frame);
-    // Last opened first; each stops its test before its window goes.
-    const std::deque<CChildFrame*> repeats = m_repeats;
-    for (auto it = repeats.rbegin(); it != repeats.rend(); ++it) {
-        if (CChildView* view = (*it)->View())
-            view->StopRepeatTest();
-        CloseFrame(*it);
+    for (const XWindowKindInfo* info : KindsInCloseOrder()) {
+        // Last opened first; each stops its test before its window goes.
+        const std::deque<CChildFrame*> frames = m_windows[Index(info->kind)];
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+            if (CChildView* view = (*it)->View(); view && info->stopsBeforeClose)
+                view->StopRepeatTest();
+            CloseFrame(*it);
+        }
+        m_windows[Index(info->kind)].clear();
     }
-    m_repeats.clear();
 }
 
 void CMainFrame::OnDriveRemoved(std::uint8_t slave)
 {
-    for (WindowKind kind : {WindowKind::ParamList, WindowKind::AxisParam, WindowKind::Motion, WindowKind::IOMonitor,
-                            WindowKind::IOSetting, WindowKind::PosTable}) {
-        CChildFrame* frame = Window(kind);
-        if (frame && (!frame->View() || frame->View()->ClosesForRemovedDrive(slave)))
-            CloseFrame(frame);
-    }
+    auto ask = [slave](CChildFrame* frame) {
+        if (CChildView* view = frame->View())
+            view->CloseForSlave(slave);
+        else
+            frame->close();
+    };
+    for (const XWindowKindInfo& info : WindowKinds())
+        if (info.closesWithDrive && !info.multiInstance)
+            if (CChildFrame* frame = Window(info.kind))
+                ask(frame);
     // Closing changes the queue: start again from the front until a whole
     // pass closes nothing.
-    bool closedOne = true;
-    while (closedOne) {
-        closedOne = false;
-        for (CChildFrame* frame : m_repeats) {
-            if (!frame->View() || frame->View()->ClosesForRemovedDrive(slave)) {
-                const std::size_t before = m_repeats.size();
-                CloseFrame(frame);
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        if (!info.closesWithDrive || !info.multiInstance)
+            continue;
+        const auto& frames = m_windows[Index(info.kind)];
+        bool closedOne = true;
+        while (closedOne) {
+            closedOne = false;
+            for (CChildFrame* frame : frames) {
+                const std::size_t before = frames.size();
+                ask(frame);
                 // One that stays open must not keep the rest from being asked.
-                if (m_repeats.size() != before) {
+                if (frames.size() != before) {
                     closedOne = true;
                     break;
                 }
             }
         }
-    }
-}
-
-void CMainFrame::RelayRefresh(std::uint8_t slave)
-{
-    for (WindowKind kind : {WindowKind::BoardList, WindowKind::ParamList, WindowKind::AxisParam, WindowKind::Motion,
-                            WindowKind::IOMonitor, WindowKind::IOSetting, WindowKind::PosTable})
-        if (CChildFrame* frame = Window(kind); frame && frame->View())
-            frame->View()->Refresh(slave);
-}
-
-void CMainFrame::RelayTo(std::initializer_list<WindowKind> kinds, bool skipActive, std::uint32_t code,
-                         std::uintptr_t first, std::uintptr_t second)
-{
-    CChildFrame* active = skipActive ? ActiveFrame() : nullptr;
-    for (WindowKind kind : kinds) {
-        CChildFrame* frame = Window(kind);
-        if (frame && frame != active && frame->View())
-            frame->View()->Relay(code, first, second);
     }
 }
 

@@ -50,13 +50,19 @@ public:
     bool IsConnected() const;
     void CloseAllDriveWindows();
 
+    // The window of a single-instance kind, nullptr when none is open (and
+    // for kinds of many windows).
     CChildFrame* Window(WindowKind kind) const;
-    const std::deque<CChildFrame*>& RepeatWindows() const { return m_repeats; }
+    // Every open window of the kind, in opening order.
+    const std::deque<CChildFrame*>& Windows(WindowKind kind) const { return m_windows[Index(kind)]; }
+    const std::deque<CChildFrame*>& RepeatWindows() const { return Windows(WindowKind::Repeat); }
     CMessageBar* MessageBar() const { return m_messageBar; }
     QMdiArea* MdiArea() const;
     CQtMainWindowLink* Link() const { return m_link.get(); }
     CUpdateLauncher& UpdateLauncher() { return m_updateLauncher; }
+    // The action of a menu or toolbar command, nullptr for an unknown one.
     QAction* CommandAction(int command) const;
+    QAction* KindAction(WindowKind kind) const;
     bool IsWatchdogRunning() const { return m_watchdog.isActive(); }
     bool IsStartupTimerRunning() const { return m_startupTimer.isActive(); }
     void StopStartupTimer() { m_startupTimer.stop(); }
@@ -73,9 +79,10 @@ private:
     void OpenWindow(WindowKind kind, std::uint32_t portSlave);
     void Activate(CChildFrame* frame);
     void OnDriveRemoved(std::uint8_t slave);
-    void RelayRefresh(std::uint8_t slave);
-    void RelayTo(std::initializer_list<WindowKind> kinds, bool skipActive, std::uint32_t code,
-                 std::uintptr_t first, std::uintptr_t second);
+    // Hands a decoded notification to every window of the kinds that take it.
+    template <class Call>
+    void RelayTo(Relay relay, Call&& call);
+    bool RelayNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second);
     void OnWatchdog();
     void OnStartupTimer();
     void UpdateTitle();
@@ -84,8 +91,9 @@ private:
 
     std::unique_ptr<Ui::CMainFrame> ui;
     CCommMaster& m_master;
-    std::array<CChildFrame*, kWindowKindCount> m_frames{};
-    std::deque<CChildFrame*> m_repeats;
+    static std::size_t Index(WindowKind kind) { return static_cast<std::size_t>(kind); }
+
+    std::array<std::deque<CChildFrame*>, kWindowKindCount> m_windows;
     CMessageBar* m_messageBar = nullptr;
     QLabel* m_readyLabel = nullptr;
     QTimer m_startupTimer;

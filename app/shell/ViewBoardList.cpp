@@ -1,5 +1,6 @@
 #include "app/shell/ViewBoardList.h"
 
+#include "app/shell/WindowKind.h"
 #include "app/widgets/FListCtrl.h"
 #include "models/BoardInterface.h"
 #include "app/shell/ConfigFolder.h"
@@ -36,15 +37,12 @@ CViewBoardList::CViewBoardList(QWidget* parent)
     list->InsertColumn(-1, tr("Information"), 270);
     list->SetTreeColumn(kColDevice);
 
-    const std::pair<QPushButton*, std::uint32_t> buttons[] = {
-        {ui->btnParamList, kNotifyWindowParamList}, {ui->btnAxisParam, kNotifyWindowAxisParam},
-        {ui->btnIOMonitor, kNotifyWindowIOMonitor}, {ui->btnIOSetting, kNotifyWindowIOSetting},
-        {ui->btnMotion, kNotifyWindowMotion},       {ui->btnRepeat, kNotifyWindowRepeat},
-        {ui->btnPosTable, kNotifyWindowPosTable},
-    };
-    for (const auto& [button, code] : buttons) {
-        const std::uint32_t notification = code;
-        connect(button, &QPushButton::clicked, this, [this, notification] { PostOpen(notification); });
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        if (!info.boardListButton)
+            continue;
+        const std::uint32_t notification = info.notification;
+        if (auto* button = findChild<QPushButton*>(QString::fromLatin1(info.boardListButton)))
+            connect(button, &QPushButton::clicked, this, [this, notification] { PostOpen(notification); });
     }
 }
 
@@ -60,7 +58,7 @@ void CViewBoardList::OpenDrive(std::uint32_t)
     RefreshList();
 }
 
-void CViewBoardList::Refresh(std::uint8_t)
+void CViewBoardList::OnRefresh(std::uint8_t)
 {
     RefreshList();
 }

@@ -24,9 +24,7 @@ public:
     QString ViewClass() const override { return QStringLiteral("CViewBoardList"); }
     // The board list only refreshes its rows for an open request.
     void OpenDrive(std::uint32_t portSlave) override;
-    void Refresh(std::uint8_t slave) override;
-    // It shows no one drive; the refresh that follows a removal updates it.
-    bool ClosesForRemovedDrive(std::uint8_t) const override { return false; }
+    void OnRefresh(std::uint8_t slave) override;
 
     void RefreshList();
     // Port number in the low 16 bits, slave number in the high 16 bits; -1

@@ -37,4 +37,9 @@ CChildView* CreateView(const QString& viewClass)
     return (*it)();
 }
 
+bool IsKindBuilt(WindowKind kind)
+{
+    return IsViewClassRegistered(QString::fromLatin1(KindInfo(kind).baseView));
+}
+
 } // namespace tavo

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/shell/WindowKind.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,5 +19,7 @@ void UnregisterViewClass(const QString& viewClass);
 bool IsViewClassRegistered(const QString& viewClass);
 // nullptr when the class is not registered or its creator fails.
 CChildView* CreateView(const QString& viewClass);
+// Whether windows of the kind can be opened: its first view is registered.
+bool IsKindBuilt(WindowKind kind);
 
 } // namespace tavo

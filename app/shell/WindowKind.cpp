@@ -8,43 +8,140 @@ namespace tavo {
 
 namespace {
 
-const std::array<XWindowKindInfo, kWindowKindCount> kKinds = {{
-    {WindowKind::BoardList, QT_TRANSLATE_NOOP("CChildFrame", "Board List"), "CFrameBoardList", "CViewBoardList",
-     WindowIcon::BoardList, kNotifyWindowBoardList, 32796, false},
-    {WindowKind::ParamList, QT_TRANSLATE_NOOP("CChildFrame", "Parameter List"), "CFrameParamList",
-     "CViewParamList", WindowIcon::Parameter, kNotifyWindowParamList, 32801, false},
-    {WindowKind::AxisParam, QT_TRANSLATE_NOOP("CChildFrame", "Axis Parameter"), "CFrameAxisParam",
-     "CViewAxisParam", WindowIcon::Parameter, kNotifyWindowAxisParam, 32795, false},
-    {WindowKind::Motion, QT_TRANSLATE_NOOP("CChildFrame", "Motion Test"), "CFrameMotion", "CViewMotion",
-     WindowIcon::Motion, kNotifyWindowMotion, 32800, false},
-    {WindowKind::Repeat, QT_TRANSLATE_NOOP("CChildFrame", "Repeat Test"), "CFrameRepeat", "CViewRepeat",
-     WindowIcon::Motion, kNotifyWindowRepeat, 0, false},
-    {WindowKind::IOMonitor, QT_TRANSLATE_NOOP("CChildFrame", "I/O Monitoring"), "CFrameIOMonitor",
-     "CViewIOMonitor", WindowIcon::IO, kNotifyWindowIOMonitor, 32798, false},
-    {WindowKind::IOSetting, QT_TRANSLATE_NOOP("CChildFrame", "I/O Setting"), "CFrameIOSetting",
-     "CViewIOSetting", WindowIcon::IO, kNotifyWindowIOSetting, 32799, false},
-    {WindowKind::PosTable, QT_TRANSLATE_NOOP("CChildFrame", "Position Table"), "CFramePosTable",
-     "CViewPosTable", WindowIcon::Motion, kNotifyWindowPosTable, 32802, true},
+// Changes of parameters, of the I/O map and of the servo state pass over the
+// active child: the user made them there, and it shows them already.
+constexpr std::uint32_t kActiveToo = kRelayRefresh | kRelayIOLogicChanged | kRelayItemWritten | kRelayFollowItem;
+
+constexpr std::array<XWindowKindInfo, kWindowKindCount> kKinds = {{
+    {.kind = WindowKind::BoardList,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Board List"),
+     .frameClass = "CFrameBoardList",
+     .baseView = "CViewBoardList",
+     .icon = WindowIcon::BoardList,
+     .notification = kNotifyWindowBoardList,
+     .command = 32796,
+     .actionName = "actBoardList",
+     .toolbarImage = ToolbarImage::BoardList,
+     .closeOrder = 0,
+     .placedAtOrigin = true,
+     .commandOnlyActivates = true,
+     .closesWithDrive = false,
+     .relays = kRelayRefresh,
+     .relaysWhenActive = kActiveToo},
+    {.kind = WindowKind::ParamList,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Parameter List"),
+     .frameClass = "CFrameParamList",
+     .baseView = "CViewParamList",
+     .icon = WindowIcon::Parameter,
+     .notification = kNotifyWindowParamList,
+     .command = 32801,
+     .actionName = "actParamList",
+     .toolbarImage = ToolbarImage::ParamList,
+     .boardListButton = "btnParamList",
+     .closeOrder = 1,
+     .relays = kRelayRefresh | kRelayParameterChanged,
+     .relaysWhenActive = kActiveToo},
+    {.kind = WindowKind::AxisParam,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Axis Parameter"),
+     .frameClass = "CFrameAxisParam",
+     .baseView = "CViewAxisParam",
+     .icon = WindowIcon::Parameter,
+     .notification = kNotifyWindowAxisParam,
+     .command = 32795,
+     .actionName = "actAxisParam",
+     .toolbarImage = ToolbarImage::AxisParam,
+     .boardListButton = "btnAxisParam",
+     .closeOrder = 2,
+     .hasVariants = true,
+     .relays = kRelayRefresh | kRelayParameterChanged,
+     .relaysWhenActive = kActiveToo},
+    {.kind = WindowKind::Motion,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Motion Test"),
+     .frameClass = "CFrameMotion",
+     .baseView = "CViewMotion",
+     .icon = WindowIcon::Motion,
+     .notification = kNotifyWindowMotion,
+     .command = 32800,
+     .actionName = "actMotion",
+     .toolbarImage = ToolbarImage::Motion,
+     .boardListButton = "btnMotion",
+     .closeOrder = 5,
+     .hasVariants = true,
+     .relays = kRelayRefresh | kRelayParameterChanged,
+     .relaysWhenActive = kActiveToo,
+     .indication = DriveIndication::MotionWindow},
+    {.kind = WindowKind::Repeat,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Repeat Test"),
+     .frameClass = "CFrameRepeat",
+     .baseView = "CViewRepeat",
+     .icon = WindowIcon::Motion,
+     .notification = kNotifyWindowRepeat,
+     .boardListButton = "btnRepeat",
+     .closeOrder = 7,
+     .multiInstance = true,
+     .stopsBeforeClose = true,
+     .indication = DriveIndication::RepeatWindows},
+    {.kind = WindowKind::IOMonitor,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "I/O Monitoring"),
+     .frameClass = "CFrameIOMonitor",
+     .baseView = "CViewIOMonitor",
+     .icon = WindowIcon::IO,
+     .notification = kNotifyWindowIOMonitor,
+     .command = 32798,
+     .actionName = "actIOMonitor",
+     .toolbarImage = ToolbarImage::IOMonitor,
+     .boardListButton = "btnIOMonitor",
+     .closeOrder = 3,
+     .relays = kRelayRefresh | kRelayParameterChanged | kRelayIOMapChanged | kRelayIOLogicChanged |
+               kRelayServoState,
+     .relaysWhenActive = kActiveToo,
+     .indication = DriveIndication::IOWindow},
+    {.kind = WindowKind::IOSetting,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "I/O Setting"),
+     .frameClass = "CFrameIOSetting",
+     .baseView = "CViewIOSetting",
+     .icon = WindowIcon::IO,
+     .notification = kNotifyWindowIOSetting,
+     .command = 32799,
+     .actionName = "actIOSetting",
+     .toolbarImage = ToolbarImage::IOSetting,
+     .boardListButton = "btnIOSetting",
+     .closeOrder = 4,
+     .relays = kRelayRefresh | kRelayParameterChanged | kRelayIOMapChanged | kRelayIOLogicChanged,
+     .relaysWhenActive = kActiveToo},
+    {.kind = WindowKind::PosTable,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Position Table"),
+     .frameClass = "CFramePosTable",
+     .baseView = "CViewPosTable",
+     .icon = WindowIcon::Motion,
+     .notification = kNotifyWindowPosTable,
+     .command = 32802,
+     .actionName = "actPosTable",
+     .toolbarImage = ToolbarImage::PosTable,
+     .boardListButton = "btnPosTable",
+     .closeOrder = 6,
+     .sizable = true,
+     .relays = kRelayRefresh | kRelayItemWritten | kRelayFollowItem,
+     .relaysWhenActive = kActiveToo,
+     .indication = DriveIndication::PosTableWindow},
 }};
 
-// Suffix of the variant by model code; codes not listed take the base view.
-int VariantSuffix(std::uint8_t modelCode)
+// Rows are looked up by their kind's number.
+constexpr bool RowsInKindOrder()
 {
-    switch (modelCode) {
-    case 3: return 9;
-    case 10: return 3;
-    case 20: return 2;
-    case 30: return 4;
-    case 31: return 10;
-    case 35: return 5;
-    case 40: return 6;
-    case 50: return 7;
-    case 60: return 8;
-    default: return 0;
-    }
+    for (std::size_t i = 0; i < kKinds.size(); ++i)
+        if (static_cast<std::size_t>(kKinds[i].kind) != i)
+            return false;
+    return true;
 }
+static_assert(RowsInKindOrder());
 
 } // namespace
+
+std::span<const XWindowKindInfo> WindowKinds()
+{
+    return kKinds;
+}
 
 const XWindowKindInfo& KindInfo(WindowKind kind)
 {
@@ -65,15 +162,6 @@ std::optional<WindowKind> KindOfCommand(int command)
         if (info.command != 0 && info.command == command)
             return info.kind;
     return std::nullopt;
-}
-
-QString ViewClassFor(WindowKind kind, std::uint8_t modelCode)
-{
-    const QString base = QString::fromLatin1(KindInfo(kind).baseView);
-    if (kind != WindowKind::Motion && kind != WindowKind::AxisParam)
-        return base;
-    const int suffix = VariantSuffix(modelCode);
-    return suffix == 0 ? base : base + QString::number(suffix);
 }
 
 } // namespace tavo

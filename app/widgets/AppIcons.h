@@ -1,6 +1,4 @@
 #pragma once
-#include "app/shell/WindowKind.h"
-
 #include <QIcon>
 #include <QPixmap>
 
@@ -11,6 +9,8 @@ namespace tavo {
 // product picture of the connect dialog.
 enum class ToolbarImage { Connect, BoardList, ParamList, AxisParam, IOMonitor, IOSetting, Motion, PosTable, CommandBar };
 enum class ImageState { Normal, Hot, Disabled };
+// The pictures of the child windows' title bars.
+enum class WindowIcon { BoardList, Parameter, Motion, IO };
 
 QPixmap ToolbarPixmap(ToolbarImage image, ImageState state, int size = 32);
 // An icon whose Normal, Active (hot) and Disabled modes are the three images.
