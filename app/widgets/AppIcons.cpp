@@ -206,6 +206,27 @@ QIcon ProgramIcon()
     return icon;
 }
 
+QIcon SlaveStepIcon(bool next)
+{
+    QIcon icon;
+    for (const bool enabled : {true, false}) {
+        QPixmap pixmap(24, 24);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!next) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
+        p.setPen(QPen(enabled ? QColor(20, 60, 130) : QColor(160, 160, 160), 1));
+        p.setBrush(enabled ? QColor(50, 120, 210) : QColor(210, 210, 210));
+        const QPointF arrow[] = {{7, 4}, {19, 12}, {7, 20}};
+        p.drawPolygon(arrow, 3);
+        icon.addPixmap(pixmap, enabled ? QIcon::Normal : QIcon::Disabled);
+    }
+    return icon;
+}
+
 QPixmap ProductPicture(int width, int height)
 {
     // Three drives side by side on a line, as a user wires them.

@@ -17,6 +17,8 @@ QPixmap ToolbarPixmap(ToolbarImage image, ImageState state, int size = 32);
 QIcon ToolbarIcon(ToolbarImage image);
 QIcon WindowKindIcon(WindowIcon icon);
 QIcon ProgramIcon();
+// The previous (left) and next (right) slave buttons' pictures.
+QIcon SlaveStepIcon(bool next);
 QPixmap ProductPicture(int width, int height);
 
 } // namespace tavo
