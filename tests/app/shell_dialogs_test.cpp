@@ -199,8 +199,8 @@ private slots:
         frame.Window(WindowKind::BoardList)->showMaximized();
         QTRY_COMPARE(frame.windowTitle(), QStringLiteral("Tavo-MOTION Vima-Q GUI Program - [Board List]"));
 
-        frame.CommandAction(32803)->trigger();
-        frame.CommandAction(32803)->trigger();
+        frame.findChild<QAction*>(QStringLiteral("actCheckUpdate"))->trigger();
+        frame.findChild<QAction*>(QStringLiteral("actCheckUpdate"))->trigger();
         const QString args = QString::fromStdString(temp->Path()) + QStringLiteral("Novaro.args");
         QTRY_COMPARE_WITH_TIMEOUT(Runs(args).size(), 2, 10000);
         const QString expected = Record({CUpdateLauncher::ManifestAddress(), CUpdateLauncher::ApplicationGuid(),

@@ -7,6 +7,7 @@
 #include "protocol/CommPort.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
+#include "support/qt/ModalBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,6 +23,8 @@
 #include <vector>
 
 using namespace tavo;
+using tavo::test::AnswerNextBox;
+using tavo::test::XBoxAnswer;
 
 namespace {
 
@@ -62,35 +65,6 @@ private:
     std::mutex m_mutex;
     std::vector<XEvent> m_events;
 };
-
-// Answers the next message box with the given button; records its buttons.
-struct XBoxAnswer {
-    QMessageBox::StandardButton press = QMessageBox::Ok;
-    QMessageBox::StandardButtons seen = QMessageBox::NoButton;
-    QString caption;
-    bool answered = false;
-};
-
-void AnswerNextBox(XBoxAnswer& answer)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, &answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.seen = box->standardButtons();
-        answer.caption = box->windowTitle();
-        answer.answered = true;
-        // A box without that button is closed, and the check on its buttons fails.
-        if (QAbstractButton* b = box->button(answer.press))
-            b->click();
-        else
-            box->done(QMessageBox::Cancel);
-        poll->deleteLater();
-    });
-    poll->start();
-}
 
 constexpr unsigned kCom = 41;
 
