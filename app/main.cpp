@@ -1,7 +1,7 @@
-#include "app/BusdeskApp.h"
-#include "app/DlgConnect.h"
-#include "app/MainFrame.h"
-#include "app/Screenshot.h"
+#include "app/shell/BusdeskApp.h"
+#include "app/shell/DlgConnect.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/Screenshot.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 // What the TavoMOTION window costs while idle and connected: the UI thread's
 // CPU share with the board list open and three drives polled by the status
 // worker, and the time to append 10 000 lines to the command bar.
-#include "app/MainFrame.h"
-#include "app/MessageBar.h"
-#include "app/QtMainWindowLink.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/MessageBar.h"
+#include "app/shell/QtMainWindowLink.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "protocol/MainWindowLink.h"

@@ -406,4 +406,18 @@ Communication Converter was NOT found.</source>
       <translation>버전 : %1</translation>
     </message>
   </context>
+  <context>
+    <name>tavo::CSlaveSelector</name>
+    <message>
+      <source>Slave No</source>
+      <translation>슬레이브 번호</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CDriveView</name>
+    <message>
+      <source>Loading Parameters</source>
+      <translation>파라미터 읽는 중</translation>
+    </message>
+  </context>
 </TS>

@@ -2,9 +2,11 @@
 // Views that stand in for the drive windows of later issues in the routing
 // tests: real widgets hosted by real frames, which write down every call the
 // main frame makes on them.
-#include "app/ChildView.h"
-#include "app/ViewRegistry.h"
-#include "app/WindowKind.h"
+#include "app/shell/ChildView.h"
+#include "app/shell/ViewRegistry.h"
+#include "app/shell/ViewVariants.h"
+#include "app/shell/WindowKind.h"
+#include "protocol/MainWindowLink.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -64,12 +66,30 @@ public:
         if (ViewClassFor(m_kind, model) != m_class)
             PostViewSelect(MakePortSlave(port, slave), model);
     }
-    bool ClosesForRemovedDrive(std::uint8_t slave) const override { return m_slave < 0 || m_slave == slave; }
-    void DetachDrive() override { Log(QStringLiteral("detach")); }
-    void Refresh(std::uint8_t slave) override { Log(QStringLiteral("refresh %1").arg(slave)); }
-    void Relay(std::uint32_t code, std::uintptr_t first, std::uintptr_t second) override
+    bool CloseForSlave(std::uint8_t slave) override
     {
-        Log(QStringLiteral("relay %1 %2 %3").arg(code - 0x400).arg(first).arg(second));
+        if (m_slave >= 0 && m_slave != slave)
+            return false;
+        CloseFrame();
+        return true;
+    }
+    void DetachDrive() override { Log(QStringLiteral("detach")); }
+    void OnRefresh(std::uint8_t slave) override { Log(QStringLiteral("refresh %1").arg(slave)); }
+    // Relays as "relay <code - 0x400> <first> <second>".
+    void OnParameterChanged(std::uint8_t slave, std::uint32_t parameter) override
+    {
+        LogRelay(kNotifyParameterChanged, slave, parameter);
+    }
+    void OnIOMapChanged(std::uint8_t slave, std::uint32_t pin) override { LogRelay(kNotifyIOMapChanged, slave, pin); }
+    void OnIOLogicChanged(std::uint8_t slave, std::uint32_t value) override
+    {
+        LogRelay(kNotifyIOLogicChanged, slave, value);
+    }
+    void OnItemWritten(std::uint8_t slave, std::uint32_t item) override { LogRelay(kNotifyItemWritten, slave, item); }
+    void OnServoState(std::uint8_t slave) override { LogRelay(kNotifyServoState, slave, 0); }
+    void OnFollowItem(std::uint32_t portSlave, std::uint32_t item) override
+    {
+        LogRelay(kNotifyFollowItem, portSlave, item);
     }
     void StopRepeatTest() override { Log(QStringLiteral("stop")); }
     // A view that stays open when its window is asked to close.
@@ -86,6 +106,10 @@ protected:
 
 private:
     void Log(const QString& what) { Journal() << m_name + QLatin1Char(' ') + what; }
+    void LogRelay(std::uint32_t code, std::uint32_t first, std::uint32_t second)
+    {
+        Log(QStringLiteral("relay %1 %2 %3").arg(code - 0x400).arg(first).arg(second));
+    }
 
     QString m_class;
     WindowKind m_kind;
@@ -108,10 +132,10 @@ inline void RegisterJournalViews()
     add(QStringLiteral("CViewIOMonitor"), WindowKind::IOMonitor);
     add(QStringLiteral("CViewIOSetting"), WindowKind::IOSetting);
     add(QStringLiteral("CViewPosTable"), WindowKind::PosTable);
-    for (std::uint8_t code : {1, 3, 10, 20, 30, 31, 35, 40, 50, 60}) {
-        add(ViewClassFor(WindowKind::Motion, code), WindowKind::Motion);
-        add(ViewClassFor(WindowKind::AxisParam, code), WindowKind::AxisParam);
-    }
+    for (WindowKind kind : {WindowKind::Motion, WindowKind::AxisParam})
+        RegisterVariantViews(kind, [kind](const XViewVariant& v) {
+            return new CJournalView(ViewClassOf(kind, v), kind, ++instance);
+        });
 }
 
 } // namespace tavo::test

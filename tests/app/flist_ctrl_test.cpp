@@ -1,7 +1,7 @@
 // The grid list control as a real window on the offscreen platform: what the
 // mouse and the keyboard do to it and what it draws.
 
-#include "app/FListCtrl.h"
+#include "app/widgets/FListCtrl.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 // Row logic of the grid list control, driven without any window.
 
-#include "app/FListRows.h"
+#include "app/widgets/FListRows.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

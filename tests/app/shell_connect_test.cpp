@@ -3,23 +3,25 @@
 // away, the lost line, and the error box of a failed command.
 #include "ShellTestViews.h"
 
-#include "app/ChildFrame.h"
-#include "app/ConfigFolder.h"
-#include "app/DlgConnect.h"
-#include "app/FListCtrl.h"
-#include "app/MainFrame.h"
-#include "app/MessageBar.h"
-#include "app/QtMainWindowLink.h"
-#include "app/ViewBoardList.h"
+#include "app/shell/ChildFrame.h"
+#include "app/shell/ConfigFolder.h"
+#include "app/shell/DlgConnect.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/MessageBar.h"
+#include "app/shell/QtMainWindowLink.h"
+#include "app/shell/ViewBoardList.h"
+#include "app/widgets/FListCtrl.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 #include "platform/Profile.h"
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
+#include "support/qt/ModalBoxes.h"
 #include "support/PtyLine.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
@@ -35,37 +37,11 @@
 using namespace tavo;
 using tavo::test::CJournalView;
 using tavo::test::Journal;
+using tavo::test::CBoxAnswerer;
 
 namespace {
 
 constexpr unsigned kCom = 42;
-
-// Answers every message box with its default button and writes its text
-// down; runs while it lives.
-class CBoxAnswerer {
-public:
-    CBoxAnswerer()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            m_texts << box->text();
-            m_captions << box->windowTitle();
-            if (m_onBox)
-                m_onBox(*box);
-            else
-                box->done(QMessageBox::Ok);
-        });
-        m_poll.start(5);
-    }
-    QStringList m_texts;
-    QStringList m_captions;
-    std::function<void(QMessageBox&)> m_onBox;
-
-private:
-    QTimer m_poll;
-};
 
 // Waits for the connect dialog (opened modally somewhere), lets `act` set it
 // up, then presses Connect from the dialog's own event loop.
@@ -226,8 +202,8 @@ private slots:
         QCOMPARE(ReadProfileInt(IniPath().toStdString(), "COMM", "Baudrate", 0), 115200);
 
         QVERIFY(frame->IsWatchdogRunning());
-        QVERIFY(frame->CommandAction(32771)->isChecked());
-        QVERIFY(frame->CommandAction(32800)->isEnabled());
+        QVERIFY(frame->findChild<QAction*>(QStringLiteral("actConnect"))->isChecked());
+        QVERIFY(frame->findChild<QAction*>(QStringLiteral("actMotion"))->isEnabled());
 
         CFListCtrl* list = BoardList()->List();
         const auto top = Children(list, CFListCtrl::ROW_ROOT);
@@ -475,12 +451,13 @@ private slots:
         // then closes the rest and says so.
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsConnected(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.m_texts.size(), 1, 5000);
-        QTest::qWait(2500);
+        // The watchdog stops before it says so: no second box can follow.
+        QTRY_VERIFY(!frame->IsWatchdogRunning() && QApplication::activeModalWidget() == nullptr);
         QCOMPARE(boxes.m_texts, QStringList({"Serial communication was disconnected."}));
         QCOMPARE(boxes.m_captions, QStringList({"Error"}));
         QVERIFY(frame->MdiArea()->subWindowList().isEmpty());
         QVERIFY(!frame->IsWatchdogRunning());
-        QVERIFY(!frame->CommandAction(32771)->isChecked());
+        QVERIFY(!frame->findChild<QAction*>(QStringLiteral("actConnect"))->isChecked());
     }
 
     void pullingThePlugClosesEveryDriveWindowAndSaysSoOnce()
@@ -492,7 +469,8 @@ private slots:
         CBoxAnswerer boxes;
         line->HangUp();
         QTRY_COMPARE_WITH_TIMEOUT(boxes.m_texts.size(), 1, 10000);
-        QTest::qWait(2500);
+        // The watchdog stops before it says so: no second box can follow.
+        QTRY_VERIFY(!frame->IsWatchdogRunning() && QApplication::activeModalWidget() == nullptr);
         QCOMPARE(boxes.m_texts, QStringList({"Serial communication was disconnected."}));
         QVERIFY(frame->MdiArea()->subWindowList().isEmpty());
         QVERIFY(frame->RepeatWindows().empty());

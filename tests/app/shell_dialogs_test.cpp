@@ -1,9 +1,9 @@
 // The progress window of long operations, and Check for Update starting a
 // stand-in updater from its copy in the temporary folder.
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/ProgressDlg.h"
-#include "app/UpdateLauncher.h"
+#include "app/shell/ChildFrame.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/ProgressDlg.h"
+#include "app/shell/UpdateLauncher.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"
 #include "protocol/MainWindowLink.h"
@@ -200,8 +200,8 @@ private slots:
         frame.Window(WindowKind::BoardList)->showMaximized();
         QTRY_COMPARE(frame.windowTitle(), QStringLiteral("Tavo-MOTION Vima-Q GUI Program - [Board List]"));
 
-        frame.CommandAction(32803)->trigger();
-        frame.CommandAction(32803)->trigger();
+        frame.findChild<QAction*>(QStringLiteral("actCheckUpdate"))->trigger();
+        frame.findChild<QAction*>(QStringLiteral("actCheckUpdate"))->trigger();
         const QString args = QString::fromStdString(temp->Path()) + QStringLiteral("Novaro.args");
         QTRY_COMPARE_WITH_TIMEOUT(Runs(args).size(), 2, 10000);
         const QString expected = Record({CUpdateLauncher::ManifestAddress(), CUpdateLauncher::ApplicationGuid(),

@@ -1,12 +1,13 @@
 // The main-window link on the Qt side: where each call runs, when the caller
 // gets control back, the error box, and that the UI thread and a thread it
 // waits for never wait for each other.
-#include "app/QtMainWindowLink.h"
+#include "app/shell/QtMainWindowLink.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "platform/Event.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
+#include "support/qt/ModalBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,6 +23,8 @@
 #include <vector>
 
 using namespace tavo;
+using tavo::test::AnswerNextBox;
+using tavo::test::XBoxAnswer;
 
 namespace {
 
@@ -62,35 +65,6 @@ private:
     std::mutex m_mutex;
     std::vector<XEvent> m_events;
 };
-
-// Answers the next message box with the given button; records its buttons.
-struct XBoxAnswer {
-    QMessageBox::StandardButton press = QMessageBox::Ok;
-    QMessageBox::StandardButtons seen = QMessageBox::NoButton;
-    QString caption;
-    bool answered = false;
-};
-
-void AnswerNextBox(XBoxAnswer& answer)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, &answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.seen = box->standardButtons();
-        answer.caption = box->windowTitle();
-        answer.answered = true;
-        // A box without that button is closed, and the check on its buttons fails.
-        if (QAbstractButton* b = box->button(answer.press))
-            b->click();
-        else
-            box->done(QMessageBox::Cancel);
-        poll->deleteLater();
-    });
-    poll->start();
-}
 
 constexpr unsigned kCom = 41;
 

@@ -3,12 +3,12 @@
 // start-up timer, the message bar, the title and the About box.
 #include "ShellTestViews.h"
 
-#include "app/AboutDlg.h"
-#include "app/ChildFrame.h"
-#include "app/DlgConnect.h"
-#include "app/MainFrame.h"
-#include "app/MessageBar.h"
-#include "app/QtMainWindowLink.h"
+#include "app/shell/AboutDlg.h"
+#include "app/shell/ChildFrame.h"
+#include "app/shell/DlgConnect.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/MessageBar.h"
+#include "app/shell/QtMainWindowLink.h"
 #include "platform/ProgramFolder.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
@@ -104,7 +104,7 @@ private slots:
         connect(&poll, &QTimer::timeout, [&] {
             if (auto* dlg = qobject_cast<CDlgConnect*>(QApplication::activeModalWidget())) {
                 ++seen;
-                checkedWhileShown << fresh->CommandAction(32771)->isChecked();
+                checkedWhileShown << fresh->findChild<QAction*>(QStringLiteral("actConnect"))->isChecked();
                 dlg->reject();
             }
         });
@@ -114,15 +114,16 @@ private slots:
         QVERIFY(!fresh->IsStartupTimerRunning());
         // The Connect command while disconnected: no check mark before or
         // after its dialog either.
-        fresh->CommandAction(32771)->trigger();
+        fresh->findChild<QAction*>(QStringLiteral("actConnect"))->trigger();
         QTRY_COMPARE(seen, 2);
         poll.stop();
         QCOMPARE(checkedWhileShown, QList<bool>({false, false}));
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!fresh->IsConnected());
-        QVERIFY(!fresh->CommandAction(32771)->isChecked());
-        for (int command : {32795, 32796, 32798, 32799, 32800, 32801, 32802})
-            QVERIFY2(!fresh->CommandAction(command)->isEnabled(), qPrintable(QString::number(command)));
+        QVERIFY(!fresh->findChild<QAction*>(QStringLiteral("actConnect"))->isChecked());
+        for (const char* action : {"actAxisParam", "actBoardList", "actIOMonitor", "actIOSetting", "actMotion",
+                                   "actParamList", "actPosTable"})
+            QVERIFY2(!fresh->findChild<QAction*>(QLatin1String(action))->isEnabled(), action);
         QVERIFY(fresh->MdiArea()->subWindowList().isEmpty());
         QVERIFY(!fresh->IsWatchdogRunning());
     }
@@ -411,14 +412,14 @@ private slots:
         QCOMPARE(bar->Line(0), QStringLiteral("DRV_MoveStop(9, 1); Return : 0x00 #2"));
 
         // Shown by the command, it shows the newest line.
-        frame->CommandAction(32797)->trigger();
+        frame->findChild<QAction*>(QStringLiteral("actViewCommandBar"))->trigger();
         QVERIFY(bar->isVisible());
-        QVERIFY(frame->CommandAction(32797)->isChecked());
+        QVERIFY(frame->findChild<QAction*>(QStringLiteral("actViewCommandBar"))->isChecked());
         QScrollBar* scroll = bar->List()->verticalScrollBar();
         QTRY_VERIFY(scroll->maximum() > 0 && scroll->value() == scroll->maximum());
-        frame->CommandAction(32797)->trigger();
+        frame->findChild<QAction*>(QStringLiteral("actViewCommandBar"))->trigger();
         QVERIFY(!bar->isVisible());
-        QVERIFY(!frame->CommandAction(32797)->isChecked());
+        QVERIFY(!frame->findChild<QAction*>(QStringLiteral("actViewCommandBar"))->isChecked());
     }
 
     void aboutBoxShowsTheProgramsOwnVersion()

@@ -1,5 +1,6 @@
 #pragma once
 #include "framebench/FrameTestDlg.h"
+#include "support/qt/ModalBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,25 +20,6 @@
 #include <vector>
 
 namespace tavo::test {
-
-// Runs `action` and answers every message box it opens, returning their texts
-// in order.
-inline QStringList AnswerMessageBoxes(const std::function<void()>& action)
-{
-    QStringList texts;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&texts] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            box->accept();
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return texts;
-}
 
 // "AA CC 01" for the bytes 0xAA 0xCC 0x01.
 inline QString HexList(const std::vector<std::uint8_t>& bytes)

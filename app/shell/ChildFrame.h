@@ -1,0 +1,53 @@
+#pragma once
+#include "app/shell/ChildView.h"
+#include "app/shell/WindowKind.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+namespace tavo {
+
+// The child window of one kind, hosting one view. It tells the main frame
+// when it goes away and forwards the main frame's calls to its view.
+class CChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    using Notify = std::function<void(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)>;
+
+    // nullptr when the kind's first view cannot be created.
+    static CChildFrame* Create(WindowKind kind, Notify notify);
+    ~CChildFrame() override;
+
+    WindowKind Kind() const { return m_kind; }
+    CChildView* View() const { return m_view; }
+    void SetNotify(Notify notify) { m_notify = std::move(notify); }
+
+    // The open request's pair: the motion test and axis parameter frames
+    // select their view for it (model code 0), the others hand it on.
+    void OpenDrive(std::uint32_t portSlave);
+    // View-select request: host the variant of the model code, then attach it
+    // (queued) to the drive. False when the variant cannot be created.
+    bool SelectView(std::uint32_t portSlave, std::uint8_t modelCode);
+    void PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    CChildFrame(WindowKind kind, CChildView* view, Notify notify);
+    void SetView(CChildView* view);
+    void FitToView();
+    void SendClosed();
+
+    WindowKind m_kind;
+    QPointer<CChildView> m_view;
+    Notify m_notify;
+    bool m_closedSent = false;
+    bool m_fitted = false;
+};
+
+} // namespace tavo

@@ -1,0 +1,53 @@
+#pragma once
+#include <QWidget>
+
+#include <cstdint>
+
+namespace tavo {
+
+class CChildFrame;
+
+// What a child frame asks of the one view it hosts. The main frame decodes
+// each notification once and makes these calls on the views of the kinds
+// that take it; a view overrides the ones it cares about.
+class CChildView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // The view class, by which a frame decides whether a view-select request
+    // needs another view ("CViewMotion2").
+    virtual QString ViewClass() const = 0;
+
+    // Open request of the main frame with a port/slave pair (0 for none).
+    virtual void OpenDrive(std::uint32_t portSlave) { (void)portSlave; }
+    // Attach call after a view selection (motion test and axis parameter).
+    virtual void AttachDrive(std::uint8_t port, std::uint8_t slave) { (void)port, (void)slave; }
+    // Drive-removed: a view that shows no drive or shows that slave closes
+    // its window and answers true.
+    virtual bool CloseForSlave(std::uint8_t slave);
+    // The window is closing or its drive goes: drop every reference to the
+    // drive now, before the drive object may be destroyed.
+    virtual void DetachDrive() {}
+    // Repeat test windows: stop the running test before the window closes.
+    virtual void StopRepeatTest() {}
+
+    // Relayed notifications.
+    virtual void OnRefresh(std::uint8_t slave) { (void)slave; }
+    virtual void OnParameterChanged(std::uint8_t slave, std::uint32_t parameter) { (void)slave, (void)parameter; }
+    virtual void OnIOMapChanged(std::uint8_t slave, std::uint32_t pin) { (void)slave, (void)pin; }
+    virtual void OnIOLogicChanged(std::uint8_t slave, std::uint32_t value) { (void)slave, (void)value; }
+    virtual void OnItemWritten(std::uint8_t slave, std::uint32_t item) { (void)slave, (void)item; }
+    virtual void OnServoState(std::uint8_t slave) { (void)slave; }
+    virtual void OnFollowItem(std::uint32_t portSlave, std::uint32_t item) { (void)portSlave, (void)item; }
+
+protected:
+    // Asks the hosting frame (queued) to host the variant of that model code
+    // for the drive; the frame then attaches the new view.
+    void PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode);
+    // The system close command to the hosting frame.
+    void CloseFrame();
+    CChildFrame* Frame() const;
+};
+
+} // namespace tavo

@@ -1,0 +1,153 @@
+#include "app/shell/DlgConnect.h"
+
+#include "app/shell/BuildInfo.h"
+#include "app/shell/ConfigFolder.h"
+#include "app/widgets/AppIcons.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "platform/ComPorts.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "ui_DlgConnect.h"
+
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace tavo {
+
+namespace {
+const char* const kSection = "COMM";
+const char* const kPortKey = "PortNo";
+const char* const kBaudKey = "Baudrate";
+constexpr int kDefaultPort = 1;
+constexpr int kDefaultBaud = 115200;
+} // namespace
+
+CDlgConnect::CDlgConnect(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::CDlgConnect>()), m_master(CCommMaster::GetInstance())
+{
+    ui->setupUi(this);
+    setWindowIcon(ProgramIcon());
+
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setPixelSize(24);
+    titleFont.setBold(true);
+    ui->labelTitle->setFont(titleFont);
+    ui->labelTitle->setText(InternalName());
+    const QString version = ProductVersionOf(QString::fromStdString(ProgramPath()));
+    if (!version.isEmpty())
+        ui->labelVersion->setText(tr("File Ver. %1 (rev.%2)").arg(version, RevisionText()));
+    ui->labelPicture->setPixmap(ProductPicture(370, 110));
+
+    m_ports = EnumeratePorts();
+    FillPortList();
+    LoadSettings();
+
+    connect(ui->btnConnect, &QPushButton::clicked, this, &CDlgConnect::OnConnect);
+    m_refreshTimer.setInterval(kPortRefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &CDlgConnect::RefreshPorts);
+    m_refreshTimer.start();
+}
+
+CDlgConnect::~CDlgConnect() = default;
+
+QString CDlgConnect::SettingsPath()
+{
+    return QString::fromStdString(ConfigFolder()) + QStringLiteral("Connection.ini");
+}
+
+std::vector<std::uint8_t> CDlgConnect::EnumeratePorts()
+{
+    std::vector<std::uint8_t> ports;
+    for (const ComPortEntry& entry : ListComPorts())
+        if (entry.number <= 255)
+            ports.push_back(static_cast<std::uint8_t>(entry.number));
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+void CDlgConnect::FillPortList()
+{
+    ui->comboPort->clear();
+    for (std::uint8_t port : m_ports)
+        ui->comboPort->addItem(QStringLiteral("COM%1").arg(port));
+    if (ui->comboPort->currentIndex() < 0 && ui->comboPort->count() > 0)
+        ui->comboPort->setCurrentIndex(0);
+    ui->btnConnect->setEnabled(!m_ports.empty());
+}
+
+void CDlgConnect::LoadSettings()
+{
+    const std::string path = SettingsPath().toStdString();
+    const int port = ReadProfileInt(path, kSection, kPortKey, kDefaultPort);
+    const int baud = ReadProfileInt(path, kSection, kBaudKey, kDefaultBaud);
+    const int portIndex = ui->comboPort->findText(QStringLiteral("COM%1").arg(port));
+    if (ui->comboPort->count() > 0)
+        ui->comboPort->setCurrentIndex(portIndex >= 0 ? portIndex : 0);
+    const int baudIndex = ui->comboBaud->findText(QString::number(baud));
+    ui->comboBaud->setCurrentIndex(baudIndex >= 0 ? baudIndex : ui->comboBaud->count() - 1);
+}
+
+void CDlgConnect::RefreshPorts()
+{
+    std::vector<std::uint8_t> ports = EnumeratePorts();
+    if (ports == m_ports)
+        return;
+    m_ports = std::move(ports);
+    FillPortList();
+}
+
+void CDlgConnect::OnConnect()
+{
+    ui->btnConnect->setEnabled(false);
+    while (CCommPort* held = m_master.GetPortAt(0))
+        m_master.Disconnect(held->GetPortNo());
+
+    const QString portText = ui->comboPort->currentText().left(12);
+    if (portText.size() <= 3) {
+        ui->btnConnect->setEnabled(true);
+        return;
+    }
+    const int port = ParseLeadingInt(portText.mid(3).toStdString());
+    const int baud = ParseLeadingInt(ui->comboBaud->currentText().toStdString());
+    if (port < 1 || port > 255) {
+        ui->btnConnect->setEnabled(true);
+        return;
+    }
+
+    // Remembered whatever the outcome.
+    const std::string path = SettingsPath().toStdString();
+    WriteProfileString(path, kSection, kPortKey, std::to_string(port));
+    WriteProfileString(path, kSection, kBaudKey, std::to_string(baud));
+
+    const int result = m_master.Connect(static_cast<std::uint8_t>(port), static_cast<std::uint32_t>(baud));
+    const QString scanMessage = QString::fromLocal8Bit(m_master.GetScanMessage().c_str());
+    const QString error = tr("Error");
+    switch (result) {
+    case CCommMaster::ConnectOk:
+        if (!scanMessage.isEmpty())
+            QMessageBox::warning(this, error, scanMessage);
+        ui->btnConnect->setEnabled(true);
+        m_refreshTimer.stop();
+        accept();
+        return;
+    case CCommMaster::ConnectPortFailed: {
+        QString text = tr("Connection failed.\nCommunication Converter was NOT found.");
+        if (!scanMessage.isEmpty())
+            text += QStringLiteral("\n\r\n\r") + scanMessage;
+        QMessageBox::warning(this, error, text);
+        break;
+    }
+    default: {
+        QString text = tr("No drive of Tavo-MOTION Vima-Q product was found.");
+        if (!scanMessage.isEmpty())
+            text += QStringLiteral("\n\r\n\r") + scanMessage;
+        QMessageBox::warning(this, error, text);
+        break;
+    }
+    }
+    ui->btnConnect->setEnabled(true);
+}
+
+} // namespace tavo

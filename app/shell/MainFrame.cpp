@@ -1,0 +1,479 @@
+#include "app/shell/MainFrame.h"
+
+#include "app/shell/AboutDlg.h"
+#include "app/shell/ChildFrame.h"
+#include "app/shell/ChildView.h"
+#include "app/shell/DlgConnect.h"
+#include "app/shell/MessageBar.h"
+#include "app/shell/QtMainWindowLink.h"
+#include "app/shell/ViewClasses.h"
+#include "app/widgets/AppIcons.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "platform/ProgramFolder.h"
+#include "ui_MainFrame.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace tavo {
+
+namespace {
+
+constexpr int kToolbarButtonWidth = 82;
+
+// Commands of the frame itself; the window commands are in the kind table.
+struct XShellCommand {
+    int command;
+    const char* actionName;
+};
+constexpr XShellCommand kShellCommands[] = {
+    {32771, "actConnect"},       {57665, "actExit"},  {59392, "actViewToolbar"}, {59393, "actViewStatusBar"},
+    {32797, "actViewCommandBar"}, {57664, "actAbout"}, {32803, "actCheckUpdate"},
+};
+
+// How each relayed notification is decoded into its view call.
+struct XRelayCall {
+    std::uint32_t code;
+    Relay relay;
+    void (*call)(CChildView& view, std::uintptr_t first, std::uintptr_t second);
+};
+
+std::uint8_t SlaveArg(std::uintptr_t value)
+{
+    return static_cast<std::uint8_t>(value);
+}
+std::uint32_t NumberArg(std::uintptr_t value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+constexpr XRelayCall kRelayCalls[] = {
+    {kNotifyRefresh, kRelayRefresh, [](CChildView& v, std::uintptr_t a, std::uintptr_t) { v.OnRefresh(SlaveArg(a)); }},
+    {kNotifyParameterChanged, kRelayParameterChanged,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnParameterChanged(SlaveArg(a), NumberArg(b)); }},
+    {kNotifyIOMapChanged, kRelayIOMapChanged,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnIOMapChanged(SlaveArg(a), NumberArg(b)); }},
+    {kNotifyIOLogicChanged, kRelayIOLogicChanged,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnIOLogicChanged(SlaveArg(a), NumberArg(b)); }},
+    {kNotifyItemWritten, kRelayItemWritten,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnItemWritten(SlaveArg(a), NumberArg(b)); }},
+    {kNotifyServoState, kRelayServoState, [](CChildView& v, std::uintptr_t a, std::uintptr_t) { v.OnServoState(SlaveArg(a)); }},
+    {kNotifyFollowItem, kRelayFollowItem,
+     [](CChildView& v, std::uintptr_t a, std::uintptr_t b) { v.OnFollowItem(NumberArg(a), NumberArg(b)); }},
+};
+
+// The kinds in the order closing all drive windows takes them.
+std::vector<const XWindowKindInfo*> KindsInCloseOrder()
+{
+    std::vector<const XWindowKindInfo*> kinds;
+    for (const XWindowKindInfo& info : WindowKinds())
+        kinds.push_back(&info);
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const XWindowKindInfo* a, const XWindowKindInfo* b) { return a->closeOrder < b->closeOrder; });
+    return kinds;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::CMainFrame>()), m_master(CCommMaster::GetInstance())
+{
+    RegisterModels();
+    RegisterShellViewClasses();
+
+    ui->setupUi(this);
+    setWindowIcon(ProgramIcon());
+    CreateBars();
+    ConnectActions();
+
+    m_link = std::make_unique<CQtMainWindowLink>(
+        this, [this](std::uint32_t code, std::uintptr_t first, std::uintptr_t second) {
+            OnNotification(code, first, second);
+        });
+    SetMainWindowLink(m_link.get());
+
+    connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
+
+    m_watchdog.setInterval(kWatchdogMs);
+    connect(&m_watchdog, &QTimer::timeout, this, &CMainFrame::OnWatchdog);
+    m_startupTimer.setSingleShot(true);
+    m_startupTimer.setInterval(kStartupDelayMs);
+    connect(&m_startupTimer, &QTimer::timeout, this, &CMainFrame::OnStartupTimer);
+    m_startupTimer.start();
+
+    UpdateCommandStates();
+    UpdateTitle();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // No status worker may outlive the window it reports to: one that had
+    // just picked up the link would call into a destroyed window. The ports
+    // themselves stay open until the process ends.
+    for (std::size_t i = 0; CCommPort* port = m_master.GetPortAt(i); ++i)
+        port->StopWorker();
+    m_destroying = true;
+    // Nothing below may reach this window any more; threads waiting for it
+    // are released.
+    if (GetMainWindowLink() == m_link.get())
+        SetMainWindowLink(nullptr);
+    m_link->Close();
+    for (const auto& frames : m_windows)
+        for (CChildFrame* frame : frames)
+            frame->SetNotify(nullptr);
+}
+
+QString CMainFrame::MainTitle()
+{
+    return tr("Tavo-MOTION Vima-Q GUI Program");
+}
+
+void CMainFrame::RegisterModels()
+{
+    // The ten default-parameter files, each into its model's table.
+    m_master.LoadDefinitionTables();
+}
+
+void CMainFrame::CreateBars()
+{
+    std::vector<std::pair<QAction*, ToolbarImage>> buttons = {{ui->actConnect, ToolbarImage::Connect},
+                                                              {ui->actViewCommandBar, ToolbarImage::CommandBar}};
+    for (const XWindowKindInfo& info : WindowKinds())
+        if (QAction* action = KindAction(info.kind))
+            buttons.emplace_back(action, info.toolbarImage);
+    ui->toolBar->setIconSize(QSize(32, 32));
+    ui->toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const auto& [action, image] : buttons) {
+        action->setIcon(ToolbarIcon(image));
+        if (QWidget* w = ui->toolBar->widgetForAction(action))
+            w->setFixedWidth(kToolbarButtonWidth);
+    }
+
+    m_readyLabel = new QLabel(tr("Ready"), this);
+    statusBar()->addWidget(m_readyLabel, 1);
+    for (const char* indicator : {QT_TR_NOOP("CAP"), QT_TR_NOOP("NUM"), QT_TR_NOOP("SCRL")}) {
+        auto* pane = new QLabel(tr(indicator), this);
+        pane->setEnabled(false);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        statusBar()->addPermanentWidget(pane);
+    }
+
+    m_messageBar = new CMessageBar(this);
+    m_messageBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(Qt::BottomDockWidgetArea, m_messageBar);
+    m_messageBar->hide();
+}
+
+void CMainFrame::ConnectActions()
+{
+    connect(ui->actConnect, &QAction::triggered, this, [this] {
+        // The click toggled the check mark; it follows the line only.
+        UpdateCommandStates();
+        OnConnect();
+    });
+    connect(ui->actExit, &QAction::triggered, this, &QWidget::close);
+    ui->actViewToolbar->setChecked(true);
+    connect(ui->actViewToolbar, &QAction::toggled, ui->toolBar, &QWidget::setVisible);
+    connect(ui->toolBar, &QToolBar::visibilityChanged, ui->actViewToolbar, &QAction::setChecked);
+    ui->actViewStatusBar->setChecked(true);
+    connect(ui->actViewStatusBar, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    connect(ui->actViewCommandBar, &QAction::triggered, this, [this] { OnCommandBar(); });
+    connect(m_messageBar, &QDockWidget::visibilityChanged, this,
+            [this] { ui->actViewCommandBar->setChecked(m_messageBar->isVisible()); });
+    connect(ui->actAbout, &QAction::triggered, this, &CMainFrame::OnAbout);
+    connect(ui->actCheckUpdate, &QAction::triggered, this, &CMainFrame::OnCheckForUpdate);
+
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        const WindowKind kind = info.kind;
+        if (QAction* action = KindAction(kind))
+            connect(action, &QAction::triggered, this, [this, kind] { OnWindowCommand(kind); });
+    }
+}
+
+QAction* CMainFrame::KindAction(WindowKind kind) const
+{
+    const char* name = KindInfo(kind).actionName;
+    return name ? findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QAction* CMainFrame::CommandAction(int command) const
+{
+    if (std::optional<WindowKind> kind = KindOfCommand(command))
+        return KindAction(*kind);
+    for (const XShellCommand& c : kShellCommands)
+        if (c.command == command)
+            return findChild<QAction*>(QString::fromLatin1(c.actionName));
+    return nullptr;
+}
+
+QMdiArea* CMainFrame::MdiArea() const
+{
+    return ui->mdiArea;
+}
+
+bool CMainFrame::IsConnected() const
+{
+    return m_master.GetPortAt(0) != nullptr;
+}
+
+CChildFrame* CMainFrame::Window(WindowKind kind) const
+{
+    const auto& frames = m_windows[Index(kind)];
+    return KindInfo(kind).multiInstance || frames.empty() ? nullptr : frames.front();
+}
+
+CChildFrame* CMainFrame::ActiveFrame() const
+{
+    return qobject_cast<CChildFrame*>(ui->mdiArea->activeSubWindow());
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    const bool connected = IsConnected();
+    ui->actConnect->setChecked(connected);
+    for (const XWindowKindInfo& info : WindowKinds())
+        if (QAction* action = KindAction(info.kind))
+            action->setEnabled(connected);
+}
+
+void CMainFrame::UpdateTitle()
+{
+    QString title = MainTitle();
+    QMdiSubWindow* active = ui->mdiArea->activeSubWindow();
+    if (active && active->isMaximized())
+        title += QStringLiteral(" - [%1]").arg(active->windowTitle());
+    setWindowTitle(title);
+}
+
+void CMainFrame::OnNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)
+{
+    if (m_destroying)
+        return;
+    if (std::optional<WindowKind> kind = KindOfNotification(code)) {
+        OpenOrClose(*kind, first, second);
+        return;
+    }
+    switch (code) {
+    case kNotifyMessageBarText:
+        if (first)
+            m_messageBar->AddLine(QString::fromLocal8Bit(reinterpret_cast<const char*>(first)));
+        break;
+    case kNotifyDriveRemoved:
+        OnDriveRemoved(static_cast<std::uint8_t>(first));
+        break;
+    default:
+        RelayNotification(code, first, second);
+        break;
+    }
+}
+
+bool CMainFrame::RelayNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)
+{
+    for (const XRelayCall& r : kRelayCalls) {
+        if (r.code == code) {
+            RelayTo(r.relay, [&r, first, second](CChildView& view) { r.call(view, first, second); });
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Call>
+void CMainFrame::RelayTo(Relay relay, Call&& call)
+{
+    CChildFrame* active = ActiveFrame();
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        if (!(info.relays & relay))
+            continue;
+        // A copy: a view's call may close windows.
+        const std::deque<CChildFrame*> frames = m_windows[Index(info.kind)];
+        for (CChildFrame* frame : frames) {
+            if (frame == active && !(info.relaysWhenActive & relay))
+                continue;
+            if (CChildView* view = frame->View())
+                call(*view);
+        }
+    }
+}
+
+void CMainFrame::OpenOrClose(WindowKind kind, std::uintptr_t first, std::uintptr_t second)
+{
+    if (first == 0) {
+        auto& frames = m_windows[Index(kind)];
+        if (KindInfo(kind).multiInstance) {
+            auto it = std::find(frames.begin(), frames.end(), reinterpret_cast<CChildFrame*>(second));
+            if (it != frames.end())
+                frames.erase(it);
+        } else {
+            frames.clear();
+        }
+        return;
+    }
+    if (first == 1)
+        OpenWindow(kind, static_cast<std::uint32_t>(second));
+}
+
+void CMainFrame::OpenWindow(WindowKind kind, std::uint32_t portSlave)
+{
+    auto notify = [this](std::uint32_t code, std::uintptr_t first, std::uintptr_t second) {
+        OnNotification(code, first, second);
+    };
+    const XWindowKindInfo& info = KindInfo(kind);
+    auto& frames = m_windows[Index(kind)];
+    if (info.multiInstance || frames.empty()) {
+        CChildFrame* frame = CChildFrame::Create(kind, notify);
+        if (!frame)
+            return;
+        ui->mdiArea->addSubWindow(frame);
+        frames.push_back(frame);
+    }
+    CChildFrame* frame = frames.back();
+    if (info.placedAtOrigin)
+        frame->move(0, 0);
+    frame->OpenDrive(portSlave);
+    Activate(frame);
+}
+
+void CMainFrame::Activate(CChildFrame* frame)
+{
+    frame->showNormal();
+    ui->mdiArea->setActiveSubWindow(frame);
+    UpdateTitle();
+}
+
+void CMainFrame::OnWindowCommand(WindowKind kind)
+{
+    if (CChildFrame* frame = Window(kind)) {
+        if (KindInfo(kind).commandOnlyActivates)
+            ui->mdiArea->setActiveSubWindow(frame);
+        else
+            Activate(frame);
+        return;
+    }
+    std::uint32_t pair = 0;
+    if (CCommPort* port = m_master.GetPortAt(0))
+        pair = MakePortSlave(port->GetPortNo(), port->FirstSlave());
+    OpenWindow(kind, pair);
+}
+
+void CMainFrame::CloseFrame(CChildFrame* frame)
+{
+    // Its closed notification clears the reference.
+    frame->close();
+}
+
+void CMainFrame::CloseAllDriveWindows()
+{
+    for (const XWindowKindInfo* info : KindsInCloseOrder()) {
+        // Last opened first; each stops its test before its window goes.
+        const std::deque<CChildFrame*> frames = m_windows[Index(info->kind)];
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+            if (CChildView* view = (*it)->View(); view && info->stopsBeforeClose)
+                view->StopRepeatTest();
+            CloseFrame(*it);
+        }
+        m_windows[Index(info->kind)].clear();
+    }
+}
+
+void CMainFrame::OnDriveRemoved(std::uint8_t slave)
+{
+    auto ask = [slave](CChildFrame* frame) {
+        if (CChildView* view = frame->View())
+            view->CloseForSlave(slave);
+        else
+            frame->close();
+    };
+    for (const XWindowKindInfo& info : WindowKinds())
+        if (info.closesWithDrive && !info.multiInstance)
+            if (CChildFrame* frame = Window(info.kind))
+                ask(frame);
+    // Closing changes the queue: start again from the front until a whole
+    // pass closes nothing.
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        if (!info.closesWithDrive || !info.multiInstance)
+            continue;
+        const auto& frames = m_windows[Index(info.kind)];
+        bool closedOne = true;
+        while (closedOne) {
+            closedOne = false;
+            for (CChildFrame* frame : frames) {
+                const std::size_t before = frames.size();
+                ask(frame);
+                // One that stays open must not keep the rest from being asked.
+                if (frames.size() != before) {
+                    closedOne = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void CMainFrame::OnConnect()
+{
+    if (CCommPort* port = m_master.GetPortAt(0)) {
+        m_watchdog.stop();
+        CloseAllDriveWindows();
+        m_master.Disconnect(port->GetPortNo());
+        UpdateCommandStates();
+        return;
+    }
+    CDlgConnect dlg(this);
+    const bool connected = dlg.exec() == QDialog::Accepted;
+    UpdateCommandStates();
+    if (!connected)
+        return;
+    OpenWindow(WindowKind::BoardList, 0);
+    m_watchdog.start();
+}
+
+void CMainFrame::OnStartupTimer()
+{
+    m_startupTimer.stop();
+    OnConnect();
+}
+
+void CMainFrame::OnWatchdog()
+{
+    CCommPort* port = m_master.GetPortAt(0);
+    if (port && port->IsOpen())
+        return;
+    m_watchdog.stop();
+    CloseAllDriveWindows();
+    if (port)
+        m_master.Disconnect(port->GetPortNo());
+    UpdateCommandStates();
+    QMessageBox box(QMessageBox::NoIcon, tr("Error"), tr("Serial communication was disconnected."),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("disconnectedBox"));
+    box.exec();
+}
+
+void CMainFrame::OnCommandBar()
+{
+    m_messageBar->setVisible(!m_messageBar->isVisible());
+    ui->actViewCommandBar->setChecked(m_messageBar->isVisible());
+    m_messageBar->ScrollToEnd();
+}
+
+void CMainFrame::OnAbout()
+{
+    CAboutDlg dlg(this);
+    dlg.exec();
+}
+
+void CMainFrame::OnCheckForUpdate()
+{
+    m_updateLauncher.Launch(QString::fromStdString(ProgramPath()), windowTitle());
+}
+
+} // namespace tavo

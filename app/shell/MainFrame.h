@@ -1,0 +1,106 @@
+#pragma once
+#include "app/shell/UpdateLauncher.h"
+#include "app/shell/WindowKind.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+
+namespace Ui {
+class CMainFrame;
+}
+
+namespace tavo {
+
+class CChildFrame;
+class CCommMaster;
+class CMessageBar;
+class CQtMainWindowLink;
+
+// The main window: menu, toolbar, status bar, the docked message bar, the
+// child windows of the eight kinds, and the hub through which drives, ports
+// and views notify each other. It never owns a drive.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kStartupDelayMs = 200;
+    static constexpr int kWatchdogMs = 1000;
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Every notification, on the UI thread.
+    void OnNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second);
+
+    // Commands.
+    void OnConnect();
+    void OnWindowCommand(WindowKind kind);
+    void OnCommandBar();
+    void OnAbout();
+    void OnCheckForUpdate();
+
+    bool IsConnected() const;
+    void CloseAllDriveWindows();
+
+    // The window of a single-instance kind, nullptr when none is open (and
+    // for kinds of many windows).
+    CChildFrame* Window(WindowKind kind) const;
+    // Every open window of the kind, in opening order.
+    const std::deque<CChildFrame*>& Windows(WindowKind kind) const { return m_windows[Index(kind)]; }
+    const std::deque<CChildFrame*>& RepeatWindows() const { return Windows(WindowKind::Repeat); }
+    CMessageBar* MessageBar() const { return m_messageBar; }
+    QMdiArea* MdiArea() const;
+    CQtMainWindowLink* Link() const { return m_link.get(); }
+    CUpdateLauncher& UpdateLauncher() { return m_updateLauncher; }
+    // The action of a menu or toolbar command, nullptr for an unknown one.
+    QAction* CommandAction(int command) const;
+    QAction* KindAction(WindowKind kind) const;
+    bool IsWatchdogRunning() const { return m_watchdog.isActive(); }
+    bool IsStartupTimerRunning() const { return m_startupTimer.isActive(); }
+    void StopStartupTimer() { m_startupTimer.stop(); }
+
+    static QString MainTitle();
+    // Connect check mark and window commands after the line changed.
+    void UpdateCommandStates();
+
+private:
+    void RegisterModels();
+    void CreateBars();
+    void ConnectActions();
+    void OpenOrClose(WindowKind kind, std::uintptr_t first, std::uintptr_t second);
+    void OpenWindow(WindowKind kind, std::uint32_t portSlave);
+    void Activate(CChildFrame* frame);
+    void OnDriveRemoved(std::uint8_t slave);
+    // Hands a decoded notification to every window of the kinds that take it.
+    template <class Call>
+    void RelayTo(Relay relay, Call&& call);
+    bool RelayNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second);
+    void OnWatchdog();
+    void OnStartupTimer();
+    void UpdateTitle();
+    void CloseFrame(CChildFrame* frame);
+    CChildFrame* ActiveFrame() const;
+
+    std::unique_ptr<Ui::CMainFrame> ui;
+    CCommMaster& m_master;
+    static std::size_t Index(WindowKind kind) { return static_cast<std::size_t>(kind); }
+
+    std::array<std::deque<CChildFrame*>, kWindowKindCount> m_windows;
+    CMessageBar* m_messageBar = nullptr;
+    QLabel* m_readyLabel = nullptr;
+    QTimer m_startupTimer;
+    QTimer m_watchdog;
+    std::unique_ptr<CQtMainWindowLink> m_link;
+    CUpdateLauncher m_updateLauncher;
+    bool m_destroying = false;
+};
+
+} // namespace tavo

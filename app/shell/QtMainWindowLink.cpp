@@ -1,0 +1,126 @@
+#include "app/shell/QtMainWindowLink.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+namespace tavo {
+
+CQtMainWindowLink::CQtMainWindowLink(QWidget* window, Handler handler)
+    : m_window(window), m_handler(std::move(handler)), m_uiThread(std::this_thread::get_id())
+{
+}
+
+CQtMainWindowLink::~CQtMainWindowLink()
+{
+    Close();
+}
+
+void CQtMainWindowLink::Close()
+{
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_pending.clear();
+    m_served.notify_all();
+}
+
+std::size_t CQtMainWindowLink::PendingCallCount()
+{
+    std::lock_guard lock(m_mutex);
+    return m_pending.size();
+}
+
+void CQtMainWindowLink::Deliver(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)
+{
+    if (m_handler)
+        m_handler(code, first, second);
+}
+
+void CQtMainWindowLink::SendText(const std::string& text)
+{
+    // The sender's text stays alive until the call has returned.
+    const char* address = text.c_str();
+    auto call = [this, address] { Deliver(kNotifyMessageBarText, reinterpret_cast<std::uintptr_t>(address), 0); };
+    if (IsUiThread())
+        call();
+    else
+        RunOnUiThread(call);
+}
+
+void CQtMainWindowLink::SendNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)
+{
+    auto call = [this, code, first, second] { Deliver(code, first, second); };
+    if (IsUiThread())
+        call();
+    else
+        RunOnUiThread(call);
+}
+
+void CQtMainWindowLink::PostNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)
+{
+    QMetaObject::invokeMethod(
+        this, [this, code, first, second] { Deliver(code, first, second); }, Qt::QueuedConnection);
+}
+
+CommandErrorAnswer CQtMainWindowLink::AskCommandError(const XCommandErrorBox& box)
+{
+    if (IsUiThread())
+        return ShowErrorBox(box);
+    CommandErrorAnswer answer = CommandErrorAnswer::GiveUp;
+    RunOnUiThread([this, &box, &answer] { answer = ShowErrorBox(box); });
+    return answer;
+}
+
+CommandErrorAnswer CQtMainWindowLink::ShowErrorBox(const XCommandErrorBox& box)
+{
+    const bool retryable = box.buttons == ErrorBoxButtons::RetryCancel;
+    QMessageBox msg(QMessageBox::Warning, QString::fromStdString(box.caption), QString::fromStdString(box.text),
+                    retryable ? (QMessageBox::Retry | QMessageBox::Cancel) : QMessageBox::Ok, m_window);
+    msg.setObjectName(QStringLiteral("commandErrorBox"));
+    const int pressed = msg.exec();
+    return retryable && pressed == QMessageBox::Retry ? CommandErrorAnswer::Retry : CommandErrorAnswer::GiveUp;
+}
+
+bool CQtMainWindowLink::RunOnUiThread(std::function<void()> call)
+{
+    auto pending = std::make_shared<XPendingCall>();
+    pending->run = std::move(call);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return false;
+        m_pending.push_back(pending);
+    }
+    // Wakes the event loop; ServePendingCalls may get there first.
+    QMetaObject::invokeMethod(this, [this] { ServePendingCalls(); }, Qt::QueuedConnection);
+    std::unique_lock lock(m_mutex);
+    // A call already running uses the caller's data: wait for it even when
+    // the link is closing meanwhile.
+    m_served.wait(lock, [&] { return pending->done || (m_closed && !pending->started); });
+    return pending->done;
+}
+
+void CQtMainWindowLink::ServePendingCalls()
+{
+    // Only the UI thread runs them; anywhere else this would be the wait it
+    // is meant to break.
+    if (!IsUiThread())
+        return;
+    for (;;) {
+        std::shared_ptr<XPendingCall> next;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_pending.empty())
+                return;
+            next = m_pending.front();
+            m_pending.pop_front();
+            next->started = true;
+        }
+        next->run();
+        std::lock_guard lock(m_mutex);
+        next->done = true;
+        m_served.notify_all();
+    }
+}
+
+} // namespace tavo

@@ -1,0 +1,149 @@
+#include "app/shell/ViewBoardList.h"
+
+#include "app/shell/ConfigFolder.h"
+#include "app/shell/WindowKind.h"
+#include "app/widgets/FListCtrl.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "models/BoardInterface.h"
+#include "platform/Profile.h"
+#include "protocol/MainWindowLink.h"
+#include "ui_ViewBoardList.h"
+
+namespace tavo {
+
+namespace {
+enum Column { kColDevice = 0, kColType = 1, kColMotor = 2, kColInfo = 3 };
+constexpr std::uint32_t kMotorTextSize = 248;
+constexpr std::size_t kMotorNameChars = 256;
+
+// The decimal number in a row text after its word ("Port 3", "Slave 12").
+int NumberAfter(const QString& text, int skip)
+{
+    return ParseLeadingInt(text.mid(skip).trimmed().toStdString());
+}
+} // namespace
+
+CViewBoardList::CViewBoardList(QWidget* parent)
+    : CChildView(parent), ui(std::make_unique<Ui::CViewBoardList>()), m_master(CCommMaster::GetInstance())
+{
+    ui->setupUi(this);
+    CFListCtrl* list = ui->listBoards;
+    list->SetFullRowSelect(true);
+    list->SetGridLines(true);
+    list->InsertColumn(-1, tr("Device List"), 90);
+    list->InsertColumn(-1, tr("Type"), 150);
+    list->InsertColumn(-1, tr("Motor"), 60);
+    list->InsertColumn(-1, tr("Information"), 270);
+    list->SetTreeColumn(kColDevice);
+
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        if (!info.boardListButton)
+            continue;
+        const std::uint32_t notification = info.notification;
+        if (auto* button = findChild<QPushButton*>(QString::fromLatin1(info.boardListButton)))
+            connect(button, &QPushButton::clicked, this, [this, notification] { PostOpen(notification); });
+    }
+}
+
+CViewBoardList::~CViewBoardList() = default;
+
+CFListCtrl* CViewBoardList::List() const
+{
+    return ui->listBoards;
+}
+
+void CViewBoardList::OpenDrive(std::uint32_t)
+{
+    RefreshList();
+}
+
+void CViewBoardList::OnRefresh(std::uint8_t)
+{
+    RefreshList();
+}
+
+QString CViewBoardList::MotorName(int motorNo)
+{
+    const std::string file = ConfigFolder() + "MotorDefines.ini";
+    return QString::fromLocal8Bit(
+        ReadProfileString(file, "MOTOR_NUMBER", std::to_string(motorNo), "", kMotorNameChars).c_str());
+}
+
+void CViewBoardList::RefreshList()
+{
+    CFListCtrl* list = ui->listBoards;
+    list->DeleteRow(CFListCtrl::ROW_ROOT);
+    CCommPort* port = m_master.GetPortAt(0);
+    if (!port || port->GetDriveCount() == 0)
+        return;
+
+    // The row texts are read back by GetSelection: never translated.
+    const CFListCtrl::Handle portRow =
+        list->InsertRow(CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST, QStringLiteral("Port %1").arg(port->GetPortNo()));
+    list->SetCellText(portRow, kColInfo, tr("Baudrate : %1").arg(port->GetBaudrate()));
+
+    std::uint8_t slave = port->FirstSlave();
+    for (;;) {
+        const CFListCtrl::Handle row =
+            list->InsertRow(portRow, CFListCtrl::INSERT_LAST, QStringLiteral("Slave %1").arg(slave));
+        CBoardInterface* drive = port->GetDrive(slave);
+        if (!drive)
+            break;
+        list->SetCellText(row, kColType, QString::fromLocal8Bit(drive->GetModelName()));
+        list->SetCellText(row, kColInfo, tr("Ver : %1").arg(QString::fromLocal8Bit(drive->GetInfoText())));
+        list->SetCellText(row, kColMotor, QString());
+        // Straight to the port: a drive that does not answer only leaves the
+        // column empty.
+        std::uint8_t motorNo = 0;
+        char motorText[kMotorTextSize] = {};
+        if (port->DoCmdGetMotorInfo(slave, motorNo, motorText, sizeof motorText) == 0) {
+            const QString name = MotorName(motorNo);
+            list->SetCellText(row, kColMotor, name.isEmpty() ? QString::fromLocal8Bit(motorText) : name);
+        }
+        const std::uint8_t next = port->NextSlave(slave);
+        if (next == slave)
+            break;
+        slave = next;
+    }
+    list->SetCollapsed(list->GetNextRow(CFListCtrl::ROW_ROOT, 301), false);
+}
+
+std::int64_t CViewBoardList::GetSelection()
+{
+    CFListCtrl* list = ui->listBoards;
+    if (!m_master.GetPortAt(0))
+        return -1;
+    CFListCtrl::Handle row = list->GetSelectedRow();
+    if (row == CFListCtrl::ROW_NONE) {
+        if (list->GetRowCount() == 0)
+            return -1;
+        const CFListCtrl::Handle top = list->GetNextRow(CFListCtrl::ROW_ROOT, 311);
+        if (top == CFListCtrl::ROW_NONE)
+            return -1;
+        list->SelectRow(top, true);
+        row = top;
+    }
+    int port = 0;
+    int slave = 0;
+    const CFListCtrl::Handle firstChild = list->GetNextRow(row, 301);
+    if (firstChild != CFListCtrl::ROW_NONE) {
+        port = NumberAfter(list->GetCellText(row, kColDevice), 4);
+        slave = NumberAfter(list->GetCellText(firstChild, kColDevice), 5);
+    } else {
+        slave = NumberAfter(list->GetCellText(row, kColDevice), 5);
+        port = NumberAfter(list->GetCellText(list->GetNextRow(row, 307), kColDevice), 4);
+    }
+    return static_cast<std::int64_t>(port) + static_cast<std::int64_t>(slave) * 65536;
+}
+
+void CViewBoardList::PostOpen(std::uint32_t notification)
+{
+    const std::int64_t selection = GetSelection();
+    if (selection == -1)
+        return;
+    if (CMainWindowLink* link = GetMainWindowLink())
+        link->PostNotification(notification, 1, static_cast<std::uintptr_t>(selection));
+}
+
+} // namespace tavo

@@ -1,0 +1,47 @@
+#pragma once
+#include "app/shell/ChildView.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class CViewBoardList;
+}
+
+namespace tavo {
+
+class CCommMaster;
+class CFListCtrl;
+
+// The drives found on the open port, as a tree of the port and its drives,
+// with the buttons that open the windows of the selected drive.
+class CViewBoardList : public CChildView {
+    Q_OBJECT
+public:
+    explicit CViewBoardList(QWidget* parent = nullptr);
+    ~CViewBoardList() override;
+
+    QString ViewClass() const override { return QStringLiteral("CViewBoardList"); }
+    // The board list only refreshes its rows for an open request.
+    void OpenDrive(std::uint32_t portSlave) override;
+    void OnRefresh(std::uint8_t slave) override;
+
+    void RefreshList();
+    // Port number in the low 16 bits, slave number in the high 16 bits; -1
+    // when nothing can be addressed.
+    std::int64_t GetSelection();
+
+    CFListCtrl* List() const;
+
+    // MotorDefines.ini in the program's folder; empty when it names no motor
+    // of that number.
+    static QString MotorName(int motorNo);
+
+private:
+    void PostOpen(std::uint32_t notification);
+
+    std::unique_ptr<Ui::CViewBoardList> ui;
+    CCommMaster& m_master;
+};
+
+} // namespace tavo

@@ -1,0 +1,203 @@
+#include "app/views/DriveView.h"
+
+#include "app/shell/ViewVariants.h"
+#include "app/widgets/FormEnable.h"
+#include "app/widgets/SlaveSelector.h"
+#include "models/BoardInterface.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+
+#include <QAbstractButton>
+
+namespace tavo {
+
+CDriveView::CDriveView(WindowKind kind, QWidget* parent)
+    : CChildView(parent), m_master(CCommMaster::GetInstance()), m_kind(kind), m_loadWait(this)
+{
+    connect(&m_loadWait, &CParamLoadWait::Loaded, this, &CDriveView::Reload);
+}
+
+CDriveView::~CDriveView()
+{
+    DropDrive();
+}
+
+void CDriveView::UseKit(CSlaveSelector* selector, QAbstractButton* close)
+{
+    m_selector = selector;
+    m_close = close;
+    if (selector) {
+        connect(selector, &CSlaveSelector::SlaveChosen, this, &CDriveView::OnSlaveChosen);
+        connect(selector, &CSlaveSelector::PreviousClicked, this, [this] { StepSlave(false); });
+        connect(selector, &CSlaveSelector::NextClicked, this, [this] { StepSlave(true); });
+    }
+    if (close)
+        connect(close, &QAbstractButton::clicked, this, [this] { CloseFrame(); });
+    // Nothing is shown until a drive is attached.
+    EnableControls(false);
+}
+
+QString CDriveView::LoadProgressText() const
+{
+    return tr("Loading Parameters");
+}
+
+bool CDriveView::AcceptsModel(std::uint8_t modelCode) const
+{
+    return !KindInfo(m_kind).hasVariants || ViewClassFor(m_kind, modelCode) == ViewClass();
+}
+
+void CDriveView::OpenDrive(std::uint32_t portSlave)
+{
+    AttachDrive(PortOfPair(portSlave), SlaveOfPair(portSlave));
+}
+
+void CDriveView::AttachDrive(std::uint8_t portNo, std::uint8_t slave)
+{
+    CCommPort* port = m_master.FindPort(portNo);
+    CBoardInterface* drive = port ? port->GetDriveOrFirst(slave) : nullptr;
+    if (port && drive) {
+        if (!AcceptsModel(drive->GetModelCode())) {
+            // The frame replaces this view by the model's variant and attaches that.
+            PostViewSelect(MakePortSlave(portNo, slave), drive->GetModelCode());
+            return;
+        }
+        if (drive != m_drive) {
+            DropDrive();
+            m_port = port;
+            m_portNo = portNo;
+            m_drive = drive;
+            SetDriveIndication(true);
+        }
+        if (m_selector)
+            m_selector->ShowSlave(drive->GetSlaveNo());
+    }
+    // A port or drive that is not found leaves the previous one shown.
+    if (!m_port || !m_drive) {
+        EnableControls(false);
+        return;
+    }
+    if (!NeedsParameters() || m_drive->m_paramLoaded)
+        Reload();
+    else
+        StartParameterLoad();
+}
+
+bool CDriveView::CloseForSlave(std::uint8_t slave)
+{
+    if (m_drive && m_drive->GetSlaveNo() != slave)
+        return false;
+    // Let go first: the drive object is destroyed once this returns, even
+    // when the window stays open.
+    DetachDrive();
+    CloseFrame();
+    return true;
+}
+
+void CDriveView::DetachDrive()
+{
+    DropDrive();
+    EnableControls(false);
+}
+
+void CDriveView::DropDrive()
+{
+    m_loadWait.Stop();
+    SetDriveIndication(false);
+    m_drive = nullptr;
+    m_port = nullptr;
+}
+
+void CDriveView::SetDriveIndication(bool on)
+{
+    // The one place where windows tell a drive that they show it.
+    if (!m_drive || on == m_indicationRaised)
+        return;
+    m_indicationRaised = on;
+    if (const auto window = KindInfo(m_kind).indication; window && on)
+        m_drive->AttachWindow(*window);
+    else if (window)
+        m_drive->DetachWindow(*window);
+}
+
+void CDriveView::StartParameterLoad()
+{
+    // The status worker reads the parameters while the request is set.
+    m_drive->RequestLoad(DriveCache::Parameters);
+    m_loadWait.Start(m_drive, LoadProgressText());
+}
+
+void CDriveView::ReloadParametersFromDrive()
+{
+    if (!m_drive)
+        return;
+    m_drive->m_paramLoaded = false;
+    StartParameterLoad();
+}
+
+void CDriveView::Reload()
+{
+    if (!m_port || !m_drive || !m_port->IsOpen()) {
+        EnableControls(false);
+        return;
+    }
+    EnableControls(true);
+    CUpdating updating(*this);
+    ShowDrive();
+}
+
+void CDriveView::OnRefresh(std::uint8_t)
+{
+    // A load in progress reloads when it ends.
+    if (!IsLoading())
+        Reload();
+}
+
+void CDriveView::OnParameterChanged(std::uint8_t slave, std::uint32_t parameter)
+{
+    if (!m_drive || m_drive->GetSlaveNo() != slave || IsLoading())
+        return;
+    CUpdating updating(*this);
+    ShowParameter(parameter);
+}
+
+bool CDriveView::IsParameterValueValid(std::uint32_t parameter, std::int32_t value) const
+{
+    return m_drive && m_drive->IsParameterValueValid(parameter, value);
+}
+
+void CDriveView::SetParameter(std::uint32_t parameter, std::int32_t value)
+{
+    if (m_drive)
+        m_drive->SetParameter(parameter, value);
+}
+
+void CDriveView::EnableControls(bool enable)
+{
+    SetFormEnabled(this, enable, m_close);
+    if (!m_selector)
+        return;
+    if (!enable || !m_port || !m_drive) {
+        m_selector->SetStepEnabled(false, false);
+        return;
+    }
+    const std::uint8_t slave = m_drive->GetSlaveNo();
+    m_selector->SetStepEnabled(m_port->PrevSlave(slave) != slave, m_port->NextSlave(slave) != slave);
+}
+
+void CDriveView::OnSlaveChosen(std::uint8_t slave)
+{
+    if (!m_port || (m_drive && m_drive->GetSlaveNo() == slave))
+        return;
+    AttachDrive(m_portNo, slave);
+}
+
+void CDriveView::StepSlave(bool next)
+{
+    if (!m_port || !m_drive || !m_selector)
+        return;
+    const std::uint8_t slave = m_drive->GetSlaveNo();
+    m_selector->ChooseSlave(next ? m_port->NextSlave(slave) : m_port->PrevSlave(slave));
+}
+
+} // namespace tavo

@@ -1,0 +1,105 @@
+#pragma once
+#include "app/shell/ChildView.h"
+#include "app/shell/WindowKind.h"
+#include "app/views/ParamLoadWait.h"
+#include "app/widgets/ParameterTarget.h"
+
+#include <cstdint>
+
+class QAbstractButton;
+
+namespace tavo {
+
+class CBoardInterface;
+class CCommMaster;
+class CCommPort;
+class CSlaveSelector;
+
+// What every drive window has in common: the port and drive it shows, found
+// through the master; attaching with the model check of the variant kinds;
+// the drive's window-attached indication; dropping the drive when it goes;
+// the wait for the drive's parameters; the slave selector; enabling the form
+// around "Close"; and the updating guard that keeps shown values from being
+// written back. A drive window implements ShowDrive and, where it shows
+// parameters, ShowParameter.
+class CDriveView : public CChildView, public CParameterTarget {
+    Q_OBJECT
+public:
+    explicit CDriveView(WindowKind kind, QWidget* parent = nullptr);
+    ~CDriveView() override;
+
+    WindowKind Kind() const { return m_kind; }
+    CCommPort* Port() const { return m_port; }
+    CBoardInterface* Drive() const { return m_drive; }
+    std::uint8_t PortNo() const { return m_portNo; }
+    bool IsLoading() const { return m_loadWait.IsRunning(); }
+    CParamLoadWait& LoadWait() { return m_loadWait; }
+
+    // Calls of the main frame and the child frame.
+    void OpenDrive(std::uint32_t portSlave) override;
+    void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
+    bool CloseForSlave(std::uint8_t slave) override;
+    void DetachDrive() override;
+    void OnRefresh(std::uint8_t slave) override;
+    void OnParameterChanged(std::uint8_t slave, std::uint32_t parameter) override;
+
+    // The value edits write through these.
+    bool HasParameterTarget() const override { return m_drive != nullptr; }
+    bool IsParameterValueValid(std::uint32_t parameter, std::int32_t value) const override;
+    void SetParameter(std::uint32_t parameter, std::int32_t value) override;
+    bool IsUpdating() const override { return m_updating; }
+
+    // Re-reads the shown drive into the controls, or disables them when
+    // there is nothing to show.
+    void Reload();
+
+protected:
+    // Once the form is built: the selector (nullptr for none) and "Close".
+    void UseKit(CSlaveSelector* selector, QAbstractButton* close);
+    // Fills the controls from the drive's cache; runs with updating set, the
+    // controls enabled.
+    virtual void ShowDrive() = 0;
+    // One parameter changed on the shown drive; runs with updating set.
+    virtual void ShowParameter(std::uint32_t parameter) { (void)parameter; }
+    // Windows that show no parameters attach without waiting for them.
+    virtual bool NeedsParameters() const { return true; }
+    // Beside the read counter while the parameters load.
+    virtual QString LoadProgressText() const;
+    // Forgets the drive's parameters and has the worker read them again.
+    void ReloadParametersFromDrive();
+    void EnableControls(bool enable);
+    bool AcceptsModel(std::uint8_t modelCode) const;
+
+    // Set while the view writes the drive's values into its controls.
+    class CUpdating {
+    public:
+        explicit CUpdating(CDriveView& view) : m_view(view), m_was(view.m_updating) { view.m_updating = true; }
+        ~CUpdating() { m_view.m_updating = m_was; }
+        CUpdating(const CUpdating&) = delete;
+        CUpdating& operator=(const CUpdating&) = delete;
+
+    private:
+        CDriveView& m_view;
+        bool m_was;
+    };
+
+private:
+    void StartParameterLoad();
+    void DropDrive();
+    void SetDriveIndication(bool on);
+    void OnSlaveChosen(std::uint8_t slave);
+    void StepSlave(bool next);
+
+    CCommMaster& m_master;
+    const WindowKind m_kind;
+    std::uint8_t m_portNo = 0;
+    CCommPort* m_port = nullptr;
+    CBoardInterface* m_drive = nullptr;
+    bool m_indicationRaised = false;
+    bool m_updating = false;
+    CSlaveSelector* m_selector = nullptr;
+    QAbstractButton* m_close = nullptr;
+    CParamLoadWait m_loadWait;
+};
+
+} // namespace tavo

@@ -1,0 +1,278 @@
+// The drive-window kit on small test views over a simulated line: the value
+// edit's number rule as the drive sees it, the parameter-load wait, the
+// slave selector, the enable rule around "Close", the updating guard, and
+// the typed relays and drive removal through the main frame.
+#include "app/shell/ChildFrame.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/ProgressDlg.h"
+#include "app/shell/ViewRegistry.h"
+#include "app/views/DriveView.h"
+#include "app/widgets/ReadOut.h"
+#include "app/widgets/SlaveSelector.h"
+#include "app/widgets/ValueEdit.h"
+#include "models/BoardInterface.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "sim/SimLine.h"
+#include "support/PtyLine.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace tavo;
+
+namespace {
+
+constexpr unsigned kCom = 47;
+constexpr std::uint32_t kParam = 37; // "Brake Release Delay", 0~2000 on the SERVO models
+
+// A drive window in miniature: one value edit, a read-out and another
+// control besides the kit.
+class CKitView : public CDriveView {
+public:
+    explicit CKitView(WindowKind kind) : CDriveView(kind)
+    {
+        auto* layout = new QVBoxLayout(this);
+        selector = new CSlaveSelector(this);
+        edit = new CValueEdit(this);
+        edit->setObjectName(QStringLiteral("editValue"));
+        readOut = new CReadOut(this);
+        other = new QPushButton(QStringLiteral("Other"), this);
+        close = new QPushButton(QStringLiteral("Close"), this);
+        for (QWidget* w : std::initializer_list<QWidget*>{selector, edit, readOut, other, close})
+            layout->addWidget(w);
+        edit->Bind(this, kParam);
+        UseKit(selector, close);
+    }
+    QString ViewClass() const override { return QString::fromLatin1(KindInfo(Kind()).baseView); }
+
+    void ShowDrive() override
+    {
+        ++shows;
+        edit->ShowValue(Drive()->GetParameter(kParam));
+        readOut->setText(QString::number(Drive()->GetParameter(kParam)));
+    }
+    void ShowParameter(std::uint32_t parameter) override
+    {
+        shownParameters << parameter;
+        if (parameter == kParam)
+            edit->ShowValue(Drive()->GetParameter(kParam));
+    }
+
+    CSlaveSelector* selector;
+    CValueEdit* edit;
+    CReadOut* readOut;
+    QPushButton* other;
+    QPushButton* close;
+    int shows = 0;
+    QList<std::uint32_t> shownParameters;
+};
+
+} // namespace
+
+class DriveKitTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<sim::CSimLine> line;
+    CCommMaster& master = CCommMaster::GetInstance();
+
+    CCommPort* Port() { return master.FindPort(kCom); }
+    std::int32_t SimRam(std::uint8_t slave, std::uint32_t n)
+    {
+        std::int32_t value = 0;
+        line->WithDrive(slave, [&](sim::CSimDrive& d) { value = d.Params().Get(n); });
+        return value;
+    }
+    // The view attached to the slave, its parameters loaded.
+    std::unique_ptr<CKitView> AttachedView(std::uint8_t slave, WindowKind kind = WindowKind::ParamList)
+    {
+        auto view = std::make_unique<CKitView>(kind);
+        view->show();
+        view->OpenDrive(MakePortSlave(kCom, slave));
+        if (!QTest::qWaitFor([&] { return !view->IsLoading() && view->shows > 0; }, 20000))
+            return nullptr;
+        return view;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::UsePrivatePortsDir();
+        QVERIFY(master.LoadDefinitionTables());
+    }
+
+    void init()
+    {
+        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
+        for (std::uint8_t slave : {0, 3, 7})
+            QVERIFY(line->AddDrive(slave, 1));
+        QVERIFY(line->Start());
+        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+    }
+
+    void cleanup()
+    {
+        master.Disconnect(kCom);
+        line.reset();
+    }
+
+    void valueEditSendsEveryAcceptedPrefixAndNothingElse_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<bool>("redAtEnd");
+        QTest::newRow("in range") << "1500" << QList<int>{1, 15, 150, 1500} << false;
+        QTest::newRow("beyond the range") << "5000" << QList<int>{5, 50, 500} << true;
+        QTest::newRow("trailing letter") << "12a" << QList<int>{1, 12} << true;
+        QTest::newRow("lone minus") << "-" << QList<int>{} << true;
+        // 1e3 is a complete number whose integer part is 1, already on the drive.
+        QTest::newRow("exponent") << "1e3" << QList<int>{1} << false;
+    }
+
+    void valueEditSendsEveryAcceptedPrefixAndNothingElse()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, sent);
+        QFETCH(bool, redAtEnd);
+        auto view = AttachedView(3);
+        QVERIFY(view);
+        QCOMPARE(view->edit->text(), QString::number(SimRam(3, kParam)));
+        // Only the edit on the line from here.
+        Port()->StopWorker();
+        QList<int> reached;
+        const unsigned before = line->Counts().requests;
+        view->edit->setFocus();
+        view->edit->selectAll();
+        for (QChar c : typed) {
+            const unsigned requests = line->Counts().requests;
+            QTest::keyClicks(view->edit, QString(c));
+            if (line->Counts().requests != requests)
+                reached << SimRam(3, kParam);
+        }
+        QCOMPARE(reached, sent);
+        QCOMPARE(line->Counts().requests - before, unsigned(sent.size()));
+        QCOMPARE(view->edit->IsInvalid(), redAtEnd);
+        QCOMPARE(view->edit->palette().color(QPalette::Base) == QColor::fromRgb(CValueEdit::kInvalidColour),
+                 redAtEnd);
+    }
+
+    void shownValuesAreCheckedButNeverWrittenBack()
+    {
+        auto view = AttachedView(0);
+        QVERIFY(view);
+        Port()->StopWorker();
+        const unsigned before = line->Counts().requests;
+        // A value beyond the range in the cache: shown red, nothing sent.
+        view->edit->ShowValue(4000);
+        QVERIFY(view->edit->IsInvalid());
+        view->edit->ShowValue(300);
+        QVERIFY(!view->edit->IsInvalid());
+        view->Reload();
+        QCOMPARE(line->Counts().requests, before);
+    }
+
+    void theLoadWaitShowsItsProgressUntilTheWorkerIsDoneThenReloads()
+    {
+        QVERIFY(line->WithDrive(7, [](sim::CSimDrive& d) { d.Params().Set(kParam, 1234); }));
+        // Held back until the progress window shows.
+        Port()->StopWorker();
+        CKitView view(WindowKind::ParamList);
+        view.show();
+        view.OpenDrive(MakePortSlave(kCom, 7));
+        QVERIFY(view.IsLoading());
+        QVERIFY(Port()->GetDrive(7)->m_loadParamRequest);
+        QTRY_VERIFY(view.LoadWait().Progress() != nullptr);
+        QCOMPARE(view.LoadWait().Progress()->windowTitle(), QStringLiteral("Loading..."));
+        QCOMPARE(view.shows, 0);
+        QVERIFY(!view.edit->isEnabled());
+        Port()->StartWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.IsLoading(), 20000);
+        QVERIFY(view.LoadWait().Progress() == nullptr);
+        QCOMPARE(view.shows, 1);
+        QCOMPARE(view.edit->text(), QStringLiteral("1234"));
+        QCOMPARE(view.readOut->text(), QStringLiteral("1234"));
+        QVERIFY(view.edit->isEnabled());
+    }
+
+    void slaveSelectorStepsOverTheDrivesPresentAndCloseStaysEnabled()
+    {
+        auto view = AttachedView(3);
+        QVERIFY(view);
+        QCOMPARE(view->selector->Edit()->text(), QStringLiteral("3"));
+        QVERIFY(view->selector->PreviousButton()->isEnabled());
+        QVERIFY(view->selector->NextButton()->isEnabled());
+
+        QTest::mouseClick(view->selector->NextButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && view->Drive()->GetSlaveNo() == 7 && !view->IsLoading(), 20000);
+        QCOMPARE(view->selector->Edit()->text(), QStringLiteral("7"));
+        QVERIFY(view->selector->PreviousButton()->isEnabled());
+        QVERIFY(!view->selector->NextButton()->isEnabled());
+
+        // Typed: a number without a drive takes the first one.
+        view->selector->Edit()->setText(QStringLiteral("5"));
+        QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && view->Drive()->GetSlaveNo() == 0 && !view->IsLoading(), 20000);
+        QCOMPARE(view->selector->Edit()->text(), QStringLiteral("0"));
+        QVERIFY(!view->selector->PreviousButton()->isEnabled());
+        QVERIFY(view->selector->NextButton()->isEnabled());
+
+        // Without a drive: everything off but "Close".
+        view->DetachDrive();
+        for (QWidget* w : std::initializer_list<QWidget*>{view->edit, view->other, view->selector->Edit(),
+                                                          view->selector->PreviousButton(),
+                                                          view->selector->NextButton()})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(view->close->isEnabled());
+    }
+
+    void relaysReachDriveViewsOfTheirSlaveAndRemovalLetsGoOfTheDrive()
+    {
+        for (const char* name : {"CViewParamList", "CViewIOMonitor"}) {
+            const QString viewClass = QString::fromLatin1(name);
+            const WindowKind kind = viewClass == QLatin1String("CViewParamList") ? WindowKind::ParamList
+                                                                                 : WindowKind::IOMonitor;
+            RegisterViewClass(viewClass, [kind] { return new CKitView(kind); });
+        }
+        CMainFrame frame;
+        frame.StopStartupTimer();
+        frame.show();
+        frame.OnNotification(kNotifyWindowParamList, 1, MakePortSlave(kCom, 3));
+        frame.OnNotification(kNotifyWindowIOMonitor, 1, MakePortSlave(kCom, 3));
+        auto* list = static_cast<CKitView*>(frame.Window(WindowKind::ParamList)->View());
+        auto* monitor = static_cast<CKitView*>(frame.Window(WindowKind::IOMonitor)->View());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsLoading() && !monitor->IsLoading() && list->shows && monitor->shows, 20000);
+        CBoardInterface* drive = Port()->GetDrive(3);
+        QVERIFY(drive->m_ioWindowAttached);
+        // A progress window that closes gives the activation back to its
+        // owner: make the monitor the active child again.
+        frame.MdiArea()->setActiveSubWindow(frame.Window(WindowKind::IOMonitor));
+        QCOMPARE(qobject_cast<CChildFrame*>(frame.MdiArea()->activeSubWindow()), frame.Window(WindowKind::IOMonitor));
+
+        // Written elsewhere: the drive object announces it, the main frame
+        // hands it to the list but not to the active monitor.
+        QVERIFY(drive->SetParameter(kParam, 777));
+        QTRY_COMPARE(list->shownParameters, QList<std::uint32_t>{kParam});
+        QCOMPARE(list->edit->text(), QStringLiteral("777"));
+        // Handled in the same pass as the list's.
+        QVERIFY(monitor->shownParameters.isEmpty());
+        // Another slave's change is none of theirs.
+        frame.OnNotification(kNotifyParameterChanged, 0, kParam);
+        QCOMPARE(list->shownParameters.size(), 1);
+
+        // Drive 3 goes: both windows close and the drive no longer counts as shown.
+        frame.OnNotification(kNotifyDriveRemoved, 3, 0);
+        QVERIFY(frame.Window(WindowKind::ParamList) == nullptr);
+        QVERIFY(frame.Window(WindowKind::IOMonitor) == nullptr);
+        QVERIFY(!drive->m_ioWindowAttached);
+        UnregisterViewClass(QStringLiteral("CViewParamList"));
+        UnregisterViewClass(QStringLiteral("CViewIOMonitor"));
+    }
+};
+
+QTEST_MAIN(DriveKitTest)
+#include "drive_kit_test.moc"
