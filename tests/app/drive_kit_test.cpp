@@ -186,7 +186,7 @@ private slots:
         view.show();
         view.OpenDrive(MakePortSlave(kCom, 7));
         QVERIFY(view.IsLoading());
-        QVERIFY(Port()->GetDrive(7)->m_loadParamRequest);
+        QVERIFY(Port()->GetDrive(7)->IsLoadRequested(DriveCache::Parameters));
         QTRY_VERIFY(view.LoadWait().Progress() != nullptr);
         QCOMPARE(view.LoadWait().Progress()->windowTitle(), QStringLiteral("Loading..."));
         QCOMPARE(view.shows, 0);
@@ -247,7 +247,7 @@ private slots:
         auto* monitor = static_cast<CKitView*>(frame.Window(WindowKind::IOMonitor)->View());
         QTRY_VERIFY_WITH_TIMEOUT(!list->IsLoading() && !monitor->IsLoading() && list->shows && monitor->shows, 20000);
         CBoardInterface* drive = Port()->GetDrive(3);
-        QVERIFY(drive->m_ioWindowAttached);
+        QCOMPARE(drive->GetAttachedWindowCount(DriveWindow::IOMonitor), 1u);
         // A progress window that closes gives the activation back to its
         // owner: make the monitor the active child again.
         frame.MdiArea()->setActiveSubWindow(frame.Window(WindowKind::IOMonitor));
@@ -268,7 +268,7 @@ private slots:
         frame.OnNotification(kNotifyDriveRemoved, 3, 0);
         QVERIFY(frame.Window(WindowKind::ParamList) == nullptr);
         QVERIFY(frame.Window(WindowKind::IOMonitor) == nullptr);
-        QVERIFY(!drive->m_ioWindowAttached);
+        QCOMPARE(drive->GetAttachedWindowCount(DriveWindow::IOMonitor), 0u);
         UnregisterViewClass(QStringLiteral("CViewParamList"));
         UnregisterViewClass(QStringLiteral("CViewIOMonitor"));
     }
