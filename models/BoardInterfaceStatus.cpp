@@ -24,6 +24,8 @@ std::uint8_t CBoardInterface::UpdateStatus()
         LoadPosTable();
         m_loadTableRequest = false;
     }
+    if (IsLoadGivenUp())
+        return 0;
 
     const bool watched =
         m_ioWindowAttached || m_motionWindowAttached || m_posTableWindowAttached || m_repeatWindows > 0;

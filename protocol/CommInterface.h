@@ -109,6 +109,10 @@ public:
                                        std::uint8_t* bitmap /* kPosTableIsDataExSize */);
     std::uint8_t DoCmdPosTableStepState(std::uint8_t slave, std::uint8_t& state);
 
+    // Whether the port's status worker is asked to end: loads it runs give up
+    // between two exchanges.
+    virtual bool IsWorkerStopRequested() const { return false; }
+
 private:
     std::uint8_t GetInfoText(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& number,
                              char* text, std::uint32_t textSize);
