@@ -9,6 +9,8 @@
 #include "protocol/MainWindowLink.h"
 #include "ui_ViewBoardList.h"
 
+#include <cstring>
+
 namespace tavo {
 
 namespace {
@@ -101,7 +103,8 @@ void CViewBoardList::RefreshList()
         char motorText[kMotorTextSize] = {};
         if (port->DoCmdGetMotorInfo(slave, motorNo, motorText, sizeof motorText) == 0) {
             const QString name = MotorName(motorNo);
-            list->SetCellText(row, kColMotor, name.isEmpty() ? QString::fromLocal8Bit(motorText) : name);
+            const QString text = QString::fromLocal8Bit(motorText, static_cast<qsizetype>(strnlen(motorText, sizeof motorText)));
+            list->SetCellText(row, kColMotor, name.isEmpty() ? text : name);
         }
         const std::uint8_t next = port->NextSlave(slave);
         if (next == slave)

@@ -31,8 +31,9 @@ public:
     bool Open(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
 
-    // Information. `text` is cleared first and always ends with a zero byte
-    // (at most textSize - 1 characters are kept).
+    // Information. `text` is cleared first and receives at most
+    // min(textSize, 248) characters; it ends with a zero byte only when the
+    // text is shorter than the buffer.
     std::uint8_t DoCmdGetBoardInfo(std::uint8_t slave, std::uint8_t& modelNo, char* text,
                                    std::uint32_t textSize);
     std::uint8_t DoCmdGetMotorInfo(std::uint8_t slave, std::uint8_t& motorNo, char* text,
