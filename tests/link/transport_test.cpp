@@ -26,7 +26,14 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 constexpr unsigned kCom = 7;
-constexpr std::uint32_t kTimeout = 60;
+// An answer's deadline where the peer answers: it costs nothing when the
+// answer comes, and a loaded machine may hold the peer thread up for a while.
+constexpr std::uint32_t kTimeout = 2000;
+// Where the peer stays silent, the deadline passes in every attempt.
+constexpr std::uint32_t kSilentTimeout = 30;
+// Where attempts that get some bytes and attempts that get none are told
+// apart: the peer's bytes must come within it.
+constexpr std::uint32_t kPartialTimeout = 250;
 
 Bytes Response(std::uint8_t slave, std::uint8_t type, std::uint8_t status, Bytes data = {})
 {
@@ -225,17 +232,20 @@ TEST_F(Transport, ShortAndEmptyInformationAnswers)
 
 TEST_F(Transport, TimeoutsAreLoggedExceptInQuietMode)
 {
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/true), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/true, kSilentTimeout), DMC_TIMEOUT_ERROR);
+    ASSERT_TRUE(peer.WaitForRequests(3));
     EXPECT_EQ(peer.RequestCount(), 3u);
     EXPECT_EQ(Log(), "");
 
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false, kSilentTimeout), DMC_TIMEOUT_ERROR);
     EXPECT_EQ(Log(), "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n"
                      "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n"
                      "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n");
 
+    // The silent attempts' requests are all read before the peer starts answering.
+    ASSERT_TRUE(peer.WaitForRequests(6));
     peer.SetFallback([](const Bytes&) { return Bytes{0xAA, 0xCC, 0x01}; });
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false, kPartialTimeout), DMC_TIMEOUT_ERROR);
     EXPECT_EQ(Occurrences(Log(), "Recv Timeout [levl:2, Read:1]\r\nRecv_Buffer :\r\n\t0x01 \r\n"), 3u);
 }
 
@@ -247,7 +257,7 @@ TEST_F(Transport, RetryBudgetRestartsWhenTheKindOfFailureChanges)
     peer.Push(Bytes{});
     peer.Push(Response(1, 0x40, 0, {1, 1, 1, 1}));
     std::uint8_t data[4];
-    EXPECT_EQ(Send(1, 0x40, {}, data, 4, true), 0);
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4, true, kPartialTimeout), 0);
     EXPECT_EQ(peer.RequestCount(), 4u);
 }
 
@@ -255,7 +265,8 @@ TEST_F(Transport, AnExchangeOfEverChangingFailuresIsCapped)
 {
     int n = 0;
     peer.SetFallback([&](const Bytes&) { return (n++ % 2) ? Bytes{0x33} : Bytes{}; });
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, true, 20), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, true, kPartialTimeout), DMC_TIMEOUT_ERROR);
+    ASSERT_TRUE(peer.WaitForRequests(CRs232CB::kMaxAttemptsPerExchange));
     EXPECT_EQ(peer.RequestCount(), static_cast<std::size_t>(CRs232CB::kMaxAttemptsPerExchange));
 }
 
@@ -267,6 +278,9 @@ TEST_F(Transport, TimeoutCounterPerSlave)
     for (int i = 0; i < 90; ++i)
         Send(3, 0x40, {}, nullptr, 0, true, 2);
     EXPECT_EQ(port.GetTimeoutCount(3), 255) << "the counter stops at 255";
+    // Every one of them tried three times. A peer that lags behind would
+    // answer a stale request below and leave the current one for later.
+    ASSERT_TRUE(peer.WaitForRequests(3 + 90 * 3));
 
     // Any frame from the slave clears it, whatever its status.
     peer.SetFallback([](const Bytes& body) { return Response(body[0], body[1], 0x80); });
@@ -277,6 +291,7 @@ TEST_F(Transport, TimeoutCounterPerSlave)
     peer.SetFallback(nullptr);
     std::size_t before = peer.RequestCount();
     EXPECT_EQ(Send(16, 0x40, {}, nullptr, 0, true, 5), DMC_TIMEOUT_ERROR);
+    ASSERT_TRUE(peer.WaitForRequests(before + 3));
     EXPECT_EQ(peer.RequestCount() - before, 3u);
     EXPECT_EQ(peer.Requests().back()[0], 16);
     EXPECT_EQ(port.GetTimeoutCount(16), 0);
