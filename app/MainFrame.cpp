@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolButton>
@@ -42,6 +43,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     ui->setupUi(this);
     setWindowIcon(ProgramIcon());
     CreateBars();
+    // Disabled commands explain themselves in the menus as on the toolbar.
+    for (QMenu* menu : ui->menuBar->findChildren<QMenu*>())
+        menu->setToolTipsVisible(true);
     ConnectActions();
 
     m_link = std::make_unique<CQtMainWindowLink>(
@@ -207,9 +211,17 @@ void CMainFrame::UpdateCommandStates()
 {
     const bool connected = IsConnected();
     ui->actConnect->setChecked(connected);
-    for (QAction* action : {ui->actBoardList, ui->actParamList, ui->actAxisParam, ui->actIOMonitor,
-                            ui->actIOSetting, ui->actMotion, ui->actPosTable})
-        action->setEnabled(connected);
+    const std::pair<QAction*, WindowKind> commands[] = {
+        {ui->actBoardList, WindowKind::BoardList}, {ui->actParamList, WindowKind::ParamList},
+        {ui->actAxisParam, WindowKind::AxisParam}, {ui->actIOMonitor, WindowKind::IOMonitor},
+        {ui->actIOSetting, WindowKind::IOSetting}, {ui->actMotion, WindowKind::Motion},
+        {ui->actPosTable, WindowKind::PosTable},
+    };
+    for (const auto& [action, kind] : commands) {
+        const bool built = IsKindBuilt(kind);
+        action->setEnabled(connected && built);
+        action->setToolTip(built ? action->iconText() : KindNotBuiltToolTip());
+    }
 }
 
 void CMainFrame::UpdateTitle()

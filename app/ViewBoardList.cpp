@@ -1,6 +1,7 @@
 #include "app/ViewBoardList.h"
 
 #include "app/FListCtrl.h"
+#include "app/WindowKind.h"
 #include "models/BoardInterface.h"
 #include "app/ConfigFolder.h"
 #include "platform/Profile.h"
@@ -9,7 +10,10 @@
 #include "protocol/MainWindowLink.h"
 #include "ui_ViewBoardList.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
+#include <iterator>
 
 namespace tavo {
 
@@ -23,6 +27,26 @@ int NumberAfter(const QString& text, int skip)
 {
     return ParseLeadingInt(text.mid(skip).trimmed().toStdString());
 }
+
+// The widths the columns start with, and never go below.
+constexpr int kMinimumWidths[] = {90, 150, 60, 270};
+
+// "Slave 2" before "Slave 10": texts that differ only in a trailing number
+// are ordered by that number, others as text.
+int CompareRows(const CFListRows& rows, CFListRows::Handle a, CFListRows::Handle b, int column)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(.*\\D)(\\d+)$"));
+    const QString left = rows.GetCellText(a, column);
+    const QString right = rows.GetCellText(b, column);
+    const QRegularExpressionMatch l = numbered.match(left);
+    const QRegularExpressionMatch r = numbered.match(right);
+    if (l.hasMatch() && r.hasMatch() && l.captured(1).compare(r.captured(1), Qt::CaseInsensitive) == 0) {
+        const qulonglong x = l.captured(2).toULongLong();
+        const qulonglong y = r.captured(2).toULongLong();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return left.compare(right, Qt::CaseInsensitive);
+}
 } // namespace
 
 CViewBoardList::CViewBoardList(QWidget* parent)
@@ -32,11 +56,12 @@ CViewBoardList::CViewBoardList(QWidget* parent)
     CFListCtrl* list = ui->listBoards;
     list->SetFullRowSelect(true);
     list->SetGridLines(true);
-    list->InsertColumn(-1, tr("Device List"), 90);
-    list->InsertColumn(-1, tr("Type"), 150);
-    list->InsertColumn(-1, tr("Motor"), 60);
-    list->InsertColumn(-1, tr("Information"), 270);
+    list->InsertColumn(-1, tr("Device List"), kMinimumWidths[kColDevice]);
+    list->InsertColumn(-1, tr("Type"), kMinimumWidths[kColType]);
+    list->InsertColumn(-1, tr("Motor"), kMinimumWidths[kColMotor]);
+    list->InsertColumn(-1, tr("Information"), kMinimumWidths[kColInfo]);
     list->SetTreeColumn(kColDevice);
+    list->SetRowCompareFunc(CompareRows);
 
     const std::pair<QPushButton*, std::uint32_t> buttons[] = {
         {ui->btnParamList, kNotifyWindowParamList}, {ui->btnAxisParam, kNotifyWindowAxisParam},
@@ -47,6 +72,10 @@ CViewBoardList::CViewBoardList(QWidget* parent)
     for (const auto& [button, code] : buttons) {
         const std::uint32_t notification = code;
         connect(button, &QPushButton::clicked, this, [this, notification] { PostOpen(notification); });
+        if (std::optional<WindowKind> kind = KindOfNotification(code); kind && !IsKindBuilt(*kind)) {
+            button->setEnabled(false);
+            button->setToolTip(KindNotBuiltToolTip());
+        }
     }
 }
 
@@ -112,6 +141,18 @@ void CViewBoardList::RefreshList()
         slave = next;
     }
     list->SetCollapsed(list->GetNextRow(CFListCtrl::ROW_ROOT, 301), false);
+    FitColumns();
+}
+
+void CViewBoardList::FitColumns()
+{
+    for (int column = 0; column < static_cast<int>(std::size(kMinimumWidths)); ++column)
+        ui->listBoards->FitColumnToContent(column, kMinimumWidths[column]);
+}
+
+int CViewBoardList::MinimumColumnWidth(int column)
+{
+    return column >= 0 && column < static_cast<int>(std::size(kMinimumWidths)) ? kMinimumWidths[column] : 0;
 }
 
 std::int64_t CViewBoardList::GetSelection()

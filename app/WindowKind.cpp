@@ -1,7 +1,9 @@
 #include "app/WindowKind.h"
 
+#include "app/ViewRegistry.h"
 #include "protocol/MainWindowLink.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace tavo {
@@ -65,6 +67,16 @@ std::optional<WindowKind> KindOfCommand(int command)
         if (info.command != 0 && info.command == command)
             return info.kind;
     return std::nullopt;
+}
+
+bool IsKindBuilt(WindowKind kind)
+{
+    return IsViewClassRegistered(QString::fromLatin1(KindInfo(kind).baseView));
+}
+
+QString KindNotBuiltToolTip()
+{
+    return QCoreApplication::translate("tavo::CWindowKind", "This window is not available yet.");
 }
 
 QString ViewClassFor(WindowKind kind, std::uint8_t modelCode)

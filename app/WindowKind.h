@@ -29,6 +29,11 @@ const XWindowKindInfo& KindInfo(WindowKind kind);
 std::optional<WindowKind> KindOfNotification(std::uint32_t code);
 std::optional<WindowKind> KindOfCommand(int command);
 
+// Whether windows of that kind can be opened in this build: its view class is known.
+bool IsKindBuilt(WindowKind kind);
+// Tooltip of the commands that would open a kind that is not built.
+QString KindNotBuiltToolTip();
+
 // The view class that serves a drive of that model code in a window of that
 // kind: the motion test and axis parameter windows have a variant per model,
 // the others one view for all.

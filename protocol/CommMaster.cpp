@@ -108,7 +108,8 @@ void CCommMaster::ScanSlave(CCommPort& port, std::uint8_t slave)
     port.AddDrive(slave, info, *definitions);
 }
 
-int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate)
+int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate,
+                         const std::function<void(std::uint8_t slave)>& beforeSlave)
 {
     {
         std::lock_guard lock(m_scanMessageLock);
@@ -121,8 +122,11 @@ int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate)
         return ConnectPortFailed;
     port->SetLogEnable(m_logEnable);
     port->SetLogFolder(m_logFolder);
-    for (std::uint8_t slave = 0; slave < CCommPort::kMaxDrives; ++slave)
+    for (std::uint8_t slave = 0; slave < CCommPort::kMaxDrives; ++slave) {
+        if (beforeSlave)
+            beforeSlave(slave);
         ScanSlave(*port, slave);
+    }
     if (port->GetDriveCount() == 0)
         return ConnectNoDrive; // the port closes as it goes
     std::lock_guard lock(m_masterLock);

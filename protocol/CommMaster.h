@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,7 +31,9 @@ public:
     CCommMaster(const CCommMaster&) = delete;
     CCommMaster& operator=(const CCommMaster&) = delete;
 
-    int Connect(std::uint8_t portNo, std::uint32_t baudrate);
+    // `beforeSlave`, when given, is called before each slave number is probed.
+    int Connect(std::uint8_t portNo, std::uint32_t baudrate,
+                const std::function<void(std::uint8_t slave)>& beforeSlave = {});
     void Disconnect(std::uint8_t portNo);
     CCommPort* FindPort(std::uint8_t portNo) const;
     bool IsPortOpen(std::uint8_t portNo) const;
