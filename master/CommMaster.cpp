@@ -108,9 +108,10 @@ void CCommMaster::ScanSlave(CCommPort& port, std::uint8_t slave)
     port.AddDrive(slave, info, *definitions);
 }
 
-int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate)
+int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate,
+                         const std::function<void(std::uint8_t slave)>& beforeSlave)
 {
-    return ConnectScanning(portNo, baudrate, 0, CCommPort::kMaxDrives - 1);
+    return ConnectScanning(portNo, baudrate, 0, CCommPort::kMaxDrives - 1, beforeSlave);
 }
 
 int CCommMaster::ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t slave)
@@ -119,7 +120,7 @@ int CCommMaster::ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::
 }
 
 int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t firstSlave,
-                                 std::uint8_t lastSlave)
+                                 std::uint8_t lastSlave, const std::function<void(std::uint8_t slave)>& beforeSlave)
 {
     {
         std::lock_guard lock(m_scanMessageLock);
@@ -132,8 +133,11 @@ int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, st
         return ConnectPortFailed;
     port->SetLogEnable(m_logEnable);
     port->SetLogFolder(m_logFolder);
-    for (unsigned slave = firstSlave; slave <= lastSlave && slave < CCommPort::kMaxDrives; ++slave)
+    for (unsigned slave = firstSlave; slave <= lastSlave && slave < CCommPort::kMaxDrives; ++slave) {
+        if (beforeSlave)
+            beforeSlave(static_cast<std::uint8_t>(slave));
         ScanSlave(*port, static_cast<std::uint8_t>(slave));
+    }
     if (port->GetDriveCount() == 0)
         return ConnectNoDrive; // the port closes as it goes
     std::lock_guard lock(m_masterLock);

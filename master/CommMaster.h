@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,7 +31,9 @@ public:
     CCommMaster(const CCommMaster&) = delete;
     CCommMaster& operator=(const CCommMaster&) = delete;
 
-    int Connect(std::uint8_t portNo, std::uint32_t baudrate);
+    // `beforeSlave`, when given, is called before each slave number is probed.
+    int Connect(std::uint8_t portNo, std::uint32_t baudrate,
+                const std::function<void(std::uint8_t slave)>& beforeSlave = {});
     // The same, asking only `slave` instead of scanning the whole line.
     int ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t slave);
     void Disconnect(std::uint8_t portNo);
@@ -50,7 +53,7 @@ private:
     void AddScanMessage(const std::string& message);
     void ScanSlave(CCommPort& port, std::uint8_t slave);
     int ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t firstSlave,
-                        std::uint8_t lastSlave);
+                        std::uint8_t lastSlave, const std::function<void(std::uint8_t slave)>& beforeSlave = {});
 
     mutable std::mutex m_masterLock;
     std::array<std::atomic<CCommPort*>, kMaxPorts> m_ports{};

@@ -127,6 +127,7 @@ void CCommPort::StartWorker()
         m_worker.join(); // an earlier worker that ended on its own
     m_stopEvent.Reset();
     m_workerEnded.Reset();
+    m_stopRequested = false;
     m_workerRunning = true;
     std::lock_guard lock(m_portLock);
     m_worker = std::thread([this] { WorkerMain(); });
@@ -157,6 +158,7 @@ void CCommPort::StopWorker()
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     bool lateLogged = false;
+    m_stopRequested = true;
     m_stopEvent.Set();
     while (!m_workerEnded.Wait(10)) {
         m_stopEvent.Set();
@@ -169,6 +171,7 @@ void CCommPort::StopWorker()
     }
     m_worker.join();
     m_stopEvent.Reset();
+    m_stopRequested = false;
     m_workerRunning = false;
     m_workerId = {};
 }
@@ -185,7 +188,7 @@ void CCommPort::RemoveWithNotifications(std::uint8_t slave)
 
 void CCommPort::PollDrives()
 {
-    for (std::uint8_t slave = 0; slave < kMaxDrives && IsOpen(); ++slave) {
+    for (std::uint8_t slave = 0; slave < kMaxDrives && IsOpen() && !m_stopRequested; ++slave) {
         CBoardInterface* drive = m_drives[slave].load();
         if (!drive)
             continue;

@@ -41,6 +41,7 @@ public:
     void StartWorker();
     void StopWorker();
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
+    bool IsWorkerStopRequested() const override { return m_stopRequested.load(); }
     void PollDrives();
 
     // Scan checks.
@@ -58,6 +59,7 @@ private:
     std::atomic<std::uint8_t> m_driveCount{0};
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};
+    std::atomic<bool> m_stopRequested{false};
     std::thread::id m_workerId;
     CEvent m_stopEvent{false, false};
     CEvent m_workerEnded{true, false};

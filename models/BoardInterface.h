@@ -103,6 +103,8 @@ public:
     void SetWorkerThreadId(std::thread::id id) { m_workerThreadId.store(id); }
     std::thread::id GetWorkerThreadId() const { return m_workerThreadId.load(); }
     bool IsOnWorkerThread() const { return std::this_thread::get_id() == m_workerThreadId.load(); }
+    // A load on the worker thread ends early, unfinished, once the worker is asked to stop.
+    bool IsLoadGivenUp() const { return IsOnWorkerThread() && m_comm.IsWorkerStopRequested(); }
 
     // Parameters.
     virtual bool CheckHighSpeed(std::int32_t value) const { return IsParameterValueValid(param::MoveSpeed, value); }

@@ -22,6 +22,10 @@ bool CBoardInterface::LoadIOAssignSide(bool outputs)
         std::uint32_t mask = 0;
         std::uint8_t level = 0;
         std::uint8_t lastCode = 0;
+        if (IsLoadGivenUp()) {
+            m_ioMapLoaded = false;
+            return false;
+        }
         const bool ok = RunQuiet("DRV_GetIOAssignMap", [&] {
             lastCode = m_comm.DRV_GetIOAssignMap(m_slave, static_cast<std::uint8_t>(index), mask, level);
             return lastCode;

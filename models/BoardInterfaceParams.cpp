@@ -23,7 +23,7 @@ bool CBoardInterface::LoadAllParameters()
     const std::uint32_t count = GetParameterCount();
     for (std::uint32_t p = 0; p < count && p < m_paramCacheSize; ++p) {
         std::int32_t value = 0;
-        const bool ok = RunQuiet("DRV_GetParameter", [&] {
+        const bool ok = !IsLoadGivenUp() && RunQuiet("DRV_GetParameter", [&] {
             return m_comm.DRV_GetParameter(m_slave, static_cast<std::uint8_t>(p), value);
         });
         if (!ok) {

@@ -41,7 +41,7 @@ bool CBoardInterface::LoadPosTableByBlocks()
     const std::uint32_t count = m_itemCount;
     for (std::uint32_t block = 0; block * kPosTableBlockItems < count; ++block) {
         std::uint8_t bitmap[kPosTableIsDataExSize] = {};
-        const bool ok = RunQuiet("DoCmdPosTableIsDataEx",
+        const bool ok = !IsLoadGivenUp() && RunQuiet("DoCmdPosTableIsDataEx",
                                  [&] { return m_comm.DoCmdPosTableIsDataEx(m_slave, block, bitmap); });
         if (!ok) {
             m_tableLoaded = false;
@@ -51,7 +51,7 @@ bool CBoardInterface::LoadPosTableByBlocks()
         const std::uint32_t end = std::min(first + kPosTableBlockItems, count);
         for (std::uint32_t item = first; item < end; ++item) {
             if (IsItemMarked(bitmap, kPosTableIsDataExSize, item - first)) {
-                if (!ReadPosItemRetrying(item)) {
+                if (IsLoadGivenUp() || !ReadPosItemRetrying(item)) {
                     m_tableLoaded = false;
                     return false;
                 }
@@ -73,7 +73,7 @@ bool CBoardInterface::LoadPosTableByBitmap()
         // The bitmap covers items 0 to 255; later items are always read.
         if (item < kPosTableIsDataSize * 8 && !IsItemMarked(bitmap, kPosTableIsDataSize, item)) {
             m_posTable[item].MarkEmpty();
-        } else if (!ReadPosItemRetrying(item)) {
+        } else if (IsLoadGivenUp() || !ReadPosItemRetrying(item)) {
             m_tableLoaded = false;
             return false;
         }

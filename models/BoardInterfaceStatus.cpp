@@ -25,6 +25,8 @@ std::uint8_t CBoardInterface::UpdateStatus()
         LoadPosTable();
         m_loadTableRequest = false;
     }
+    if (IsLoadGivenUp())
+        return 0;
 
     if (!IsWatched() || IsLoadPending()) {
         if (++m_keepAliveCount > kQuietUpdates) {

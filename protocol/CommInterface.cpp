@@ -32,10 +32,10 @@ std::uint8_t CCommInterface::GetInfoText(std::uint8_t slave, std::uint8_t frameT
     if (code != 0)
         return code;
     number = answer[0];
-    // The last byte of the caller's buffer is kept for the terminator, so a
-    // text that fills the buffer cannot run past it.
+    // A text that fills the buffer is kept whole and left unterminated:
+    // readers bound it by the buffer size.
     if (text && textSize > 0)
-        std::memcpy(text, answer + 1, std::min(want, textSize - 1));
+        std::memcpy(text, answer + 1, want);
     return code;
 }
 

@@ -31,8 +31,9 @@ public:
     bool Open(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
 
-    // Information. `text` is cleared first and always ends with a zero byte
-    // (at most textSize - 1 characters are kept).
+    // Information. `text` is cleared first and receives at most
+    // min(textSize, 248) characters; it ends with a zero byte only when the
+    // text is shorter than the buffer.
     std::uint8_t DoCmdGetBoardInfo(std::uint8_t slave, std::uint8_t& modelNo, char* text,
                                    std::uint32_t textSize);
     std::uint8_t DoCmdGetMotorInfo(std::uint8_t slave, std::uint8_t& motorNo, char* text,
@@ -108,6 +109,10 @@ public:
     std::uint8_t DoCmdPosTableIsDataEx(std::uint8_t slave, std::uint32_t block,
                                        std::uint8_t* bitmap /* kPosTableIsDataExSize */);
     std::uint8_t DoCmdPosTableStepState(std::uint8_t slave, std::uint8_t& state);
+
+    // Whether the port's status worker is asked to end: loads it runs give up
+    // between two exchanges.
+    virtual bool IsWorkerStopRequested() const { return false; }
 
 private:
     std::uint8_t GetInfoText(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& number,

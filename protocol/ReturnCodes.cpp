@@ -98,7 +98,10 @@ const char* GetReturnCodeText(std::uint8_t code)
 XCommandErrorBox MakeCommandErrorBox(const std::string& command, std::uint8_t code)
 {
     XCommandErrorBox box;
+    box.command = command;
     box.code = code;
+    box.kind = IsFailedCode(code) ? ErrorBoxKind::Failed : IsRejectedCode(code) ? ErrorBoxKind::Rejected
+                                                                                : ErrorBoxKind::Other;
     box.caption = CaptionFor(code);
     const char* name = GetReturnCodeName(code);
     if (IsFailedCode(code) || IsRejectedCode(code)) {

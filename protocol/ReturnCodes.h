@@ -30,10 +30,17 @@ const char* GetReturnCodeText(std::uint8_t code);
 // exclamation icon; Retry/Cancel only where sending again can help.
 enum class ErrorBoxButtons { Ok, RetryCancel };
 
+// Which of the box texts applies: the command failed on the way, the drive
+// rejected it, or a code without a name came back.
+enum class ErrorBoxKind { Failed, Rejected, Other };
+
 struct XCommandErrorBox {
     std::string caption;
     std::string text;
     ErrorBoxButtons buttons = ErrorBoxButtons::Ok;
+    // What the texts are made of, for a window that shows them in the user's language.
+    ErrorBoxKind kind = ErrorBoxKind::Other;
+    std::string command;
     std::uint8_t code = 0; // the return code the box reports
 };
 

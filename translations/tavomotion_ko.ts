@@ -1,22 +1,22 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
-  <context>
+<context>
     <name>CAboutDlg</name>
     <message>
-      <source>About Tavo-MOTION Vima-Q GUI</source>
-      <translation>Tavo-MOTION Vima-Q GUI 정보</translation>
+        <source>About Tavo-MOTION Vima-Q GUI</source>
+        <translation>Tavo-MOTION Vima-Q GUI 정보</translation>
     </message>
     <message>
-      <source>Vima-Q GUI Version : </source>
-      <translation>Vima-Q GUI 버전 : </translation>
+        <source>Vima-Q GUI Version : </source>
+        <translation>Vima-Q GUI 버전 : </translation>
     </message>
     <message>
-      <source>Supported firmware version :</source>
-      <translation>지원 펌웨어 버전 :</translation>
+        <source>Supported firmware version :</source>
+        <translation>지원 펌웨어 버전 :</translation>
     </message>
     <message>
-      <source>1) Tavo-SERVO Vima-Q-ST : V06 ~
+        <source>1) Tavo-SERVO Vima-Q-ST : V06 ~
 2) Tavo-SERVO Vima-Q-ALL : V06 ~
 3) Tavo-SERVO Vima-Q-ALL ABS : V06 ~
 4) Tavo-SERVO Vima-Q-MINI : V06 ~
@@ -24,7 +24,7 @@
 6) Tavo-STEP Vima-Q-ALL : V06 ~
 7) Tavo-STEP Vima-Q-MINI : V06 ~
 8) Tavo-Relaxis : V06 ~</source>
-      <translation>1) Tavo-SERVO Vima-Q-ST : V06 ~
+        <translation>1) Tavo-SERVO Vima-Q-ST : V06 ~
 2) Tavo-SERVO Vima-Q-ALL : V06 ~
 3) Tavo-SERVO Vima-Q-ALL ABS : V06 ~
 4) Tavo-SERVO Vima-Q-MINI : V06 ~
@@ -34,390 +34,531 @@
 8) Tavo-Relaxis : V06 ~</translation>
     </message>
     <message>
-      <source>OK</source>
-      <translation>확인</translation>
+        <source>OK</source>
+        <translation>확인</translation>
     </message>
-    <message>
-      <source>Vima-Q GUI Version : %1 (rev.%2)</source>
-      <translation>Vima-Q GUI 버전 : %1 (rev.%2)</translation>
-    </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>CChildFrame</name>
     <message>
-      <source>Board List</source>
-      <translation>보드 목록</translation>
+        <source>Board List</source>
+        <translation>보드 목록</translation>
     </message>
     <message>
-      <source>Parameter List</source>
-      <translation>파라미터 목록</translation>
+        <source>Parameter List</source>
+        <translation>파라미터 목록</translation>
     </message>
     <message>
-      <source>Axis Parameter</source>
-      <translation>축 파라미터</translation>
+        <source>Axis Parameter</source>
+        <translation>축 파라미터</translation>
     </message>
     <message>
-      <source>Motion Test</source>
-      <translation>모션 테스트</translation>
+        <source>Motion Test</source>
+        <translation>모션 테스트</translation>
     </message>
     <message>
-      <source>Repeat Test</source>
-      <translation>반복 테스트</translation>
+        <source>Repeat Test</source>
+        <translation>반복 테스트</translation>
     </message>
     <message>
-      <source>I/O Monitoring</source>
-      <translation>I/O 모니터링</translation>
+        <source>I/O Monitoring</source>
+        <translation>I/O 모니터링</translation>
     </message>
     <message>
-      <source>I/O Setting</source>
-      <translation>I/O 설정</translation>
+        <source>I/O Setting</source>
+        <translation>I/O 설정</translation>
     </message>
     <message>
-      <source>Position Table</source>
-      <translation>위치 테이블</translation>
+        <source>Position Table</source>
+        <translation>위치 테이블</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>CDlgConnect</name>
     <message>
-      <source>Connect to Tavo-MOTION VimaQ</source>
-      <translation>Tavo-MOTION VimaQ에 연결</translation>
+        <source>Connect to Tavo-MOTION VimaQ</source>
+        <translation>Tavo-MOTION VimaQ에 연결</translation>
     </message>
     <message>
-      <source>Communication Port</source>
-      <translation>통신 포트</translation>
+        <source>Communication Port</source>
+        <translation>통신 포트</translation>
     </message>
     <message>
-      <source>Port No.</source>
-      <translation>포트 번호</translation>
+        <source>Port No.</source>
+        <translation>포트 번호</translation>
     </message>
     <message>
-      <source>Baudrate</source>
-      <translation>통신 속도</translation>
+        <source>Baudrate</source>
+        <translation>통신 속도</translation>
     </message>
     <message>
-      <source>Connect</source>
-      <translation>연결</translation>
+        <source>Connect</source>
+        <translation>연결</translation>
     </message>
     <message>
-      <source>For Windows 2k, XP</source>
-      <translation>Windows 2k, XP용</translation>
+        <source>For Windows 2k, XP</source>
+        <translation>Windows 2k, XP용</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>Tavo-MOTION Vima-Q GUI Program</source>
+        <translation>Tavo-MOTION Vima-Q GUI 프로그램</translation>
     </message>
     <message>
-      <source>File Ver. %1 (rev.%2)</source>
-      <translation>파일 버전 %1 (rev.%2)</translation>
+        <source>&amp;File</source>
+        <translation>파일(&amp;F)</translation>
     </message>
     <message>
-      <source>Error</source>
-      <translation>오류</translation>
+        <source>&amp;View</source>
+        <translation>보기(&amp;V)</translation>
     </message>
     <message>
-      <source>Connection failed.
+        <source>&amp;Help</source>
+        <translation>도움말(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>도구 모음</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>연결(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>연결</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>끝내기(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>끝내기</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>도구 모음(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>상태 표시줄(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Status Bar</source>
+        <translation>상태 표시줄</translation>
+    </message>
+    <message>
+        <source>&amp;Command Bar</source>
+        <translation>명령 표시줄(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Show or hide the command bar</source>
+        <translation>명령 표시줄을 표시하거나 숨깁니다</translation>
+    </message>
+    <message>
+        <source>Toggle CommandBar</source>
+        <translation>명령 표시줄 전환</translation>
+    </message>
+    <message>
+        <source>&amp;About Vima-Q GUI...</source>
+        <translation>Vima-Q GUI 정보(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>About Vima-Q GUI...</source>
+        <translation>Vima-Q GUI 정보...</translation>
+    </message>
+    <message>
+        <source>Check for Update</source>
+        <translation>업데이트 확인</translation>
+    </message>
+    <message>
+        <source>Board List</source>
+        <translation>보드 목록</translation>
+    </message>
+    <message>
+        <source>Show the Board List windows.</source>
+        <translation>보드 목록 창을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>Show Board List</source>
+        <translation>보드 목록 보기</translation>
+    </message>
+    <message>
+        <source>Parameter List</source>
+        <translation>파라미터 목록</translation>
+    </message>
+    <message>
+        <source>Show the Parameter List window.</source>
+        <translation>파라미터 목록 창을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>Show Parameter List</source>
+        <translation>파라미터 목록 보기</translation>
+    </message>
+    <message>
+        <source>Axis Parameter</source>
+        <translation>축 파라미터</translation>
+    </message>
+    <message>
+        <source>Show the Axis Parameter window.</source>
+        <translation>축 파라미터 창을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>Show Axis Parameter</source>
+        <translation>축 파라미터 보기</translation>
+    </message>
+    <message>
+        <source>I/O Monitor</source>
+        <translation>I/O 모니터</translation>
+    </message>
+    <message>
+        <source>Show the I/O Monitor window.</source>
+        <translation>I/O 모니터 창을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>Show I/O Monitor</source>
+        <translation>I/O 모니터 보기</translation>
+    </message>
+    <message>
+        <source>I/O Setting</source>
+        <translation>I/O 설정</translation>
+    </message>
+    <message>
+        <source>Show the I/O Setting window.</source>
+        <translation>I/O 설정 창을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>Show I/O Setting</source>
+        <translation>I/O 설정 보기</translation>
+    </message>
+    <message>
+        <source>Motion Test</source>
+        <translation>모션 테스트</translation>
+    </message>
+    <message>
+        <source>Show the Motion Test window.</source>
+        <translation>모션 테스트 창을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>Show Motion Test</source>
+        <translation>모션 테스트 보기</translation>
+    </message>
+    <message>
+        <source>Position Table</source>
+        <translation>위치 테이블</translation>
+    </message>
+    <message>
+        <source>Show the Position Table window.</source>
+        <translation>위치 테이블 창을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>Show Position Table</source>
+        <translation>위치 테이블 보기</translation>
+    </message>
+</context>
+<context>
+    <name>CMessageBar</name>
+    <message>
+        <source>Command Message</source>
+        <translation>명령 메시지</translation>
+    </message>
+</context>
+<context>
+    <name>CProgressDlg</name>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>CViewBoardList</name>
+    <message>
+        <source>Controller List</source>
+        <translation>컨트롤러 목록</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>파라미터</translation>
+    </message>
+    <message>
+        <source>Parameter List</source>
+        <translation>파라미터 목록</translation>
+    </message>
+    <message>
+        <source>Axis Parameter</source>
+        <translation>축 파라미터</translation>
+    </message>
+    <message>
+        <source>I/O</source>
+        <translation>입출력</translation>
+    </message>
+    <message>
+        <source>I/O Monitor</source>
+        <translation>I/O 모니터</translation>
+    </message>
+    <message>
+        <source>I/O Setting</source>
+        <translation>I/O 설정</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>모션</translation>
+    </message>
+    <message>
+        <source>Motion Test</source>
+        <translation>모션 테스트</translation>
+    </message>
+    <message>
+        <source>Repeat Test</source>
+        <translation>반복 테스트</translation>
+    </message>
+    <message>
+        <source>Position Table</source>
+        <translation>위치 테이블</translation>
+    </message>
+</context>
+<context>
+    <name>tavo::CAboutDlg</name>
+    <message>
+        <source>Vima-Q GUI Version : %1 (rev.%2)</source>
+        <translation>Vima-Q GUI 버전 : %1 (rev.%2)</translation>
+    </message>
+</context>
+<context>
+    <name>tavo::CCommandErrorTexts</name>
+    <message>
+        <source>Communication Error</source>
+        <translation>통신 오류</translation>
+    </message>
+    <message>
+        <source>Command Execution Failure</source>
+        <translation>명령 실행 실패</translation>
+    </message>
+    <message>
+        <source>Wrong Command</source>
+        <translation>잘못된 명령</translation>
+    </message>
+    <message>
+        <source>Unknown Error</source>
+        <translation>알 수 없는 오류</translation>
+    </message>
+    <message>
+        <source>Wrong port number is inputted.</source>
+        <translation>잘못된 포트 번호가 입력되었습니다.</translation>
+    </message>
+    <message>
+        <source>Wrong slave number is inputted.</source>
+        <translation>잘못된 슬레이브 번호가 입력되었습니다.</translation>
+    </message>
+    <message>
+        <source>The relevant drive is disconnected.</source>
+        <translation>해당 드라이브의 연결이 끊어졌습니다.</translation>
+    </message>
+    <message>
+        <source>Response delay occurs.</source>
+        <translation>응답 지연이 발생했습니다.</translation>
+    </message>
+    <message>
+        <source>The packet which received from drive is corrupted.</source>
+        <translation>드라이브로부터 받은 패킷이 손상되었습니다.</translation>
+    </message>
+    <message>
+        <source>Received packet is incorrect one.</source>
+        <translation>받은 패킷이 올바르지 않습니다.</translation>
+    </message>
+    <message>
+        <source>An error occurs while the motor accesses to the position table.</source>
+        <translation>모터가 위치 테이블에 접근하는 중 오류가 발생했습니다.</translation>
+    </message>
+    <message>
+        <source>The drive cannot recognize the command.</source>
+        <translation>드라이브가 명령을 인식할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Input data is out of the range.</source>
+        <translation>입력 데이터가 범위를 벗어났습니다.</translation>
+    </message>
+    <message>
+        <source>Running command failure. Refer to communication function manual.</source>
+        <translation>명령 실행에 실패했습니다. 통신 함수 설명서를 참고하십시오.</translation>
+    </message>
+    <message>
+        <source>An alarm has occurred.</source>
+        <translation>알람이 발생했습니다.</translation>
+    </message>
+    <message>
+        <source>The Motor is under Emergency Stop.</source>
+        <translation>모터가 비상 정지 상태입니다.</translation>
+    </message>
+    <message>
+        <source>The Servo-On signal is assigned at external input.</source>
+        <translation>서보 온 신호가 외부 입력에 할당되어 있습니다.</translation>
+    </message>
+    <message>
+        <source>An error is occured while checking CRC of the packet which drive received.</source>
+        <translation>드라이브가 받은 패킷의 CRC를 검사하는 중 오류가 발생했습니다.</translation>
+    </message>
+    <message>
+        <source>The command is failed.
+
+   Command : %1
+
+   Return code : %2 [0x%3]</source>
+        <translation>명령이 실패했습니다.
+
+   명령 : %1
+
+   반환 코드 : %2 [0x%3]</translation>
+    </message>
+    <message>
+        <source>The command returned an error.
+
+   Command : %1
+
+   Return code : %2 [0x%3]</source>
+        <translation>명령이 오류를 반환했습니다.
+
+   명령 : %1
+
+   반환 코드 : %2 [0x%3]</translation>
+    </message>
+    <message>
+        <source>The command returned an error.
+
+   Command : %1
+
+   Return code : [0x%2]</source>
+        <translation>명령이 오류를 반환했습니다.
+
+   명령 : %1
+
+   반환 코드 : [0x%2]</translation>
+    </message>
+</context>
+<context>
+    <name>tavo::CDlgConnect</name>
+    <message>
+        <source>File Ver. %1 (rev.%2)</source>
+        <translation>파일 버전 %1 (rev.%2)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>오류</translation>
+    </message>
+    <message>
+        <source>Connection failed.
 Communication Converter was NOT found.</source>
-      <translation>연결에 실패했습니다.
+        <translation>연결에 실패했습니다.
 통신 변환기를 찾을 수 없습니다.</translation>
     </message>
     <message>
-      <source>No drive of Tavo-MOTION Vima-Q product was found.</source>
-      <translation>Tavo-MOTION Vima-Q 제품의 드라이브를 찾을 수 없습니다.</translation>
+        <source>No drive of Tavo-MOTION Vima-Q product was found.</source>
+        <translation>Tavo-MOTION Vima-Q 제품의 드라이브를 찾을 수 없습니다.</translation>
     </message>
-  </context>
-  <context>
-    <name>CMainFrame</name>
     <message>
-      <source>Tavo-MOTION Vima-Q GUI Program</source>
-      <translation>Tavo-MOTION Vima-Q GUI 프로그램</translation>
+        <source>Scanning slave %1/%2…</source>
+        <translation>슬레이브 검색 중 %1/%2…</translation>
     </message>
+</context>
+<context>
+    <name>tavo::CMainFrame</name>
     <message>
-      <source>&amp;File</source>
-      <translation>파일(&amp;F)</translation>
+        <source>Tavo-MOTION Vima-Q GUI Program</source>
+        <translation>Tavo-MOTION Vima-Q GUI 프로그램</translation>
     </message>
     <message>
-      <source>&amp;View</source>
-      <translation>보기(&amp;V)</translation>
+        <source>Ready</source>
+        <translation>준비</translation>
     </message>
     <message>
-      <source>&amp;Help</source>
-      <translation>도움말(&amp;H)</translation>
+        <source>CAP</source>
+        <translation>CAP</translation>
     </message>
     <message>
-      <source>Toolbar</source>
-      <translation>도구 모음</translation>
+        <source>NUM</source>
+        <translation>NUM</translation>
     </message>
     <message>
-      <source>&amp;Connect</source>
-      <translation>연결(&amp;C)</translation>
+        <source>SCRL</source>
+        <translation>SCRL</translation>
     </message>
     <message>
-      <source>Connect</source>
-      <translation>연결</translation>
+        <source>Error</source>
+        <translation>오류</translation>
     </message>
     <message>
-      <source>E&amp;xit</source>
-      <translation>끝내기(&amp;X)</translation>
+        <source>Serial communication was disconnected.</source>
+        <translation>시리얼 통신 연결이 끊어졌습니다.</translation>
     </message>
+</context>
+<context>
+    <name>tavo::CProgressDlg</name>
     <message>
-      <source>Exit</source>
-      <translation>끝내기</translation>
+        <source>Loading...</source>
+        <translation>읽는 중...</translation>
     </message>
     <message>
-      <source>&amp;Toolbar</source>
-      <translation>도구 모음(&amp;T)</translation>
+        <source>Loading I/O Mapping Data..</source>
+        <translation>I/O 매핑 데이터를 읽는 중..</translation>
     </message>
     <message>
-      <source>&amp;Status Bar</source>
-      <translation>상태 표시줄(&amp;S)</translation>
+        <source>Loading Parameters..</source>
+        <translation>파라미터를 읽는 중..</translation>
     </message>
     <message>
-      <source>Status Bar</source>
-      <translation>상태 표시줄</translation>
+        <source>Loading Position Table Data..</source>
+        <translation>위치 테이블 데이터를 읽는 중..</translation>
     </message>
+</context>
+<context>
+    <name>tavo::CViewBoardList</name>
     <message>
-      <source>&amp;Command Bar</source>
-      <translation>명령 표시줄(&amp;C)</translation>
+        <source>Device List</source>
+        <translation>장치 목록</translation>
     </message>
     <message>
-      <source>Show or hide the command bar</source>
-      <translation>명령 표시줄을 표시하거나 숨깁니다</translation>
+        <source>Type</source>
+        <translation>형식</translation>
     </message>
     <message>
-      <source>Toggle CommandBar</source>
-      <translation>명령 표시줄 전환</translation>
+        <source>Motor</source>
+        <translation>모터</translation>
     </message>
     <message>
-      <source>&amp;About Vima-Q GUI...</source>
-      <translation>Vima-Q GUI 정보(&amp;A)...</translation>
+        <source>Information</source>
+        <translation>정보</translation>
     </message>
     <message>
-      <source>About Vima-Q GUI...</source>
-      <translation>Vima-Q GUI 정보...</translation>
+        <source>Baudrate : %1</source>
+        <translation>통신 속도 : %1</translation>
     </message>
     <message>
-      <source>Check for Update</source>
-      <translation>업데이트 확인</translation>
+        <source>Ver : %1</source>
+        <translation>버전 : %1</translation>
     </message>
+</context>
+<context>
+    <name>tavo::CWindowKind</name>
     <message>
-      <source>Board List</source>
-      <translation>보드 목록</translation>
+        <source>This window is not available yet.</source>
+        <translation>이 창은 아직 사용할 수 없습니다.</translation>
     </message>
-    <message>
-      <source>Show the Board List windows.</source>
-      <translation>보드 목록 창을 표시합니다.</translation>
-    </message>
-    <message>
-      <source>Show Board List</source>
-      <translation>보드 목록 보기</translation>
-    </message>
-    <message>
-      <source>Parameter List</source>
-      <translation>파라미터 목록</translation>
-    </message>
-    <message>
-      <source>Show the Parameter List window.</source>
-      <translation>파라미터 목록 창을 표시합니다.</translation>
-    </message>
-    <message>
-      <source>Show Parameter List</source>
-      <translation>파라미터 목록 보기</translation>
-    </message>
-    <message>
-      <source>Axis Parameter</source>
-      <translation>축 파라미터</translation>
-    </message>
-    <message>
-      <source>Show the Axis Parameter window.</source>
-      <translation>축 파라미터 창을 표시합니다.</translation>
-    </message>
-    <message>
-      <source>Show Axis Parameter</source>
-      <translation>축 파라미터 보기</translation>
-    </message>
-    <message>
-      <source>I/O Monitor</source>
-      <translation>I/O 모니터</translation>
-    </message>
-    <message>
-      <source>Show the I/O Monitor window.</source>
-      <translation>I/O 모니터 창을 표시합니다.</translation>
-    </message>
-    <message>
-      <source>Show I/O Monitor</source>
-      <translation>I/O 모니터 보기</translation>
-    </message>
-    <message>
-      <source>I/O Setting</source>
-      <translation>I/O 설정</translation>
-    </message>
-    <message>
-      <source>Show the I/O Setting window.</source>
-      <translation>I/O 설정 창을 표시합니다.</translation>
-    </message>
-    <message>
-      <source>Show I/O Setting</source>
-      <translation>I/O 설정 보기</translation>
-    </message>
-    <message>
-      <source>Motion Test</source>
-      <translation>모션 테스트</translation>
-    </message>
-    <message>
-      <source>Show the Motion Test window.</source>
-      <translation>모션 테스트 창을 표시합니다.</translation>
-    </message>
-    <message>
-      <source>Show Motion Test</source>
-      <translation>모션 테스트 보기</translation>
-    </message>
-    <message>
-      <source>Position Table</source>
-      <translation>위치 테이블</translation>
-    </message>
-    <message>
-      <source>Show the Position Table window.</source>
-      <translation>위치 테이블 창을 표시합니다.</translation>
-    </message>
-    <message>
-      <source>Show Position Table</source>
-      <translation>위치 테이블 보기</translation>
-    </message>
-    <message>
-      <source>Ready</source>
-      <translation>준비</translation>
-    </message>
-    <message>
-      <source>CAP</source>
-      <translation>CAP</translation>
-    </message>
-    <message>
-      <source>NUM</source>
-      <translation>NUM</translation>
-    </message>
-    <message>
-      <source>SCRL</source>
-      <translation>SCRL</translation>
-    </message>
-    <message>
-      <source>Error</source>
-      <translation>오류</translation>
-    </message>
-    <message>
-      <source>Serial communication was disconnected.</source>
-      <translation>시리얼 통신 연결이 끊어졌습니다.</translation>
-    </message>
-  </context>
-  <context>
-    <name>CMessageBar</name>
-    <message>
-      <source>Command Message</source>
-      <translation>명령 메시지</translation>
-    </message>
-  </context>
-  <context>
-    <name>CProgressDlg</name>
-    <message>
-      <source>Cancel</source>
-      <translation>취소</translation>
-    </message>
-    <message>
-      <source>Loading...</source>
-      <translation>읽는 중...</translation>
-    </message>
-    <message>
-      <source>Loading I/O Mapping Data..</source>
-      <translation>I/O 매핑 데이터를 읽는 중..</translation>
-    </message>
-    <message>
-      <source>Loading Parameters..</source>
-      <translation>파라미터를 읽는 중..</translation>
-    </message>
-    <message>
-      <source>Loading Position Table Data..</source>
-      <translation>위치 테이블 데이터를 읽는 중..</translation>
-    </message>
-  </context>
-  <context>
-    <name>CViewBoardList</name>
-    <message>
-      <source>Controller List</source>
-      <translation>컨트롤러 목록</translation>
-    </message>
-    <message>
-      <source>Parameter</source>
-      <translation>파라미터</translation>
-    </message>
-    <message>
-      <source>Parameter List</source>
-      <translation>파라미터 목록</translation>
-    </message>
-    <message>
-      <source>Axis Parameter</source>
-      <translation>축 파라미터</translation>
-    </message>
-    <message>
-      <source>I/O</source>
-      <translation>입출력</translation>
-    </message>
-    <message>
-      <source>I/O Monitor</source>
-      <translation>I/O 모니터</translation>
-    </message>
-    <message>
-      <source>I/O Setting</source>
-      <translation>I/O 설정</translation>
-    </message>
-    <message>
-      <source>Motion</source>
-      <translation>모션</translation>
-    </message>
-    <message>
-      <source>Motion Test</source>
-      <translation>모션 테스트</translation>
-    </message>
-    <message>
-      <source>Repeat Test</source>
-      <translation>반복 테스트</translation>
-    </message>
-    <message>
-      <source>Position Table</source>
-      <translation>위치 테이블</translation>
-    </message>
-    <message>
-      <source>Device List</source>
-      <translation>장치 목록</translation>
-    </message>
-    <message>
-      <source>Type</source>
-      <translation>형식</translation>
-    </message>
-    <message>
-      <source>Motor</source>
-      <translation>모터</translation>
-    </message>
-    <message>
-      <source>Information</source>
-      <translation>정보</translation>
-    </message>
-    <message>
-      <source>Baudrate : %1</source>
-      <translation>통신 속도 : %1</translation>
-    </message>
-    <message>
-      <source>Ver : %1</source>
-      <translation>버전 : %1</translation>
-    </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>tavo::CSlaveSelector</name>
     <message>
-      <source>Slave No</source>
-      <translation>슬레이브 번호</translation>
+        <source>Slave No</source>
+        <translation>슬레이브 번호</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>tavo::CDriveView</name>
     <message>
-      <source>Loading Parameters</source>
-      <translation>파라미터 읽는 중</translation>
+        <source>Loading Parameters</source>
+        <translation>파라미터 읽는 중</translation>
     </message>
-  </context>
+</context>
 </TS>

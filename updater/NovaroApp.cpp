@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QTimer>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
 
@@ -48,9 +49,14 @@ int CNovaroApp::Run()
     QApplication app(qtArgc, qtArgv);
 
     QTranslator translator;
+    QTranslator toolkit; // the toolkit's own buttons in the same language
     if (translator.load(QLocale::system(), QStringLiteral("novaro"), QStringLiteral("_"),
-                        QStringLiteral(":/i18n")))
+                        QStringLiteral(":/i18n"))) {
+        if (toolkit.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&toolkit);
         QApplication::installTranslator(&translator);
+    }
 
     CNovaroDlg dlg(m_args);
     if (m_args.screenshotPath.empty()) {

@@ -5,6 +5,8 @@
 #include "platform/ProgramFolder.h"
 #include "ui_AboutDlg.h"
 
+#include <QLayout>
+
 namespace tavo {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::CAboutDlg>())
@@ -15,6 +17,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     const QString line = VersionLine(QString::fromStdString(ProgramPath()));
     if (!line.isEmpty())
         ui->labelVersion->setText(line);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 CAboutDlg::~CAboutDlg() = default;

@@ -10,6 +10,8 @@
 #include "platform/ProgramFolder.h"
 #include "ui_DlgConnect.h"
 
+#include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -45,6 +47,9 @@ CDlgConnect::CDlgConnect(QWidget* parent)
     LoadSettings();
 
     connect(ui->btnConnect, &QPushButton::clicked, this, &CDlgConnect::OnConnect);
+    // Room for the scan's progress line from the start, so nothing moves.
+    ui->labelScan->setMinimumHeight(ui->labelScan->fontMetrics().height());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_refreshTimer.setInterval(kPortRefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &CDlgConnect::RefreshPorts);
     m_refreshTimer.start();
@@ -98,6 +103,17 @@ void CDlgConnect::RefreshPorts()
     FillPortList();
 }
 
+void CDlgConnect::ShowScanProgress(const QString& text)
+{
+    ui->labelScan->setText(text);
+    ui->labelScan->repaint();
+}
+
+QString CDlgConnect::ScanProgressText() const
+{
+    return ui->labelScan->text();
+}
+
 void CDlgConnect::OnConnect()
 {
     ui->btnConnect->setEnabled(false);
@@ -121,7 +137,18 @@ void CDlgConnect::OnConnect()
     WriteProfileString(path, kSection, kPortKey, std::to_string(port));
     WriteProfileString(path, kSection, kBaudKey, std::to_string(baud));
 
-    const int result = m_master.Connect(static_cast<std::uint8_t>(port), static_cast<std::uint32_t>(baud));
+    // The scan holds this thread for a few seconds: show that it works. Only
+    // the dialog is repainted between slaves; no input is taken meanwhile.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui->btnConnect->repaint();
+    const int result = m_master.Connect(static_cast<std::uint8_t>(port), static_cast<std::uint32_t>(baud),
+                                        [this](std::uint8_t slave) {
+                                            ShowScanProgress(tr("Scanning slave %1/%2…")
+                                                                 .arg(slave + 1)
+                                                                 .arg(CCommPort::kMaxDrives));
+                                        });
+    ShowScanProgress(QString());
+    QApplication::restoreOverrideCursor();
     const QString scanMessage = QString::fromLocal8Bit(m_master.GetScanMessage().c_str());
     const QString error = tr("Error");
     switch (result) {

@@ -34,8 +34,11 @@ public:
     void RefreshPorts();
     // The Connect button's work; the dialog is accepted on success.
     void OnConnect();
+    // The scan's progress line ("Scanning slave n/16…"); empty outside a scan.
+    QString ScanProgressText() const;
 
 private:
+    void ShowScanProgress(const QString& text);
     void FillPortList();
     void LoadSettings();
 

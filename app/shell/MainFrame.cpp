@@ -7,6 +7,7 @@
 #include "app/shell/MessageBar.h"
 #include "app/shell/QtMainWindowLink.h"
 #include "app/shell/ViewClasses.h"
+#include "app/shell/ViewRegistry.h"
 #include "app/widgets/AppIcons.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolButton>
@@ -91,6 +93,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     ui->setupUi(this);
     setWindowIcon(ProgramIcon());
     CreateBars();
+    // Disabled commands explain themselves in the menus as on the toolbar.
+    for (QMenu* menu : ui->menuBar->findChildren<QMenu*>())
+        menu->setToolTipsVisible(true);
     ConnectActions();
 
     m_link = std::make_unique<CQtMainWindowLink>(
@@ -239,9 +244,17 @@ void CMainFrame::UpdateCommandStates()
 {
     const bool connected = IsConnected();
     ui->actConnect->setChecked(connected);
-    for (const XWindowKindInfo& info : WindowKinds())
-        if (QAction* action = KindAction(info.kind))
-            action->setEnabled(connected);
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        QAction* action = KindAction(info.kind);
+        if (!action)
+            continue;
+        // Keep the form's own tooltip to give back once the kind is built.
+        if (!action->property("builtToolTip").isValid())
+            action->setProperty("builtToolTip", action->toolTip());
+        const bool built = IsKindBuilt(info.kind);
+        action->setEnabled(connected && built);
+        action->setToolTip(built ? action->property("builtToolTip").toString() : KindNotBuiltToolTip());
+    }
 }
 
 void CMainFrame::UpdateTitle()

@@ -1,5 +1,7 @@
 #include "app/shell/QtMainWindowLink.h"
 
+#include "app/CommandErrorTexts.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -74,7 +76,7 @@ CommandErrorAnswer CQtMainWindowLink::AskCommandError(const XCommandErrorBox& bo
 CommandErrorAnswer CQtMainWindowLink::ShowErrorBox(const XCommandErrorBox& box)
 {
     const bool retryable = box.buttons == ErrorBoxButtons::RetryCancel;
-    QMessageBox msg(QMessageBox::Warning, QString::fromStdString(box.caption), QString::fromStdString(box.text),
+    QMessageBox msg(QMessageBox::Warning, CCommandErrorTexts::Caption(box), CCommandErrorTexts::Text(box),
                     retryable ? (QMessageBox::Retry | QMessageBox::Cancel) : QMessageBox::Ok, m_window);
     msg.setObjectName(QStringLiteral("commandErrorBox"));
     const int pressed = msg.exec();

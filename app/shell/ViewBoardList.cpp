@@ -5,10 +5,16 @@
 #include "app/widgets/FListCtrl.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "app/shell/ViewRegistry.h"
 #include "models/BoardInterface.h"
 #include "platform/Profile.h"
 #include "protocol/MainWindowLink.h"
 #include "ui_ViewBoardList.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+#include <iterator>
 
 namespace tavo {
 
@@ -22,6 +28,26 @@ int NumberAfter(const QString& text, int skip)
 {
     return ParseLeadingInt(text.mid(skip).trimmed().toStdString());
 }
+
+// The widths the columns start with, and never go below.
+constexpr int kMinimumWidths[] = {90, 150, 60, 270};
+
+// "Slave 2" before "Slave 10": texts that differ only in a trailing number
+// are ordered by that number, others as text.
+int CompareRows(const CFListRows& rows, CFListRows::Handle a, CFListRows::Handle b, int column)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(.*\\D)(\\d+)$"));
+    const QString left = rows.GetCellText(a, column);
+    const QString right = rows.GetCellText(b, column);
+    const QRegularExpressionMatch l = numbered.match(left);
+    const QRegularExpressionMatch r = numbered.match(right);
+    if (l.hasMatch() && r.hasMatch() && l.captured(1).compare(r.captured(1), Qt::CaseInsensitive) == 0) {
+        const qulonglong x = l.captured(2).toULongLong();
+        const qulonglong y = r.captured(2).toULongLong();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return left.compare(right, Qt::CaseInsensitive);
+}
 } // namespace
 
 CViewBoardList::CViewBoardList(QWidget* parent)
@@ -31,18 +57,25 @@ CViewBoardList::CViewBoardList(QWidget* parent)
     CFListCtrl* list = ui->listBoards;
     list->SetFullRowSelect(true);
     list->SetGridLines(true);
-    list->InsertColumn(-1, tr("Device List"), 90);
-    list->InsertColumn(-1, tr("Type"), 150);
-    list->InsertColumn(-1, tr("Motor"), 60);
-    list->InsertColumn(-1, tr("Information"), 270);
+    list->InsertColumn(-1, tr("Device List"), kMinimumWidths[kColDevice]);
+    list->InsertColumn(-1, tr("Type"), kMinimumWidths[kColType]);
+    list->InsertColumn(-1, tr("Motor"), kMinimumWidths[kColMotor]);
+    list->InsertColumn(-1, tr("Information"), kMinimumWidths[kColInfo]);
     list->SetTreeColumn(kColDevice);
+    list->SetRowCompareFunc(CompareRows);
 
     for (const XWindowKindInfo& info : WindowKinds()) {
         if (!info.boardListButton)
             continue;
         const std::uint32_t notification = info.notification;
-        if (auto* button = findChild<QPushButton*>(QString::fromLatin1(info.boardListButton)))
-            connect(button, &QPushButton::clicked, this, [this, notification] { PostOpen(notification); });
+        auto* button = findChild<QPushButton*>(QString::fromLatin1(info.boardListButton));
+        if (!button)
+            continue;
+        connect(button, &QPushButton::clicked, this, [this, notification] { PostOpen(notification); });
+        if (!IsKindBuilt(info.kind)) {
+            button->setEnabled(false);
+            button->setToolTip(KindNotBuiltToolTip());
+        }
     }
 }
 
@@ -99,7 +132,8 @@ void CViewBoardList::RefreshList()
         char motorText[kMotorTextSize] = {};
         if (port->DoCmdGetMotorInfo(slave, motorNo, motorText, sizeof motorText) == 0) {
             const QString name = MotorName(motorNo);
-            list->SetCellText(row, kColMotor, name.isEmpty() ? QString::fromLocal8Bit(motorText) : name);
+            const QString text = QString::fromLocal8Bit(motorText, static_cast<qsizetype>(strnlen(motorText, sizeof motorText)));
+            list->SetCellText(row, kColMotor, name.isEmpty() ? text : name);
         }
         const std::uint8_t next = port->NextSlave(slave);
         if (next == slave)
@@ -107,6 +141,18 @@ void CViewBoardList::RefreshList()
         slave = next;
     }
     list->SetCollapsed(list->GetNextRow(CFListCtrl::ROW_ROOT, 301), false);
+    FitColumns();
+}
+
+void CViewBoardList::FitColumns()
+{
+    for (int column = 0; column < static_cast<int>(std::size(kMinimumWidths)); ++column)
+        ui->listBoards->FitColumnToContent(column, kMinimumWidths[column]);
+}
+
+int CViewBoardList::MinimumColumnWidth(int column)
+{
+    return column >= 0 && column < static_cast<int>(std::size(kMinimumWidths)) ? kMinimumWidths[column] : 0;
 }
 
 std::int64_t CViewBoardList::GetSelection()

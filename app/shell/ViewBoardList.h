@@ -32,6 +32,9 @@ public:
     std::int64_t GetSelection();
 
     CFListCtrl* List() const;
+    // Every column as wide as its widest text, and at least its starting width.
+    void FitColumns();
+    static int MinimumColumnWidth(int column);
 
     // MotorDefines.ini in the program's folder; empty when it names no motor
     // of that number.

@@ -2,6 +2,7 @@
 
 #include "protocol/MainWindowLink.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace tavo {
@@ -162,6 +163,11 @@ std::optional<WindowKind> KindOfCommand(int command)
         if (info.command != 0 && info.command == command)
             return info.kind;
     return std::nullopt;
+}
+
+QString KindNotBuiltToolTip()
+{
+    return QCoreApplication::translate("tavo::CWindowKind", "This window is not available yet.");
 }
 
 } // namespace tavo

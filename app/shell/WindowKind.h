@@ -2,6 +2,8 @@
 #include "app/widgets/AppIcons.h"
 #include "models/BoardInterface.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -57,6 +59,8 @@ std::span<const XWindowKindInfo> WindowKinds();
 const XWindowKindInfo& KindInfo(WindowKind kind);
 std::optional<WindowKind> KindOfNotification(std::uint32_t code);
 std::optional<WindowKind> KindOfCommand(int command);
+// Tooltip of the commands that would open a kind that is not built.
+QString KindNotBuiltToolTip();
 
 // Port number in the low 16 bits, slave number in the high 16 bits.
 inline std::uint32_t MakePortSlave(std::uint8_t port, std::uint8_t slave)

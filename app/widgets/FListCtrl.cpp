@@ -130,6 +130,26 @@ void CFListCtrl::SizeColumnToContent(int column)
         SetColumnWidth(column, std::max(width, MIN_COLUMN_WIDTH));
 }
 
+void CFListCtrl::FitColumnToContent(int column, int minimum)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return;
+    SetColumnWidth(column, std::max(m_rows.ContentWidth(column, Metrics()), minimum));
+}
+
+QString CFListCtrl::Elided(const QString& text, int width) const
+{
+    return fontMetrics().elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
+
+QString CFListCtrl::GetShownText(Handle row, int column) const
+{
+    if (!m_rows.GetRow(row) || column < 0 || column >= GetColumnCount())
+        return {};
+    const int width = m_header->sectionSize(column) - m_rows.CellIndent(row, column, Metrics()) - 2 * kTextMargin;
+    return Elided(GetCellText(row, column), width);
+}
+
 void CFListCtrl::AutoSize()
 {
     if (!m_headerVisible && GetColumnCount() == 1)
@@ -179,6 +199,11 @@ void CFListCtrl::SortByColumn(int column)
 {
     const Handle selected = GetSelectedRow();
     m_rows.SortByColumn(column);
+    // The direction just used: the column's own has flipped for the next click.
+    if (const XFList_Column* sorted = m_rows.GetColumn(column)) {
+        m_header->setSortIndicatorShown(true);
+        m_header->setSortIndicator(column, sorted->nSortDir == 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     RowsChanged();
     if (selected == GetSelectedRow())
         EnsureVisible(selected);
@@ -435,8 +460,8 @@ void CFListCtrl::DrawRow(QPainter& painter, Handle row, int top)
             painter.setClipRect(cell);
             painter.setPen(CellTextColour(row, column));
             const int align = m_rows.GetColumn(column)->nAlign;
-            painter.drawText(textArea.adjusted(kTextMargin, 0, -kTextMargin, 0),
-                             TextAlignment(align) | Qt::TextSingleLine, item.strText);
+            const QRect inner = textArea.adjusted(kTextMargin, 0, -kTextMargin, 0);
+            painter.drawText(inner, TextAlignment(align) | Qt::TextSingleLine, Elided(item.strText, inner.width()));
             painter.restore();
         }
         if (m_gridLines) {

@@ -42,6 +42,8 @@ public:
     int GetColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
     void SizeColumnToContent(int column);
+    // Widens the column to its widest text, never below `minimum`.
+    void FitColumnToContent(int column, int minimum);
 
     // Rows.
     Handle InsertRow(Handle parent, Handle position, const QString& text, int image = -1);
@@ -50,6 +52,8 @@ public:
     void SetCollapsed(Handle row, bool collapsed);
     bool IsCollapsed(Handle row) const { return m_rows.IsCollapsed(row); }
     QString GetCellText(Handle row, int column) const { return m_rows.GetCellText(row, column); }
+    // The cell's text as drawn: ended with "…" when its column is too narrow.
+    QString GetShownText(Handle row, int column) const;
     void SetCellText(Handle row, int column, const QString& text);
     void SetCellImage(Handle row, int column, int image);
     int GetRowCount() const { return m_rows.GetRowCount(); }
@@ -118,6 +122,7 @@ private:
     bool HitExpandBox(Handle row, const QPoint& pos) const;
     void DrawRow(QPainter& painter, Handle row, int top);
     void DrawExpandBox(QPainter& painter, const QRect& area, bool collapsed);
+    QString Elided(const QString& text, int width) const;
     CFListRows::SizeMetrics Metrics() const;
 
     CFListRows m_rows;

@@ -13,6 +13,7 @@
 #include "app/widgets/FListCtrl.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "app/shell/ViewRegistry.h"
 #include "models/BoardInterface.h"
 #include "platform/Profile.h"
 #include "sim/SimLine.h"
@@ -24,10 +25,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 
 #include <fstream>
@@ -100,6 +104,20 @@ std::unique_ptr<sim::CSimLine> StartLine(unsigned com, std::initializer_list<std
         return nullptr;
     return line;
 }
+
+// Calls `on` with each event that reaches `target`.
+class CEventSpy : public QObject {
+public:
+    CEventSpy(QObject* target, std::function<void(QEvent*)> on) : m_on(std::move(on)) { target->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        m_on(e);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> m_on;
+};
 
 std::vector<CFListCtrl::Handle> Children(CFListCtrl* list, CFListCtrl::Handle parent)
 {
@@ -229,6 +247,136 @@ private slots:
             QVERIFY(!type.isEmpty());
             QCOMPARE(RowTexts(list, drives[i]), QStringList({QStringLiteral("Slave %1").arg(e.slave), type, e.motor, e.info}));
         }
+    }
+
+    void theScanShowsItsProgressWithConnectDisabledAndABusyCursor()
+    {
+        CDlgConnect dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Choose(dlg, "comboPort", QStringLiteral("COM%1").arg(kCom));
+        auto* label = dlg.findChild<QLabel*>(QStringLiteral("labelScan"));
+        auto* connect = dlg.findChild<QPushButton*>(QStringLiteral("btnConnect"));
+        QVERIFY(label && connect);
+        QCOMPARE(dlg.ScanProgressText(), QString());
+
+        // What each paint of the progress line showed, and the state around it.
+        struct XPaint {
+            QString text;
+            bool connectEnabled;
+            bool busyCursor;
+        };
+        std::vector<XPaint> paints;
+        CEventSpy spy(label, [&](QEvent* e) {
+            if (e->type() == QEvent::Paint && !label->text().isEmpty())
+                paints.push_back({label->text(), connect->isEnabled(),
+                                  QApplication::overrideCursor() &&
+                                      QApplication::overrideCursor()->shape() == Qt::WaitCursor});
+        });
+        CBoxAnswerer boxes;
+        dlg.OnConnect();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(paints.size(), std::size_t(16));
+        for (std::size_t i = 0; i < paints.size(); ++i) {
+            QCOMPARE(paints[i].text, QStringLiteral("Scanning slave %1/16…").arg(i + 1));
+            QVERIFY(!paints[i].connectEnabled);
+            QVERIFY(paints[i].busyCursor);
+        }
+        QCOMPARE(dlg.ScanProgressText(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void boardListColumnsFitTheirTextsAfterEachRefresh()
+    {
+        auto wide = StartLine(49, {{2, 50}, {12, 60}, {10, 1}});
+        QVERIFY(wide);
+        QCOMPARE(master.Connect(49, 115200), int(CCommMaster::ConnectOk));
+        CViewBoardList view;
+        view.resize(300, 200); // far narrower than its columns
+        view.show();
+        view.RefreshList();
+        CFListCtrl* list = view.List();
+        auto checkWhole = [&] {
+            std::vector<CFListCtrl::Handle> rows = Children(list, CFListCtrl::ROW_ROOT);
+            const auto drives = Children(list, rows.front());
+            rows.insert(rows.end(), drives.begin(), drives.end());
+            QCOMPARE(rows.size(), std::size_t(4));
+            for (CFListCtrl::Handle row : rows)
+                for (int c = 0; c < 4; ++c)
+                    QCOMPARE(list->GetShownText(row, c), list->GetCellText(row, c));
+            for (int c = 0; c < 4; ++c)
+                QVERIFY(list->GetColumnWidth(c) >= CViewBoardList::MinimumColumnWidth(c));
+        };
+        checkWhole();
+        const CFListCtrl::Handle mini = Children(list, Children(list, CFListCtrl::ROW_ROOT).front()).front();
+        QCOMPARE(list->GetCellText(mini, 1), QStringLiteral("Tavo-SERVO Vima-Q-Mini"));
+        QVERIFY(list->GetColumnWidth(1) > CViewBoardList::MinimumColumnWidth(1)); // the long model name
+
+        // A column made too narrow ends its texts with an ellipsis; the next refresh fits it again.
+        list->SetColumnWidth(1, 70);
+        const QString shown = list->GetShownText(mini, 1);
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() < 22, qPrintable(shown));
+        view.RefreshList();
+        checkWhole();
+    }
+
+    void boardListSortsSlavesByNumberAndShowsTheDirection()
+    {
+        auto many = StartLine(49, {{2, 20}, {10, 1}, {12, 30}});
+        QVERIFY(many);
+        QCOMPARE(master.Connect(49, 115200), int(CCommMaster::ConnectOk));
+        CViewBoardList view;
+        view.show();
+        view.RefreshList();
+        CFListCtrl* list = view.List();
+        const CFListCtrl::Handle port = Children(list, CFListCtrl::ROW_ROOT).front();
+        auto order = [&] {
+            QStringList texts;
+            for (CFListCtrl::Handle row : Children(list, port))
+                texts << list->GetCellText(row, 0);
+            return texts;
+        };
+        QVERIFY(!list->Header()->isSortIndicatorShown());
+        QTest::mouseClick(list->Header()->viewport(), Qt::LeftButton, {},
+                          QPoint(list->Header()->sectionViewportPosition(0) + 5, list->Header()->height() / 2));
+        QCOMPARE(order(), QStringList({"Slave 2", "Slave 10", "Slave 12"}));
+        QVERIFY(list->Header()->isSortIndicatorShown());
+        QCOMPARE(list->Header()->sortIndicatorSection(), 0);
+        QCOMPARE(list->Header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        list->SortByColumn(0);
+        QCOMPARE(order(), QStringList({"Slave 12", "Slave 10", "Slave 2"}));
+        QCOMPARE(list->Header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    void commandsOfAWindowKindNotBuiltAreDisabledAndSaySo()
+    {
+        ConnectFrame();
+        UnregisterViewClass(QStringLiteral("CViewParamList"));
+        frame->UpdateCommandStates();
+        auto* toolBar = frame->findChild<QToolBar*>();
+        QVERIFY(toolBar);
+        const QString tip = QStringLiteral("This window is not available yet.");
+        auto* paramList = frame->findChild<QAction*>(QStringLiteral("actParamList"));
+        auto* axisParam = frame->findChild<QAction*>(QStringLiteral("actAxisParam"));
+        QVERIFY(!paramList->isEnabled());
+        QCOMPARE(paramList->toolTip(), tip);
+        QVERIFY(!toolBar->widgetForAction(paramList)->isEnabled());
+        QCOMPARE(toolBar->widgetForAction(paramList)->toolTip(), tip);
+        QVERIFY(axisParam->isEnabled());
+        QVERIFY(axisParam->toolTip() != tip);
+
+        CViewBoardList list;
+        auto* paramButton = list.findChild<QPushButton*>(QStringLiteral("btnParamList"));
+        auto* axisButton = list.findChild<QPushButton*>(QStringLiteral("btnAxisParam"));
+        QVERIFY(!paramButton->isEnabled());
+        QCOMPARE(paramButton->toolTip(), tip);
+        QVERIFY(axisButton->isEnabled());
+        QCOMPARE(axisButton->toolTip(), QString());
+
+        test::RegisterJournalViews();
+        frame->UpdateCommandStates();
+        QVERIFY(paramList->isEnabled());
+        QVERIFY(paramList->toolTip() != tip);
     }
 
     void connectionIniChoosesTheDefaultsNextTime_data()

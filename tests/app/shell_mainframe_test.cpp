@@ -432,6 +432,20 @@ private slots:
         QVERIFY(CAboutDlg::VersionLine(QStringLiteral("/bin/sh")).isEmpty());
         QVERIFY(CAboutDlg::VersionLine(QStringLiteral("/nonexistent/TavoMOTION")).isEmpty());
     }
+
+    void aboutAndConnectDialogsCannotBeResized()
+    {
+        CAboutDlg about(frame.get());
+        CDlgConnect connect(frame.get());
+        for (QDialog* dialog : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&connect)}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            const QSize before = dialog->size();
+            dialog->resize(before + QSize(200, 150));
+            QCOMPARE(dialog->size(), before);
+        }
+    }
 };
 
 QTEST_MAIN(MainFrameTest)

@@ -6,8 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <set>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,7 +29,14 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 constexpr unsigned kCom = 7;
-constexpr std::uint32_t kTimeout = 60;
+// An answer's deadline where the peer answers: it costs nothing when the
+// answer comes, and a loaded machine may hold the peer thread up for a while.
+constexpr std::uint32_t kTimeout = 2000;
+// Where the peer stays silent, the deadline passes in every attempt.
+constexpr std::uint32_t kSilentTimeout = 30;
+// Where attempts that get some bytes and attempts that get none are told
+// apart: the peer's bytes must come within it.
+constexpr std::uint32_t kPartialTimeout = 250;
 
 Bytes Response(std::uint8_t slave, std::uint8_t type, std::uint8_t status, Bytes data = {})
 {
@@ -217,17 +235,20 @@ TEST_F(Transport, ShortAndEmptyInformationAnswers)
 
 TEST_F(Transport, TimeoutsAreLoggedExceptInQuietMode)
 {
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/true), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/true, kSilentTimeout), DMC_TIMEOUT_ERROR);
+    ASSERT_TRUE(peer.WaitForRequests(3));
     EXPECT_EQ(peer.RequestCount(), 3u);
     EXPECT_EQ(Log(), "");
 
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false, kSilentTimeout), DMC_TIMEOUT_ERROR);
     EXPECT_EQ(Log(), "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n"
                      "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n"
                      "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n");
 
+    // The silent attempts' requests are all read before the peer starts answering.
+    ASSERT_TRUE(peer.WaitForRequests(6));
     peer.SetFallback([](const Bytes&) { return Bytes{0xAA, 0xCC, 0x01}; });
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false, kPartialTimeout), DMC_TIMEOUT_ERROR);
     EXPECT_EQ(Occurrences(Log(), "Recv Timeout [levl:2, Read:1]\r\nRecv_Buffer :\r\n\t0x01 \r\n"), 3u);
 }
 
@@ -239,7 +260,7 @@ TEST_F(Transport, RetryBudgetRestartsWhenTheKindOfFailureChanges)
     peer.Push(Bytes{});
     peer.Push(Response(1, 0x40, 0, {1, 1, 1, 1}));
     std::uint8_t data[4];
-    EXPECT_EQ(Send(1, 0x40, {}, data, 4, true), 0);
+    EXPECT_EQ(Send(1, 0x40, {}, data, 4, true, kPartialTimeout), 0);
     EXPECT_EQ(peer.RequestCount(), 4u);
 }
 
@@ -247,7 +268,8 @@ TEST_F(Transport, AnExchangeOfEverChangingFailuresIsCapped)
 {
     int n = 0;
     peer.SetFallback([&](const Bytes&) { return (n++ % 2) ? Bytes{0x33} : Bytes{}; });
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, true, 20), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, true, kPartialTimeout), DMC_TIMEOUT_ERROR);
+    ASSERT_TRUE(peer.WaitForRequests(CRs232CB::kMaxAttemptsPerExchange));
     EXPECT_EQ(peer.RequestCount(), static_cast<std::size_t>(CRs232CB::kMaxAttemptsPerExchange));
 }
 
@@ -259,6 +281,9 @@ TEST_F(Transport, TimeoutCounterPerSlave)
     for (int i = 0; i < 90; ++i)
         Send(3, 0x40, {}, nullptr, 0, true, 2);
     EXPECT_EQ(port.GetTimeoutCount(3), 255) << "the counter stops at 255";
+    // Every one of them tried three times. A peer that lags behind would
+    // answer a stale request below and leave the current one for later.
+    ASSERT_TRUE(peer.WaitForRequests(3 + 90 * 3));
 
     // Any frame from the slave clears it, whatever its status.
     peer.SetFallback([](const Bytes& body) { return Response(body[0], body[1], 0x80); });
@@ -316,17 +341,119 @@ TEST_F(Transport, HangUpClosesThePort)
     peer.Push(PeerReply::HangUp());
     EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0), DMC_DISCONNECTED);
     EXPECT_FALSE(port.IsOpen());
+    // The peer hangs up once it has read the request. Whether the end of our
+    // write (the wait for the bytes to leave) or the read of the answer meets
+    // the hang-up first is up to the scheduler; each is logged as its own failure.
+    const std::string closed = "[00:00:00]CRs232CB::DoSendCommand(P7) Port will be closed.\r\n";
+    const std::string readFailed = "[00:00:00]CRs232CB::ReadComm(P7) Read Error : (ERROR_GEN_FAILURE : A device "
+                                   "attached to the system is not functioning.)\r\n";
+    const std::string writeFailed = "[00:00:00]CRs232CB::FuncCommand(P7) WriteFile error : (ERROR_GEN_FAILURE : A "
+                                    "device attached to the system is not functioning.)\r\n";
     std::string log = Log();
-    EXPECT_NE(log.find("[00:00:00]CRs232CB::ReadComm(P7) Read Error : (ERROR_GEN_FAILURE : A device attached to "
-                       "the system is not functioning.)\r\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("[00:00:00]CRs232CB::DoSendCommand(P7) Port will be closed.\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(log == readFailed + closed || log == writeFailed + closed) << log;
+    EXPECT_EQ(peer.RequestCount(), 1u);
 
     // Every later command answers 5 at once, and nothing more is logged.
     EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0), DMC_DISCONNECTED);
     EXPECT_EQ(Send(2, 0x31, {}, nullptr, 0), DMC_DISCONNECTED);
     EXPECT_EQ(Log(), log);
+}
+
+TEST_F(Transport, HangUpBeforeTheRequestFailsTheWrite)
+{
+    peer.Stop(); // the line is pulled from this thread
+    line.HangUp();
+    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0), DMC_DISCONNECTED);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(Log(), "[00:00:00]CRs232CB::FuncCommand(P7) WriteFile error : (ERROR_GEN_FAILURE : A device attached "
+                     "to the system is not functioning.)\r\n"
+                     "[00:00:00]CRs232CB::DoSendCommand(P7) Port will be closed.\r\n");
+}
+
+namespace {
+
+std::set<int> FdsOn(const std::string& device)
+{
+    std::set<int> fds;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) == device)
+            fds.insert(std::stoi(entry.path().filename().string()));
+    }
+    return fds;
+}
+
+// Runs `call` on a thread of its own on which every write() to `fd` fails
+// with `err`: the kernel's own failure path, without touching the port.
+// False when the kernel refuses the filter.
+bool RunWithFailingWrites(int fd, int err, const std::function<void()>& call)
+{
+    bool installed = false;
+    std::thread worker([&] {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(fd), 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(err) & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        // Both apply to this thread only, which ends right after the call.
+        installed = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+                     ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+        if (installed)
+            call();
+    });
+    worker.join();
+    return installed;
+}
+
+} // namespace
+
+TEST(TransportWrite, FailedWriteIsLoggedByItsCodeAndClosesThePort)
+{
+    UseUtc();
+    struct Case {
+        int err;
+        const char* text;
+    };
+    const Case cases[] = {
+        {EACCES, "(ERROR_ACCESS_DENIED : Access is denied.)"},
+        {EPERM, "(ERROR_ACCESS_DENIED : Access is denied.)"},
+        {EBADF, "(ERROR_INVALID_HANDLE : The handle is invalid.)"},
+        {EIO, "(ERROR_GEN_FAILURE : A device attached to the system is not functioning.)"},
+        {ENOSPC, "(GetLastError 28)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CTempDir logDir;
+        CPtyLine line{kCom};
+        CScriptedPeer peer{line};
+        const std::set<int> before = FdsOn(line.SlavePath());
+        CRs232CB port;
+        ASSERT_TRUE(port.OpenPort(kCom, 115200, 8, 0, 0));
+        port.SetLogFolder(logDir.Path());
+        port.SerialLog().SetClock([] { return kFixedLogTime; });
+        std::set<int> opened;
+        std::ranges::set_difference(FdsOn(line.SlavePath()), before, std::inserter(opened, opened.end()));
+        ASSERT_EQ(opened.size(), 1u) << "the port's own handle";
+
+        std::uint8_t code = 0xFF;
+        const bool filtered = RunWithFailingWrites(*opened.begin(), c.err, [&] {
+            code = port.DoSendCommand(1, 0x40, nullptr, 0, nullptr, 0, kTimeout, false);
+        });
+        if (!filtered)
+            GTEST_SKIP() << "this kernel does not let a thread filter its own system calls";
+        EXPECT_EQ(code, DMC_DISCONNECTED);
+        EXPECT_FALSE(port.IsOpen());
+        const std::string log = ReadWholeFile(logDir.Path() + "Serial_Logfile_13_05_15.txt");
+        EXPECT_EQ(log, std::string("[00:00:00]CRs232CB::FuncCommand(P7) WriteFile error : ") + c.text +
+                           "\r\n[00:00:00]CRs232CB::DoSendCommand(P7) Port will be closed.\r\n");
+        EXPECT_EQ(port.DoSendCommand(1, 0x40, nullptr, 0, nullptr, 0, kTimeout, false), DMC_DISCONNECTED);
+        EXPECT_EQ(peer.RequestCount(), 0u) << "nothing reached the line";
+        EXPECT_EQ(ReadWholeFile(logDir.Path() + "Serial_Logfile_13_05_15.txt"), log) << "logged once";
+    }
 }
 
 TEST(TransportOpen, UnknownPortFailsAndCommandsAnswerDisconnected)

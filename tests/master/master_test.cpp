@@ -3,6 +3,7 @@
 #include "models/BoardInterface.h"
 #include "protocol/MainWindowLink.h"
 #include "sim/SimLine.h"
+#include "support/LogDir.h"
 #include "support/PtyLine.h"
 
 #include <gtest/gtest.h>
@@ -348,4 +349,51 @@ TEST_F(Master, DisconnectWhileTheWorkerWaitsInADriveRemovalDoesNotDeadlock)
     EXPECT_EQ(master.FindPort(kCom), nullptr);
     ASSERT_FALSE(link.Events().empty());
     EXPECT_EQ(link.Events()[0].code, kNotifyDriveRemoved);
+}
+
+TEST_F(Master, StopDuringALongLoadGivesTheLoadUp)
+{
+    CServedLink link;
+    constexpr std::uint16_t kItems = 512; // the ADC model's table
+    StartLine({{3, 3}});
+    line->WithDrive(3, [&](CSimDrive& d) {
+        for (std::uint16_t i = 0; i < kItems; ++i) {
+            SimPosItem item;
+            item.command = 0;
+            item.position = 1000 + i;
+            d.PosTable().Write(i, item.ToRecord());
+        }
+    });
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    CCommPort* port = master.FindPort(kCom);
+    test::UseUtc();
+    test::CTempDir logDir;
+    port->SetLogFolder(logDir.Path());
+    port->SerialLog().SetClock([] { return test::kFixedLogTime; });
+    CBoardInterface* drive = port->GetDrive(3);
+    ASSERT_NE(drive, nullptr);
+    ASSERT_EQ(drive->GetPosTableCount(), kItems);
+
+    SimFaultConfig slow;
+    slow.delayMs = 20; // the whole load would take more than ten seconds
+    line->SetFaults(slow);
+    drive->m_loadTableRequest = true;
+    ASSERT_TRUE(link.ServeUntil([&] { return drive->m_itemsRead >= 3; }));
+    port->StopWorker();
+
+    EXPECT_FALSE(port->IsWorkerRunning());
+    EXPECT_EQ(test::ReadWholeFile(logDir.Path() + "Serial_Logfile_13_05_15.txt").find("StopThread : Terminate Thread"),
+              std::string::npos)
+        << "the worker ended within an exchange or two";
+    EXPECT_FALSE(drive->m_tableLoaded) << "an unfinished load reads as not loaded";
+    EXPECT_FALSE(drive->m_loadTableRequest);
+    EXPECT_LT(drive->m_itemsRead, kItems);
+
+    // A later request loads the table afresh.
+    line->SetFaults(SimFaultConfig{});
+    port->StartWorker();
+    drive->m_loadTableRequest = true;
+    ASSERT_TRUE(link.ServeUntil([&] { return drive->m_tableLoaded && !drive->m_loadTableRequest; }, 60s));
+    EXPECT_EQ(drive->m_itemsRead, kItems);
+    EXPECT_EQ(drive->GetPosTableItem(kItems - 1)->position, 1000 + kItems - 1);
 }

@@ -65,11 +65,15 @@ TEST(CatalogueInfo, InformationAnswersOfEveryLength)
         {"number only", false, 256, {10}, 0, 10, ""},
         {"no data at all", false, 256, {}, DMC_RECVPACKET_ERROR, -1, ""},
         {"300 data bytes overflow the receiver", false, 256, Bytes(300, 'Z'), DMC_RECVPACKET_ERROR, -1, ""},
-        {"text cut to a small buffer, still terminated", false, 8, Join({5}, Text(letters)), 0, 5, "ABCDEFG"},
+        {"text cut to a small buffer fills it", false, 8, Join({5}, Text(letters)), 0, 5, "ABCDEFGH"},
         {"248 characters fill a 256-byte buffer", false, 256, Join({1}, Bytes(248, 'q')), 0, 1,
          std::string(248, 'q')},
         {"longer text cut to 248", false, 256, Join({1}, Bytes(249, 'q')), 0, 1, std::string(248, 'q')},
-        {"motor information alike", true, 16, Join({44}, Text("MT-60 long motor name")), 0, 44, "MT-60 long moto"},
+        {"motor information alike", true, 16, Join({44}, Text("MT-60 long motor name")), 0, 44, "MT-60 long motor"},
+        {"a 248-byte motor text fills a 248-byte buffer whole", true, 248, Join({7}, Bytes(248, 'm')), 0, 7,
+         std::string(248, 'm')},
+        {"a 247-byte text in a 248-byte buffer stays terminated", true, 248, Join({7}, Bytes(247, 'm')), 0, 7,
+         std::string(247, 'm')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +87,8 @@ TEST(CatalogueInfo, InformationAnswersOfEveryLength)
                                     : drive.comm.DoCmdGetBoardInfo(2, number, memory.data(), c.bufferSize);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(number, c.number < 0 ? 0xEE : c.number);
-        EXPECT_EQ(std::string(memory.data()), c.text);
+        // Read as a bounded text: one that fills the buffer has no terminator.
+        EXPECT_EQ(std::string(memory.data(), strnlen(memory.data(), c.bufferSize)), c.text);
         EXPECT_EQ(std::string(memory.end() - 4, memory.end()), "xxxx");
         if (c.answer.size() > 256) {
             EXPECT_EQ(drive.peer.RequestCount(), 1u); // an overflow is not asked again

@@ -162,6 +162,13 @@ std::size_t CScriptedPeer::RequestCount() const
     return m_requests.size();
 }
 
+bool CScriptedPeer::WaitForRequests(std::size_t count, int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_requestSeen.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_requests.size() >= count; });
+}
+
 void CScriptedPeer::Run()
 {
     while (!m_stop) {
@@ -173,6 +180,7 @@ void CScriptedPeer::Run()
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(body);
+            m_requestSeen.notify_all();
             if (m_next < m_script.size())
                 reply = m_script[m_next++];
             else if (m_fallback)

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -76,6 +77,8 @@ public:
     // Bodies of the requests seen so far.
     std::vector<std::vector<std::uint8_t>> Requests() const;
     std::size_t RequestCount() const;
+    // Waits until `count` requests have been seen; false when the time is up.
+    bool WaitForRequests(std::size_t count, int timeoutMs = 10000) const;
     void Stop();
 
 private:
@@ -83,6 +86,7 @@ private:
 
     CPtyLine& m_line;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_requestSeen;
     std::vector<Reply> m_script;
     std::size_t m_next = 0;
     Responder m_fallback;

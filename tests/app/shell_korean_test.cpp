@@ -1,0 +1,195 @@
+// TavoMOTION in Korean: every window a user meets, walked for English texts
+// that the translation has a Korean entry for.
+#include "app/BusdeskApp.h"
+#include "app/ChildFrame.h"
+#include "app/CommandErrorTexts.h"
+#include "app/ConfigFolder.h"
+#include "app/DlgConnect.h"
+#include "app/MainFrame.h"
+#include "app/QtMainWindowLink.h"
+#include "protocol/CommMaster.h"
+#include "protocol/CommPort.h"
+#include "protocol/ReturnCodes.h"
+#include "sim/SimLine.h"
+#include "support/LogDir.h"
+#include "support/PtyLine.h"
+#include "support/UntranslatedTexts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace tavo;
+
+namespace {
+
+constexpr unsigned kCom = 52;
+
+// Walks each modal window that opens while it lives, then lets `act` answer
+// it (close it, unless told otherwise).
+class CModalWalker {
+public:
+    CModalWalker(const test::CUntranslatedTexts& texts, std::function<void(QWidget&)> act = {})
+        : m_act(std::move(act))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &texts] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || m_last == modal)
+                return;
+            m_last = modal;
+            m_titles << modal->windowTitle();
+            m_found << texts.Find(modal);
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                for (QAbstractButton* b : box->buttons())
+                    m_buttons << b->text().remove(QLatin1Char('&'));
+            if (m_act)
+                m_act(*modal);
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        m_poll.start(5);
+    }
+    QStringList m_found;
+    QStringList m_titles;
+    QStringList m_buttons;
+
+private:
+    std::function<void(QWidget&)> m_act;
+    QPointer<QWidget> m_last;
+    QTimer m_poll;
+};
+
+} // namespace
+
+class KoreanTest : public QObject {
+    Q_OBJECT
+
+    test::CUntranslatedTexts texts{QStringLiteral(TAVOMOTION_TS)};
+    std::unique_ptr<test::CTempDir> config;
+    std::unique_ptr<sim::CSimLine> line;
+    std::unique_ptr<CMainFrame> frame;
+
+private slots:
+    void initTestCase()
+    {
+        test::UsePrivatePortsDir();
+        QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+        QVERIFY(InstallTavoMotionTranslator(*qApp));
+        QVERIFY(texts.EntryCount() > 50);
+        config = std::make_unique<test::CTempDir>();
+        SetConfigFolder(config->Path());
+        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
+        QVERIFY(line->AddDrive(1, 1, {}));
+        QVERIFY(line->AddDrive(2, 20, {}));
+        QVERIFY(line->Start());
+    }
+
+    void cleanupTestCase()
+    {
+        frame.reset();
+        while (CCommPort* port = CCommMaster::GetInstance().GetPortAt(0))
+            CCommMaster::GetInstance().Disconnect(port->GetPortNo());
+        line.reset();
+        SetConfigFolder({});
+    }
+
+    void everyWindowSpeaksKorean()
+    {
+        // The connect dialog at start-up, then the main window with its board list.
+        CModalWalker connectDialog(texts, [](QWidget& w) {
+            auto* dlg = qobject_cast<CDlgConnect*>(&w);
+            if (!dlg)
+                return;
+            auto* ports = dlg->findChild<QComboBox*>(QStringLiteral("comboPort"));
+            ports->setCurrentIndex(ports->findText(QStringLiteral("COM%1").arg(kCom)));
+            QPushButton* connect = dlg->findChild<QPushButton*>(QStringLiteral("btnConnect"));
+            QMetaObject::invokeMethod(connect, [connect] { QTest::mouseClick(connect, Qt::LeftButton); },
+                                      Qt::QueuedConnection);
+        });
+        frame = std::make_unique<CMainFrame>();
+        frame->show();
+        QTRY_VERIFY_WITH_TIMEOUT(frame->IsConnected() && frame->Window(WindowKind::BoardList), 20000);
+        QCOMPARE(connectDialog.m_found, QStringList());
+        QVERIFY(!connectDialog.m_titles.isEmpty());
+        QCOMPARE(texts.Find(frame.get()), QStringList());
+        QVERIFY(frame->windowTitle().contains(QStringLiteral("프로그램")));
+
+        // About.
+        {
+            CModalWalker about(texts);
+            frame->OnAbout();
+            QCOMPARE(about.m_titles.size(), 1);
+            QCOMPARE(about.m_found, QStringList());
+        }
+    }
+
+    void commandErrorBoxesSpeakKorean_data()
+    {
+        QTest::addColumn<int>("code");
+        const int codes[] = {DMC_TIMEOUT_ERROR, DMC_DISCONNECTED, DMM_POSTABLE_ERROR, DMP_SERVOONFAIL2,
+                             DMP_PACKETCRCERROR, 0x99};
+        for (int code : codes)
+            QTest::addRow("0x%02X", code) << code;
+    }
+
+    void commandErrorBoxesSpeakKorean()
+    {
+        QFETCH(int, code);
+        QVERIFY(frame);
+        CModalWalker box(texts);
+        frame->Link()->AskCommandError(MakeCommandErrorBox("DRV_GetParameter", static_cast<std::uint8_t>(code)));
+        QCOMPARE(box.m_titles.size(), 1);
+        QCOMPARE(box.m_found, QStringList());
+        // The toolkit's own buttons as well.
+        QVERIFY(!box.m_buttons.isEmpty());
+        for (const char* english : {"OK", "Cancel", "Retry"})
+            QVERIFY2(!box.m_buttons.contains(QString::fromLatin1(english)), qPrintable(box.m_buttons.join(u',')));
+    }
+
+    void lostLineBoxSpeaksKorean()
+    {
+        QVERIFY(frame);
+        CModalWalker box(texts);
+        line->HangUp();
+        QTRY_COMPARE_WITH_TIMEOUT(box.m_titles.size(), 1, 20000);
+        QCOMPARE(box.m_found, QStringList());
+        QCOMPARE(box.m_buttons, QStringList{QStringLiteral("확인")});
+    }
+};
+
+// English when no translation is loaded: the box reads exactly as the
+// layer below wrote it, for every code.
+class EnglishErrorTextsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sameAsTheEnglishBoxForEveryCode()
+    {
+        for (int code = 1; code < 256; ++code) {
+            const XCommandErrorBox box = MakeCommandErrorBox("DRV_SetParameter", static_cast<std::uint8_t>(code));
+            QCOMPARE(CCommandErrorTexts::Caption(box), QString::fromStdString(box.caption));
+            QCOMPARE(CCommandErrorTexts::Text(box), QString::fromStdString(box.text));
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        EnglishErrorTextsTest english;
+        failed |= QTest::qExec(&english, argc, argv);
+    }
+    KoreanTest korean;
+    failed |= QTest::qExec(&korean, argc, argv);
+    return failed;
+}
+
+#include "shell_korean_test.moc"
