@@ -1,6 +1,6 @@
 #include "app/shell/QtMainWindowLink.h"
 
-#include "app/CommandErrorTexts.h"
+#include "app/shell/CommandErrorTexts.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,19 +1,19 @@
 // TavoMOTION in Korean: every window a user meets, walked for English texts
 // that the translation has a Korean entry for.
-#include "app/BusdeskApp.h"
-#include "app/ChildFrame.h"
-#include "app/CommandErrorTexts.h"
-#include "app/ConfigFolder.h"
-#include "app/DlgConnect.h"
-#include "app/MainFrame.h"
-#include "app/QtMainWindowLink.h"
-#include "protocol/CommMaster.h"
-#include "protocol/CommPort.h"
+#include "app/shell/BusdeskApp.h"
+#include "app/shell/ChildFrame.h"
+#include "app/shell/CommandErrorTexts.h"
+#include "app/shell/ConfigFolder.h"
+#include "app/shell/DlgConnect.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/QtMainWindowLink.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
 #include "protocol/ReturnCodes.h"
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
-#include "support/UntranslatedTexts.h"
+#include "support/qt/UntranslatedTexts.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -377,7 +377,7 @@ TEST_F(Master, StopDuringALongLoadGivesTheLoadUp)
     SimFaultConfig slow;
     slow.delayMs = 20; // the whole load would take more than ten seconds
     line->SetFaults(slow);
-    drive->m_loadTableRequest = true;
+    drive->RequestLoad(DriveCache::PosTable);
     ASSERT_TRUE(link.ServeUntil([&] { return drive->m_itemsRead >= 3; }));
     port->StopWorker();
 
@@ -386,14 +386,14 @@ TEST_F(Master, StopDuringALongLoadGivesTheLoadUp)
               std::string::npos)
         << "the worker ended within an exchange or two";
     EXPECT_FALSE(drive->m_tableLoaded) << "an unfinished load reads as not loaded";
-    EXPECT_FALSE(drive->m_loadTableRequest);
+    EXPECT_FALSE(drive->IsLoadRequested(DriveCache::PosTable));
     EXPECT_LT(drive->m_itemsRead, kItems);
 
     // A later request loads the table afresh.
     line->SetFaults(SimFaultConfig{});
     port->StartWorker();
-    drive->m_loadTableRequest = true;
-    ASSERT_TRUE(link.ServeUntil([&] { return drive->m_tableLoaded && !drive->m_loadTableRequest; }, 60s));
+    drive->RequestLoad(DriveCache::PosTable);
+    ASSERT_TRUE(link.ServeUntil([&] { return drive->m_tableLoaded && !drive->IsLoadRequested(DriveCache::PosTable); }, 60s));
     EXPECT_EQ(drive->m_itemsRead, kItems);
     EXPECT_EQ(drive->GetPosTableItem(kItems - 1)->position, 1000 + kItems - 1);
 }

@@ -1,4 +1,4 @@
-#include "app/CommandErrorTexts.h"
+#include "app/shell/CommandErrorTexts.h"
 
 #include <cstring>
 
