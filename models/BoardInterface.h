@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -292,6 +293,10 @@ private:
     static constexpr int kReadBackAttempts = 3;
     static bool IsAnswerLost(std::uint8_t code);
     std::uint8_t ReadBackParameter(std::uint32_t param, std::int32_t value, std::uint8_t lostCode);
+    // A write is not sent twice, but the drive may have taken it although its
+    // answer went astray: `readBack` asks the drive (up to kReadBackAttempts
+    // times) and says whether it holds what was written.
+    std::uint8_t JudgeLostWrite(std::uint8_t lostCode, const std::function<std::uint8_t(bool& holds)>& readBack);
     bool ReadIOAssignMapInto(std::uint32_t pinIndex, std::uint32_t& mask, std::uint8_t& level);
     bool LoadIOAssignSide(bool outputs);
     bool ReadPosItemRetrying(std::uint32_t item);

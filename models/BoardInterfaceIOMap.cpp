@@ -88,8 +88,22 @@ bool CBoardInterface::SetIOAssignMapLogged(std::uint32_t pinIndex, std::uint32_t
     return RunCommand(
         "DRV_SetIOAssignMap",
         [&] {
-            return m_comm.DRV_SetIOAssignMap(m_slave, static_cast<std::uint8_t>(pinIndex), mask,
-                                             static_cast<int>(level));
+            const auto pin = static_cast<std::uint8_t>(pinIndex);
+            const std::uint8_t code = m_comm.DRV_SetIOAssignMap(m_slave, pin, mask, static_cast<int>(level));
+            if (!IsAnswerLost(code))
+                return code;
+            Log("DRV_SetIOAssignMap(%d, %d, %d, 0x%08X, %d); Return : 0x%02X", PortForLog(), m_slave,
+                static_cast<int>(pinIndex), mask, static_cast<int>(level), code);
+            return JudgeLostWrite(code, [&](bool& holds) {
+                std::uint32_t heldMask = 0;
+                std::uint8_t heldLevel = 0;
+                const std::uint8_t read = m_comm.DRV_GetIOAssignMap(m_slave, pin, heldMask, heldLevel);
+                Log("DRV_GetIOAssignMap(%d, %d, %d, [0x%08X], [%d]); Return : 0x%02X", PortForLog(), m_slave,
+                    static_cast<int>(pinIndex), heldMask, static_cast<int>(heldLevel), read);
+                // The wire carries a level as 0 or 1.
+                holds = heldMask == mask && (heldLevel != 0) == (level != 0);
+                return read;
+            });
         },
         [&](std::uint8_t code) {
             Log("DRV_SetIOAssignMap(%d, %d, %d, 0x%08X, %d); Return : 0x%02X", PortForLog(), m_slave,

@@ -99,15 +99,24 @@ bool CBoardInterface::IsAnswerLost(std::uint8_t code)
 
 std::uint8_t CBoardInterface::ReadBackParameter(std::uint32_t param, std::int32_t value, std::uint8_t lostCode)
 {
-    // A write is not sent twice, but the drive may have taken it although its
-    // answer went astray: what it holds now decides.
-    for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
+    return JudgeLostWrite(lostCode, [&](bool& holds) {
         std::int32_t held = 0;
         const std::uint8_t code = m_comm.DRV_GetParameter(m_slave, static_cast<std::uint8_t>(param), held);
         Log("DRV_GetParameter(%d, %d, %d, &[%d]); Return : 0x%02X", PortForLog(), m_slave, static_cast<int>(param),
             held, code);
+        holds = held == value;
+        return code;
+    });
+}
+
+std::uint8_t CBoardInterface::JudgeLostWrite(std::uint8_t lostCode,
+                                             const std::function<std::uint8_t(bool& holds)>& readBack)
+{
+    for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
+        bool holds = false;
+        const std::uint8_t code = readBack(holds);
         if (code == 0)
-            return held == value ? 0 : lostCode;
+            return holds ? 0 : lostCode;
         if (code == DMC_DISCONNECTED)
             return code;
     }

@@ -105,7 +105,23 @@ bool CBoardInterface::PosTableWriteItem(std::uint32_t item, const PosTableItem& 
     const PosTableItem& r = record;
     const bool ok = RunCommand(
         "DRV_PosTableWriteItem",
-        [&] { return m_comm.DRV_PosTableWriteItem(m_slave, static_cast<std::uint16_t>(item), bytes.data()); },
+        [&] {
+            const auto index = static_cast<std::uint16_t>(item);
+            const std::uint8_t code = m_comm.DRV_PosTableWriteItem(m_slave, index, bytes.data());
+            // The catalogue reports an answer it could not accept as a table error.
+            if (code != DMM_POSTABLE_ERROR && !IsAnswerLost(code))
+                return code;
+            Log("DRV_PosTableWriteItem(%d, %d, %d, ...); Return : 0x%02X", PortForLog(), m_slave,
+                static_cast<int>(item), code);
+            return JudgeLostWrite(code, [&](bool& holds) {
+                PosTableItem::Bytes held{};
+                const std::uint8_t read = m_comm.DRV_PosTableReadItem(m_slave, index, held.data());
+                Log("DRV_PosTableReadItem(%d, %d, %d); Return : 0x%02X", PortForLog(), m_slave,
+                    static_cast<int>(item), read);
+                holds = held == bytes;
+                return read;
+            });
+        },
         [&](std::uint8_t code) {
             Log("DRV_PosTableWriteItem(%d, %d, %d, [%d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, "
                 "%d, %d, %d, %d, %d, %d, %d]); Return : 0x%02X",

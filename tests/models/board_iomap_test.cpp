@@ -92,6 +92,40 @@ TEST_F(BoardIOMapTest, AssigningAnInputLogicWiresThePinOnTheDriveAndInTheCache)
     EXPECT_FALSE(board.GetIOInfo().GetInputLogicRecord(20)->wired);
 }
 
+TEST_F(BoardIOMapTest, AnAssignmentWhoseAnswerWentAstrayIsJudgedByWhatTheDriveHolds)
+{
+    struct Case {
+        const char* what;
+        double sim::SimFaultConfig::*fault; // hits only the answers of the assignment
+        std::uint8_t logic;
+    };
+    const Case cases[] = {
+        {"corrupted answer, the drive took the assignment", &sim::SimFaultConfig::corrupt, 20},
+        {"lost answers, the drive took the assignment", &sim::SimFaultConfig::drop, 0},
+    };
+    CBoardInterface& board = Connect(30);
+    ASSERT_TRUE(board.LoadIOAssignMap());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SimFaultConfig faults;
+        faults.*c.fault = 1.0;
+        faults.onlyFrameType = frametype::SetIOAssignMap;
+        line.SetFaults(faults);
+        link.Clear();
+
+        EXPECT_TRUE(board.AssignInputLogic(9, c.logic));
+
+        line.SetFaults({});
+        EXPECT_EQ(DrivePin(9).first, c.logic);
+        EXPECT_EQ(board.GetIOInfo().GetInputPinLogic(9), c.logic);
+        EXPECT_TRUE(link.Questions().empty()) << "a write the drive took is no failure";
+        bool askedBack = false;
+        for (const auto& text : link.Texts())
+            askedBack = askedBack || text.rfind("DRV_GetIOAssignMap(", 0) == 0;
+        EXPECT_TRUE(askedBack);
+    }
+}
+
 TEST_F(BoardIOMapTest, ALogicWiredToAnotherPinIsRefusedWithoutSending)
 {
     CBoardInterface& board = Connect(30);

@@ -158,6 +158,26 @@ TEST_F(BoardPosTableTest, WritingAnItemAnnouncesItWhenAskedWhateverTheOutcome)
     EXPECT_EQ(link.Texts().back().substr(link.Texts().back().size() - 4), "0x09");
 }
 
+TEST_F(BoardPosTableTest, AnItemWriteWhoseAnswerWentAstrayIsJudgedByWhatTheDriveHolds)
+{
+    CBoardInterface& board = Connect(30);
+    for (double sim::SimFaultConfig::*fault : {&sim::SimFaultConfig::corrupt, &sim::SimFaultConfig::drop}) {
+        const PosTableItem written = Item(fault == &sim::SimFaultConfig::drop ? -7 : 7);
+        sim::SimFaultConfig faults;
+        faults.*fault = 1.0;
+        faults.onlyFrameType = frametype::PosTableWriteItem;
+        line.SetFaults(faults);
+        link.Clear();
+
+        EXPECT_TRUE(board.PosTableWriteItem(4, written, false));
+
+        line.SetFaults({});
+        EXPECT_EQ(OnDriveItem(4), written);
+        EXPECT_EQ(*board.GetPosTableItem(4), written);
+        EXPECT_TRUE(link.Questions().empty()) << "a write the drive took is no failure";
+    }
+}
+
 TEST_F(BoardPosTableTest, ReadingTheRomTableAsksForAFreshLoad)
 {
     CBoardInterface& board = Connect(30);
