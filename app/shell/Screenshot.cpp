@@ -127,8 +127,11 @@ int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request,
         if (window && view && view->IsLoading())
             return;
         poll->stop();
-        QTimer::singleShot(300, &frame, [&frame, path] {
-            QApplication::exit(frame.grab().save(path, "PNG") ? 0 : 1);
+        // The window itself: the main window may be too small to show it whole.
+        QTimer::singleShot(300, &frame, [&frame, kind = request.kind, path] {
+            CChildFrame* shown = frame.Window(kind);
+            const QPixmap picture = shown ? shown->grab() : frame.grab();
+            QApplication::exit(picture.save(path, "PNG") ? 0 : 1);
         });
     });
     poll->start(50);

@@ -26,7 +26,7 @@ struct XOpenRequest {
 std::optional<XOpenRequest> ParseOpenRequest(const QString& text, QString* error);
 
 // Connects to COM<comNumber>, opens the window for the drive and waits until
-// it has loaded what it shows; with a path it then saves the main window
+// it has loaded what it shows; with a path it then saves that window
 // there and exits, without one it stays open. Returns the exit code.
 int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request, const QString& path);
 
