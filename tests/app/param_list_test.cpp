@@ -264,6 +264,9 @@ private slots:
         QCOMPARE(bar->value(), at + 1);
         QVERIFY(!view->Editor()->isVisible());
 
+        // Focus moves only inside the active window.
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
         ClickValueCell(*view, 2);
         QTRY_VERIFY(view->Editor()->hasFocus());
         view->findChild<QPushButton*>(QStringLiteral("btnSaveRom"))->setFocus();
