@@ -7,6 +7,8 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -22,7 +24,13 @@ int main(int argc, char** argv)
                                  QStringLiteral("With --screenshot: connect to COM<N> first and show the "
                                                 "board list and the command bar."),
                                  QStringLiteral("N"));
+    QCommandLineOption openWindow(QStringLiteral("open"),
+                                  QStringLiteral("With --connect: open that drive window (board-list, param-list, "
+                                                 "axis-param, motion, repeat, io-monitor, io-setting, pos-table) "
+                                                 "for the slave, the first drive without one."),
+                                  QStringLiteral("KIND[:SLAVE]"));
     parser.addOption(screenshot);
+    parser.addOption(openWindow);
     parser.addOption(connectDialog);
     parser.addOption(connectTo);
     parser.process(app);
@@ -31,6 +39,16 @@ int main(int argc, char** argv)
     if (!busdesk.InitInstance(app))
         return 1;
 
+    if (parser.isSet(openWindow)) {
+        QString error;
+        const auto request = tavo::ParseOpenRequest(parser.value(openWindow), &error);
+        if (!request) {
+            std::fprintf(stderr, "TavoMOTION: --open: %s\n", qPrintable(error));
+            return 1;
+        }
+        return tavo::RunOpenWindow(*busdesk.MainFrame(), parser.value(connectTo).toInt(), *request,
+                                   parser.value(screenshot));
+    }
     if (parser.isSet(screenshot))
         return tavo::RunScreenshot(*busdesk.MainFrame(), parser.value(screenshot), parser.isSet(connectDialog),
                                    parser.isSet(connectTo) ? parser.value(connectTo).toInt() : 0);

@@ -561,4 +561,136 @@ Communication Converter was NOT found.</source>
         <translation>파라미터 읽는 중</translation>
     </message>
 </context>
+  <context>
+    <name>CViewParamList</name>
+    <message>
+      <source>Parameters</source>
+      <translation>파라미터</translation>
+    </message>
+    <message>
+      <source>Set to DEFAULT</source>
+      <translation>기본값으로 설정</translation>
+    </message>
+    <message>
+      <source>Load ROM</source>
+      <translation>ROM 불러오기</translation>
+    </message>
+    <message>
+      <source>Save to ROM</source>
+      <translation>ROM에 저장</translation>
+    </message>
+    <message>
+      <source>Load File</source>
+      <translation>파일 불러오기</translation>
+    </message>
+    <message>
+      <source>Save to File</source>
+      <translation>파일로 저장</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewParamList</name>
+    <message>
+      <source>No.</source>
+      <translation>번호</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>이름</translation>
+    </message>
+    <message>
+      <source>Unit</source>
+      <translation>단위</translation>
+    </message>
+    <message>
+      <source>Field</source>
+      <translation>범위</translation>
+    </message>
+    <message>
+      <source>Default</source>
+      <translation>기본값</translation>
+    </message>
+    <message>
+      <source>Value</source>
+      <translation>값</translation>
+    </message>
+    <message>
+      <source>Comment</source>
+      <translation>설명</translation>
+    </message>
+    <message>
+      <source>Set to default value</source>
+      <translation>기본값으로 설정</translation>
+    </message>
+    <message>
+      <source>Do you really want to set parameters to default value?</source>
+      <translation>정말로 파라미터를 기본값으로 설정하시겠습니까?</translation>
+    </message>
+    <message>
+      <source>Failed to set parameters to default value.</source>
+      <translation>파라미터를 기본값으로 설정하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Load Parameters from ROM</source>
+      <translation>ROM에서 파라미터 불러오기</translation>
+    </message>
+    <message>
+      <source>Do you really want to load saved data?</source>
+      <translation>정말로 저장된 데이터를 불러오시겠습니까?</translation>
+    </message>
+    <message>
+      <source>Failed to load data.</source>
+      <translation>데이터를 불러오지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Save Parameters to ROM</source>
+      <translation>ROM에 파라미터 저장</translation>
+    </message>
+    <message>
+      <source>Do you really want to save it?</source>
+      <translation>정말로 저장하시겠습니까?</translation>
+    </message>
+    <message>
+      <source>Saving is done.</source>
+      <translation>저장이 완료되었습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save data.</source>
+      <translation>데이터를 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Load Parameters from file</source>
+      <translation>파일에서 파라미터 불러오기</translation>
+    </message>
+    <message>
+      <source>Failed to read file.</source>
+      <translation>파일을 읽지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>It is NOT a paramerer file or not a supported one.
+Please check it again.</source>
+      <translation>파라미터 파일이 아니거나 지원하지 않는 파일입니다.
+다시 확인해 주십시오.</translation>
+    </message>
+    <message>
+      <source>Failed to load file.</source>
+      <translation>파일을 불러오지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Save parameters to file</source>
+      <translation>파일로 파라미터 저장</translation>
+    </message>
+    <message>
+      <source>Saving to file is done.</source>
+      <translation>파일 저장이 완료되었습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save data to file.</source>
+      <translation>데이터를 파일로 저장하지 못했습니다.</translation>
+    </message>
+  </context>
 </TS>

@@ -1,14 +1,19 @@
 #include "app/shell/Screenshot.h"
 
+#include "app/shell/ChildFrame.h"
 #include "app/shell/DlgConnect.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
+#include "app/shell/ViewRegistry.h"
+#include "app/views/DriveView.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace tavo {
 
@@ -55,6 +60,81 @@ int RunScreenshot(CMainFrame& frame, const QString& path, bool connectDialog, in
     QTimer::singleShot(400, &frame, [&frame, path] {
         QApplication::exit(frame.grab().save(path, "PNG") ? 0 : 1);
     });
+    return QApplication::exec();
+}
+
+namespace {
+
+// In the order of WindowKind.
+constexpr const char* kKindNames[kWindowKindCount] = {"board-list", "param-list", "axis-param", "motion", "repeat",
+                                                     "io-monitor", "io-setting", "pos-table"};
+
+} // namespace
+
+std::optional<XOpenRequest> ParseOpenRequest(const QString& text, QString* error)
+{
+    static_assert(int(WindowKind::ParamList) == 1 && int(WindowKind::IOMonitor) == 5 && int(WindowKind::PosTable) == 7);
+    const QString name = text.section(QLatin1Char(':'), 0, 0);
+    XOpenRequest request;
+    bool known = false;
+    for (std::size_t k = 0; k < kWindowKindCount; ++k) {
+        if (name == QLatin1String(kKindNames[k])) {
+            request.kind = static_cast<WindowKind>(k);
+            known = true;
+        }
+    }
+    if (!known) {
+        *error = QStringLiteral("unknown window kind \"%1\"").arg(name);
+        return std::nullopt;
+    }
+    if (!IsKindBuilt(request.kind)) {
+        *error = QStringLiteral("the %1 window is not built yet").arg(name);
+        return std::nullopt;
+    }
+    if (text.contains(QLatin1Char(':'))) {
+        bool ok = false;
+        const uint slave = text.section(QLatin1Char(':'), 1).toUInt(&ok);
+        if (!ok || slave > 255) {
+            *error = QStringLiteral("bad slave number in \"%1\"").arg(text);
+            return std::nullopt;
+        }
+        request.slave = static_cast<std::uint8_t>(slave);
+    }
+    return request;
+}
+
+int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request, const QString& path)
+{
+    frame.StopStartupTimer();
+    CCommMaster& master = CCommMaster::GetInstance();
+    const auto com = static_cast<std::uint8_t>(comNumber);
+    if (comNumber <= 0 || master.Connect(com, 115200) != CCommMaster::ConnectOk) {
+        std::fprintf(stderr, "TavoMOTION: cannot connect to COM%d\n", comNumber);
+        return 2;
+    }
+    frame.UpdateCommandStates();
+    CCommPort* port = master.FindPort(com);
+    const std::uint8_t slave = request.slave.value_or(port ? port->FirstSlave() : 0);
+    frame.OnNotification(KindInfo(request.kind).notification, 1, MakePortSlave(com, slave));
+    if (path.isEmpty())
+        return QApplication::exec();
+
+    // Pictured once the window shows what it loaded.
+    auto* poll = new QTimer(&frame);
+    QObject::connect(poll, &QTimer::timeout, [poll, &frame, request, path] {
+        CChildFrame* window = frame.Window(request.kind);
+        auto* view = window ? dynamic_cast<CDriveView*>(window->View()) : nullptr;
+        if (window && view && view->IsLoading())
+            return;
+        poll->stop();
+        // The window itself: the main window may be too small to show it whole.
+        QTimer::singleShot(300, &frame, [&frame, kind = request.kind, path] {
+            CChildFrame* shown = frame.Window(kind);
+            const QPixmap picture = shown ? shown->grab() : frame.grab();
+            QApplication::exit(picture.save(path, "PNG") ? 0 : 1);
+        });
+    });
+    poll->start(50);
     return QApplication::exec();
 }
 

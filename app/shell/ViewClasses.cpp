@@ -2,12 +2,23 @@
 
 #include "app/shell/ViewBoardList.h"
 #include "app/shell/ViewRegistry.h"
+#include "app/views/param_list/ViewParamList.h"
 
 namespace tavo {
 
+namespace {
+// A class made known before the frame (a test's stand-in) keeps its creator.
+void Register(const QString& viewClass, ViewCreator creator)
+{
+    if (!IsViewClassRegistered(viewClass))
+        RegisterViewClass(viewClass, std::move(creator));
+}
+} // namespace
+
 void RegisterShellViewClasses()
 {
-    RegisterViewClass(QStringLiteral("CViewBoardList"), [] { return new CViewBoardList; });
+    Register(QStringLiteral("CViewBoardList"), [] { return new CViewBoardList; });
+    Register(QStringLiteral("CViewParamList"), [] { return new CViewParamList; });
 }
 
 } // namespace tavo

@@ -1,0 +1,347 @@
+#include "app/views/param_list/ViewParamList.h"
+
+#include "app/shell/ProgressDlg.h"
+#include "app/widgets/ValueEdit.h"
+#include "models/BoardInterface.h"
+#include "models/ModelFileHeader.h"
+#include "platform/Profile.h"
+
+#include "ui_ViewParamList.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace tavo {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kEditorChars = 21;
+constexpr std::int32_t kWideLimit = 134217727;
+
+struct XColumn {
+    const char* header;
+    int twips;
+    bool right;
+};
+
+constexpr XColumn kColumns[CViewParamList::ColumnCount] = {
+    {QT_TRANSLATE_NOOP("tavo::CViewParamList", "No."), 600, false},
+    {QT_TRANSLATE_NOOP("tavo::CViewParamList", "Name"), 2800, false},
+    {QT_TRANSLATE_NOOP("tavo::CViewParamList", "Unit"), 900, false},
+    {QT_TRANSLATE_NOOP("tavo::CViewParamList", "Field"), 1400, true},
+    {QT_TRANSLATE_NOOP("tavo::CViewParamList", "Default"), 1200, true},
+    {QT_TRANSLATE_NOOP("tavo::CViewParamList", "Value"), 1200, true},
+    {QT_TRANSLATE_NOOP("tavo::CViewParamList", "Comment"), 1200, false},
+};
+
+QString ValueText(CBoardInterface& drive, std::uint32_t parameter, std::int32_t value)
+{
+    const char* text = drive.GetParameterValueText(parameter, value);
+    return text ? QString::fromLocal8Bit(text) : QString();
+}
+
+// The question of a button: Yes/No with the exclamation icon.
+bool Ask(QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+          const QString& detail = QString())
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
+    box.exec();
+}
+
+} // namespace
+
+CViewParamList::CViewParamList(QWidget* parent)
+    : CDriveView(WindowKind::ParamList, parent), ui(std::make_unique<Ui::CViewParamList>())
+{
+    ui->setupUi(this);
+    QTableWidget* grid = ui->gridParams;
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grid->viewport()->installEventFilter(this);
+
+    // The in-place editor lives over the grid's cells.
+    m_editor = new CValueEdit(grid->viewport());
+    m_editor->setObjectName(QStringLiteral("editValue"));
+    m_editor->SetMaxChars(kEditorChars);
+    m_editor->setFrame(false);
+    m_editor->hide();
+    m_editor->installEventFilter(this);
+    connect(m_editor, &CValueEdit::ValueAccepted, this, &CViewParamList::OnValueAccepted);
+
+    connect(grid, &QTableWidget::cellClicked, this, &CViewParamList::OnCellClicked);
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &CViewParamList::HideEditor);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CViewParamList::HideEditor);
+    connect(ui->btnDefault, &QPushButton::clicked, this, &CViewParamList::OnSetDefault);
+    connect(ui->btnLoadRom, &QPushButton::clicked, this, &CViewParamList::OnLoadRom);
+    connect(ui->btnSaveRom, &QPushButton::clicked, this, &CViewParamList::OnSaveRom);
+    connect(ui->btnLoadFile, &QPushButton::clicked, this, &CViewParamList::OnLoadFile);
+    connect(ui->btnSaveFile, &QPushButton::clicked, this, &CViewParamList::OnSaveFile);
+
+    BuildGrid();
+    UseKit(ui->slaveSelector, ui->btnClose);
+}
+
+CViewParamList::~CViewParamList() = default;
+
+QTableWidget* CViewParamList::Grid() const
+{
+    return ui->gridParams;
+}
+
+QString CViewParamList::FieldText(std::int32_t minimum, std::int32_t maximum)
+{
+    if (minimum == -kWideLimit && maximum == kWideLimit)
+        return QStringLiteral("\u00B1%1").arg(kWideLimit);
+    return QStringLiteral("%1~%2").arg(minimum).arg(maximum);
+}
+
+void CViewParamList::BuildGrid()
+{
+    QTableWidget* grid = ui->gridParams;
+    grid->clearContents();
+    grid->setColumnCount(ColumnCount);
+    const int dpi = logicalDpiX();
+    QStringList headers;
+    for (int c = 0; c < ColumnCount; ++c) {
+        headers << tr(kColumns[c].header);
+        grid->setColumnWidth(c, kColumns[c].twips * dpi / kTwipsPerInch);
+    }
+    grid->setHorizontalHeaderLabels(headers);
+    CBoardInterface* drive = Drive();
+    const int count = drive ? drive->GetParameterCount() : 0;
+    grid->setRowCount(count);
+    for (int p = 0; p < count; ++p) {
+        const CParamItemInfo* info = drive->GetParamItemInfo(static_cast<std::uint32_t>(p));
+        if (!info)
+            continue;
+        SetCell(p, ColNo, QString::number(p));
+        SetCell(p, ColName, QString::fromLocal8Bit(info->GetName().c_str()));
+        SetCell(p, ColUnit, QString::fromLocal8Bit(info->GetUnit().c_str()));
+        SetCell(p, ColField, FieldText(info->GetMin(), info->GetMax()));
+        SetCell(p, ColDefault, QString::number(info->GetDefault()));
+    }
+}
+
+void CViewParamList::SetCell(int row, int column, const QString& text)
+{
+    QTableWidget* grid = ui->gridParams;
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        if (kColumns[column].right)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+void CViewParamList::ShowDrive()
+{
+    HideEditor();
+    BuildGrid();
+    const std::uint32_t count = Drive()->GetParameterCount();
+    for (std::uint32_t p = 0; p < count; ++p)
+        ShowValue(p);
+}
+
+void CViewParamList::ShowParameter(std::uint32_t parameter)
+{
+    if (parameter < Drive()->GetParameterCount())
+        ShowValue(parameter);
+}
+
+void CViewParamList::ShowValue(std::uint32_t parameter)
+{
+    CBoardInterface& drive = *Drive();
+    const std::int32_t value = drive.GetParameter(parameter);
+    const int row = static_cast<int>(parameter);
+    SetCell(row, ColValue, QString::number(value));
+    if (const QString text = ValueText(drive, parameter, value); !text.isEmpty())
+        SetCell(row, ColComment, text);
+}
+
+void CViewParamList::OnCellClicked(int row, int)
+{
+    if (!Drive() || row < 0 || row >= ui->gridParams->rowCount())
+        return;
+    QTableWidget* grid = ui->gridParams;
+    m_editedRow = row;
+    grid->setCurrentCell(row, ColValue);
+    QTableWidgetItem* cell = grid->item(row, ColValue);
+    {
+        // The cell's text is the drive's value: checked, not written back.
+        CUpdating updating(*this);
+        m_editor->Bind(this, static_cast<std::uint32_t>(row));
+        m_editor->setText(cell ? cell->text() : QString());
+    }
+    m_editor->setGeometry(grid->visualRect(grid->model()->index(row, ColValue)));
+    m_editor->selectAll();
+    m_editor->show();
+    m_editor->raise();
+    m_editor->setFocus();
+}
+
+void CViewParamList::OnValueAccepted(std::int32_t value)
+{
+    if (IsUpdating() || !Drive() || m_editedRow < 0)
+        return;
+    // The editor has written it; the grid shows what was typed.
+    SetCell(m_editedRow, ColValue, QString::number(value));
+    if (const QString text = ValueText(*Drive(), static_cast<std::uint32_t>(m_editedRow), value); !text.isEmpty())
+        SetCell(m_editedRow, ColComment, text);
+}
+
+void CViewParamList::HideEditor()
+{
+    m_editor->hide();
+}
+
+bool CViewParamList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && event->type() == QEvent::FocusOut) {
+        HideEditor();
+    } else if (watched == ui->gridParams->viewport() && event->type() == QEvent::Wheel) {
+        // One line per notch, whatever the desktop's setting.
+        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+        if (notches != 0) {
+            QScrollBar* bar = ui->gridParams->verticalScrollBar();
+            bar->setValue(bar->value() - notches);
+        }
+        return true;
+    }
+    return CDriveView::eventFilter(watched, event);
+}
+
+void CViewParamList::OnSetDefault()
+{
+    CBoardInterface* drive = Drive();
+    if (!Port() || !drive)
+        return;
+    const QString caption = tr("Set to default value");
+    if (!Ask(this, caption, tr("Do you really want to set parameters to default value?")))
+        return;
+    const std::uint32_t count = drive->GetParameterCount();
+    for (std::uint32_t p = 0; p < count; ++p) {
+        const CParamItemInfo* info = drive->GetParamItemInfo(p);
+        if (info && !drive->SetParameter(p, info->GetDefault())) {
+            Tell(this, QMessageBox::Warning, caption, tr("Failed to set parameters to default value."));
+            break;
+        }
+    }
+    // Read back what the drive took.
+    ReloadParametersFromDrive();
+}
+
+void CViewParamList::OnLoadRom()
+{
+    CBoardInterface* drive = Drive();
+    if (!Port() || !drive)
+        return;
+    const QString caption = tr("Load Parameters from ROM");
+    if (!Ask(this, caption, tr("Do you really want to load saved data?")))
+        return;
+    bool loaded = false;
+    {
+        CProgressDlg progress(CProgressDlg::kCaptionLoadingParameters);
+        progress.Open(this);
+        loaded = drive->LoadParametersFromROM(&progress);
+    }
+    if (!loaded)
+        Tell(this, QMessageBox::Warning, caption, tr("Failed to load data."));
+    Reload();
+}
+
+void CViewParamList::OnSaveRom()
+{
+    CBoardInterface* drive = Drive();
+    if (!Port() || !drive)
+        return;
+    const QString caption = tr("Save Parameters to ROM");
+    if (!Ask(this, caption, tr("Do you really want to save it?")))
+        return;
+    if (drive->SaveAllParameters())
+        Tell(this, QMessageBox::Information, caption, tr("Saving is done."));
+    else
+        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data."));
+}
+
+void CViewParamList::OnLoadFile()
+{
+    if (!Port() || !Drive())
+        return;
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Parameter File(*.fpt)"), QStringLiteral("All Files(*.*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // The drive may have gone while the dialog was open.
+    CBoardInterface* drive = Drive();
+    if (!drive)
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString caption = tr("Load Parameters from file");
+    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
+        Tell(this, QMessageBox::Warning, caption, tr("Failed to read file."));
+        return;
+    }
+    const std::string local = path.toLocal8Bit().toStdString();
+    if (!IsModelHeaderMatching(local, drive->GetModelName())) {
+        Tell(this, QMessageBox::Warning, caption,
+             tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."));
+        return;
+    }
+    bool loaded = false;
+    {
+        CProgressDlg progress(CProgressDlg::kCaptionLoadingParameters);
+        progress.Open(this);
+        loaded = drive->LoadParametersFromFile(local, &progress);
+    }
+    if (!loaded)
+        Tell(this, QMessageBox::Warning, caption, tr("Failed to load file."),
+             QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
+    Reload();
+}
+
+void CViewParamList::OnSaveFile()
+{
+    if (!Port() || !Drive())
+        return;
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Parameter File(*.fpt)"));
+    dialog.setDefaultSuffix(QStringLiteral("fpt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    CBoardInterface* drive = Drive();
+    if (!drive)
+        return;
+    const std::string path = dialog.selectedFiles().constFirst().toLocal8Bit().toStdString();
+    const QString caption = tr("Save parameters to file");
+    // Header and values in one save: the old file stays whole if it fails.
+    std::string error;
+    if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WriteParametersTo(p); }, &error))
+        Tell(this, QMessageBox::Information, caption, tr("Saving to file is done."));
+    else
+        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(error.c_str()));
+}
+
+} // namespace tavo

@@ -1,0 +1,61 @@
+#pragma once
+#include "app/views/DriveView.h"
+
+#include <memory>
+
+class QTableWidget;
+
+namespace Ui {
+class CViewParamList;
+}
+
+namespace tavo {
+
+class CValueEdit;
+
+// Every parameter of one drive in a grid: number, name, unit, range and
+// default from the model's definitions, the drive's value and its text. A
+// "Value" cell is edited in place and every accepted keystroke is written at
+// once; the buttons set defaults, copy ROM into RAM, store RAM into ROM and
+// save or load a parameter file.
+class CViewParamList : public CDriveView {
+    Q_OBJECT
+public:
+    enum Column { ColNo, ColName, ColUnit, ColField, ColDefault, ColValue, ColComment, ColumnCount };
+
+    explicit CViewParamList(QWidget* parent = nullptr);
+    ~CViewParamList() override;
+
+    QString ViewClass() const override { return QStringLiteral("CViewParamList"); }
+
+    QTableWidget* Grid() const;
+    CValueEdit* Editor() const { return m_editor; }
+    // The text of "Field" for a range.
+    static QString FieldText(std::int32_t minimum, std::int32_t maximum);
+
+    // The buttons.
+    void OnSetDefault();
+    void OnLoadRom();
+    void OnSaveRom();
+    void OnLoadFile();
+    void OnSaveFile();
+
+protected:
+    void ShowDrive() override;
+    void ShowParameter(std::uint32_t parameter) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildGrid();
+    void SetCell(int row, int column, const QString& text);
+    void ShowValue(std::uint32_t parameter);
+    void OnCellClicked(int row, int column);
+    void OnValueAccepted(std::int32_t value);
+    void HideEditor();
+
+    std::unique_ptr<Ui::CViewParamList> ui;
+    CValueEdit* m_editor = nullptr;
+    int m_editedRow = -1;
+};
+
+} // namespace tavo

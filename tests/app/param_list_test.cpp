@@ -1,0 +1,437 @@
+// The parameter list window over a simulated line: the grid, the in-place
+// editor as the drive sees it, the buttons with their questions, parameter
+// files between drives and the previous/next slave.
+#include "app/shell/ProgressDlg.h"
+#include "app/views/param_list/ViewParamList.h"
+#include "app/widgets/SlaveSelector.h"
+#include "app/widgets/ValueEdit.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "models/BoardInterface.h"
+#include "models/DefaultParam.h"
+#include "models/ModelFileHeader.h"
+#include "platform/Profile.h"
+#include "protocol/DriveNumbers.h"
+#include "sim/SimLine.h"
+#include "support/PtyLine.h"
+#include "support/qt/ModalBoxes.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace tavo;
+
+namespace {
+
+constexpr unsigned kCom = 48;
+constexpr std::uint32_t kParam = 37; // "Brake Release Delay", 0~2000 on the SERVO models
+constexpr std::uint8_t kServo = modelcode::ServoVimaQ;
+constexpr std::uint8_t kStep = modelcode::StepVimaQ;
+
+// Answers the next file dialog with `path`, writing down its filters.
+struct XFileAnswer {
+    QString path;
+    QStringList filters;
+    QString suffix;
+    bool answered = false;
+};
+
+void AnswerNextFileDialog(XFileAnswer& answer)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, &answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        answer.filters = dialog->nameFilters();
+        answer.suffix = dialog->defaultSuffix();
+        answer.answered = true;
+        dialog->selectFile(answer.path);
+        static_cast<QDialog*>(dialog)->accept();
+        poll->deleteLater();
+    });
+    poll->start();
+}
+
+// Answers every question with `press`, the messages after it with OK.
+struct XAnswers {
+    explicit XAnswers(QMessageBox::StandardButton press)
+    {
+        boxes.m_onBox = [this, press](QMessageBox& box) {
+            icons << box.icon();
+            if (QAbstractButton* b = box.button(press))
+                b->click();
+            else
+                box.done(QMessageBox::Ok);
+        };
+    }
+    test::CBoxAnswerer boxes;
+    QList<QMessageBox::Icon> icons;
+};
+
+} // namespace
+
+class ParamListTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<sim::CSimLine> line;
+    CCommMaster& master = CCommMaster::GetInstance();
+
+    CCommPort* Port() { return master.FindPort(kCom); }
+    std::int32_t SimRam(std::uint8_t slave, std::uint32_t n)
+    {
+        std::int32_t value = 0;
+        line->WithDrive(slave, [&](sim::CSimDrive& d) { value = d.Params().Get(n); });
+        return value;
+    }
+    std::int32_t SimRom(std::uint8_t slave, std::uint32_t n)
+    {
+        std::int32_t value = 0;
+        line->WithDrive(slave, [&](sim::CSimDrive& d) { value = d.Params().GetRom(n); });
+        return value;
+    }
+    void SetSimRam(std::uint8_t slave, std::uint32_t n, std::int32_t v)
+    {
+        QVERIFY(line->WithDrive(slave, [&](sim::CSimDrive& d) { QVERIFY(d.Params().Set(n, v)); }));
+    }
+    void Start(std::initializer_list<std::uint8_t> slaves, std::uint8_t model = kServo)
+    {
+        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
+        for (std::uint8_t slave : slaves)
+            QVERIFY(line->AddDrive(slave, model));
+    }
+    void Connect()
+    {
+        QVERIFY(line->Start());
+        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+    }
+    // The window on the slave, its parameters loaded.
+    std::unique_ptr<CViewParamList> OpenView(std::uint8_t slave)
+    {
+        auto view = std::make_unique<CViewParamList>();
+        view->show();
+        view->OpenDrive(MakePortSlave(kCom, slave));
+        if (!QTest::qWaitFor([&] { return view->Drive() && !view->IsLoading() && view->Grid()->isEnabled(); },
+                             20000))
+            return nullptr;
+        return view;
+    }
+    QString Cell(CViewParamList& view, int parameter, int column)
+    {
+        QTableWidgetItem* item = view.Grid()->item(parameter, column);
+        return item ? item->text() : QString();
+    }
+    void ClickValueCell(CViewParamList& view, int parameter)
+    {
+        QTableWidget* grid = view.Grid();
+        grid->scrollToItem(grid->item(parameter, CViewParamList::ColValue));
+        const QRect cell = grid->visualRect(grid->model()->index(parameter, CViewParamList::ColValue));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::UsePrivatePortsDir();
+        QVERIFY(master.LoadDefinitionTables());
+    }
+
+    void cleanup()
+    {
+        master.Disconnect(kCom);
+        line.reset();
+        QVERIFY(master.LoadDefinitionTables());
+    }
+
+    void gridShowsEveryDefinitionAndTheDrivesValues()
+    {
+        Start({3});
+        SetSimRam(3, 13, -5000);
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        QTableWidget* grid = view->Grid();
+        CBoardInterface* drive = view->Drive();
+        QCOMPARE(grid->columnCount(), 7);
+        QCOMPARE(grid->rowCount(), int(drive->GetParameterCount()));
+        QStringList headers;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            headers << grid->horizontalHeaderItem(c)->text();
+        QCOMPARE(headers, (QStringList{"No.", "Name", "Unit", "Field", "Default", "Value", "Comment"}));
+        const int dpi = view->logicalDpiX();
+        const QList<int> twips{600, 2800, 900, 1400, 1200, 1200, 1200};
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(grid->columnWidth(c), twips[c] * dpi / 1440);
+
+        QCOMPARE(Cell(*view, kParam, CViewParamList::ColNo), QStringLiteral("37"));
+        QCOMPARE(Cell(*view, kParam, CViewParamList::ColField), QStringLiteral("0~2000"));
+        QCOMPARE(Cell(*view, 13, CViewParamList::ColField), QStringLiteral("\u00B1134217727"));
+        QCOMPARE(Cell(*view, 13, CViewParamList::ColValue), QStringLiteral("-5000"));
+        QCOMPARE(Cell(*view, 13, CViewParamList::ColDefault), QStringLiteral("-134217727"));
+        for (int c : {CViewParamList::ColField, CViewParamList::ColDefault, CViewParamList::ColValue})
+            QCOMPARE(Qt::Alignment(grid->item(1, c)->textAlignment()), Qt::AlignRight | Qt::AlignVCenter);
+        for (int p = 0; p < grid->rowCount(); ++p) {
+            QCOMPARE(Cell(*view, p, CViewParamList::ColValue), QString::number(SimRam(3, p)));
+            const char* text = drive->GetParameterValueText(p, SimRam(3, p));
+            QCOMPARE(Cell(*view, p, CViewParamList::ColComment), QString::fromLocal8Bit(text ? text : ""));
+        }
+    }
+
+    void aModelWithoutDefinitionsShowsOnlyTheHeaderRow()
+    {
+        *master.GetDefinitions(kStep) = CDefaultParam{};
+        Start({1}, kStep);
+        Connect();
+        auto view = OpenView(1);
+        QVERIFY(view);
+        QCOMPARE(view->Grid()->rowCount(), 0);
+        QCOMPARE(view->Grid()->columnCount(), 7);
+        QVERIFY(view->Grid()->horizontalHeader()->isVisible());
+    }
+
+    void editorSendsEveryAcceptedPrefixAndNothingElse_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<bool>("redAtEnd");
+        QTest::addColumn<QString>("cellAtEnd");
+        QTest::newRow("in range") << "1500" << QList<int>{1, 15, 150, 1500} << false << "1500";
+        QTest::newRow("beyond the range") << "5000" << QList<int>{5, 50, 500} << true << "500";
+        QTest::newRow("trailing letter") << "12a" << QList<int>{1, 12} << true << "12";
+        QTest::newRow("lone minus") << "-" << QList<int>{} << true << "300";
+        QTest::newRow("exponent") << "1e3" << QList<int>{1} << false << "1";
+    }
+
+    void editorSendsEveryAcceptedPrefixAndNothingElse()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, sent);
+        QFETCH(bool, redAtEnd);
+        QFETCH(QString, cellAtEnd);
+        Start({3});
+        SetSimRam(3, kParam, 300);
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        ClickValueCell(*view, kParam);
+        CValueEdit* editor = view->Editor();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("300"));
+        QCOMPARE(editor->selectedText(), QStringLiteral("300"));
+        QCOMPARE(editor->geometry(),
+                 view->Grid()->visualRect(view->Grid()->model()->index(kParam, CViewParamList::ColValue)));
+        // Only the editor on the line from here.
+        Port()->StopWorker();
+        QList<int> reached;
+        const unsigned before = line->Counts().requests;
+        for (QChar c : typed) {
+            const unsigned requests = line->Counts().requests;
+            QTest::keyClicks(editor, QString(c));
+            if (line->Counts().requests != requests)
+                reached << SimRam(3, kParam);
+        }
+        QCOMPARE(reached, sent);
+        QCOMPARE(line->Counts().requests - before, unsigned(sent.size()));
+        QCOMPARE(editor->IsInvalid(), redAtEnd);
+        QCOMPARE(editor->palette().color(QPalette::Base) == QColor::fromRgb(CValueEdit::kInvalidColour), redAtEnd);
+        QCOMPARE(Cell(*view, kParam, CViewParamList::ColValue), cellAtEnd);
+    }
+
+    void editorHidesOnScrollAndFocusLossAndTheWheelMovesOneLine()
+    {
+        Start({3});
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        QScrollBar* bar = view->Grid()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 2);
+        ClickValueCell(*view, 1);
+        QVERIFY(view->Editor()->isVisible());
+        const int at = bar->value();
+        QWheelEvent down(QPointF(10, 10), view->Grid()->viewport()->mapToGlobal(QPointF(10, 10)), {}, {0, -120},
+                         Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->Grid()->viewport(), &down);
+        QCOMPARE(bar->value(), at + 1);
+        QVERIFY(!view->Editor()->isVisible());
+
+        // Focus moves only inside the active window.
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        ClickValueCell(*view, 2);
+        QTRY_VERIFY(view->Editor()->hasFocus());
+        view->findChild<QPushButton*>(QStringLiteral("btnSaveRom"))->setFocus();
+        QTRY_VERIFY(!view->Editor()->isVisible());
+    }
+
+    void setDefaultAsksThenWritesEveryDefaultAndReloads()
+    {
+        Start({3});
+        SetSimRam(3, kParam, 1234);
+        SetSimRam(3, 13, -77);
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        const CBoardInterface& drive = *view->Drive();
+        const std::int32_t romBefore = SimRom(3, kParam);
+        {
+            // "No" sends nothing.
+            XAnswers no(QMessageBox::No);
+            const unsigned before = line->Counts().requests;
+            Port()->StopWorker();
+            view->OnSetDefault();
+            QCOMPARE(no.boxes.m_texts,
+                     QStringList{"Do you really want to set parameters to default value?"});
+            QCOMPARE(no.boxes.m_captions, QStringList{"Set to default value"});
+            QCOMPARE(no.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+            QCOMPARE(line->Counts().requests, before);
+            Port()->StartWorker();
+        }
+        XAnswers yes(QMessageBox::Yes);
+        view->OnSetDefault();
+        QCOMPARE(yes.boxes.m_texts.size(), 1);
+        QVERIFY(view->IsLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->IsLoading(), 20000);
+        for (std::uint32_t p = 0; p < drive.GetParameterCount(); ++p) {
+            const std::int32_t def = drive.GetParamItemInfo(p)->GetDefault();
+            QCOMPARE(SimRam(3, p), def);
+            QCOMPARE(Cell(*view, int(p), CViewParamList::ColValue), QString::number(def));
+        }
+        // RAM only.
+        QCOMPARE(SimRom(3, kParam), romBefore);
+    }
+
+    void loadRomAndSaveToRomAskAndMoveValuesBetweenRamAndRom()
+    {
+        Start({3});
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        const std::int32_t rom = SimRom(3, kParam);
+        QVERIFY(view->Drive()->SetParameter(kParam, rom + 11));
+        QCOMPARE(SimRam(3, kParam), rom + 11);
+        {
+            XAnswers yes(QMessageBox::Yes);
+            view->OnLoadRom();
+            QCOMPARE(yes.boxes.m_texts, QStringList{"Do you really want to load saved data?"});
+            QCOMPARE(yes.boxes.m_captions, QStringList{"Load Parameters from ROM"});
+        }
+        QCOMPARE(SimRam(3, kParam), rom);
+        QCOMPARE(Cell(*view, kParam, CViewParamList::ColValue), QString::number(rom));
+
+        QVERIFY(view->Drive()->SetParameter(kParam, rom + 22));
+        {
+            XAnswers no(QMessageBox::No);
+            view->OnSaveRom();
+            QCOMPARE(no.boxes.m_texts, QStringList{"Do you really want to save it?"});
+        }
+        QCOMPARE(SimRom(3, kParam), rom);
+        XAnswers yes(QMessageBox::Yes);
+        view->OnSaveRom();
+        QCOMPARE(yes.boxes.m_texts, (QStringList{"Do you really want to save it?", "Saving is done."}));
+        QCOMPARE(yes.boxes.m_captions, (QStringList{"Save Parameters to ROM", "Save Parameters to ROM"}));
+        QCOMPARE(SimRom(3, kParam), rom + 22);
+        QCOMPARE(SimRam(3, kParam), rom + 22);
+    }
+
+    void aFileSavedFromOneDriveLoadsIntoAnotherOfTheSameModel()
+    {
+        Start({3, 7});
+        const QList<std::pair<std::uint32_t, std::int32_t>> values{{13, -5000}, {22, -123}, {23, 4567}, {kParam, 1500}};
+        for (auto [n, v] : values)
+            SetSimRam(3, n, v);
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        XFileAnswer save{dir.filePath(QStringLiteral("drive3"))};
+        AnswerNextFileDialog(save);
+        {
+            XAnswers ok(QMessageBox::Ok);
+            view->OnSaveFile();
+            QCOMPARE(ok.boxes.m_texts, QStringList{"Saving to file is done."});
+            QCOMPARE(ok.boxes.m_captions, QStringList{"Save parameters to file"});
+        }
+        QCOMPARE(save.filters, QStringList{"Parameter File(*.fpt)"});
+        QCOMPARE(save.suffix, QStringLiteral("fpt"));
+        const QString path = dir.filePath(QStringLiteral("drive3.fpt"));
+        QCOMPARE(QString::fromStdString(ReadModelHeader(path.toStdString())),
+                 QString::fromLatin1(view->Drive()->GetModelName()));
+
+        // To the other drive through the next button.
+        QTest::mouseClick(view->findChild<CSlaveSelector*>()->NextButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && view->Drive()->GetSlaveNo() == 7 && !view->IsLoading(), 20000);
+        QVERIFY(SimRam(7, 13) != -5000);
+        XFileAnswer load{path};
+        AnswerNextFileDialog(load);
+        {
+            XAnswers ok(QMessageBox::Ok);
+            view->OnLoadFile();
+            QVERIFY(ok.boxes.m_texts.isEmpty());
+        }
+        QCOMPARE(load.filters, (QStringList{"Parameter File(*.fpt)", "All Files(*.*)"}));
+        for (std::uint32_t p = 0; p < view->Drive()->GetParameterCount(); ++p)
+            QCOMPARE(SimRam(7, p), SimRam(3, p));
+        QCOMPARE(Cell(*view, 13, CViewParamList::ColValue), QStringLiteral("-5000"));
+    }
+
+    void aFileOfAnotherModelIsRefusedAndNothingIsSent()
+    {
+        Start({3});
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("step.fpt"));
+        QVERIFY(SaveDriveFile(path.toStdString(), "Tavo-STEP Vima-Q-ST", [](CProfile& p) {
+            p.SetInt("Parameter", "ParamCnt", 1);
+            p.SetInt("Parameter", "0", 3);
+        }));
+        Port()->StopWorker();
+        const unsigned before = line->Counts().requests;
+        XFileAnswer load{path};
+        AnswerNextFileDialog(load);
+        XAnswers ok(QMessageBox::Ok);
+        view->OnLoadFile();
+        QVERIFY(load.answered);
+        QCOMPARE(ok.boxes.m_texts,
+                 QStringList{"It is NOT a paramerer file or not a supported one.\nPlease check it again."});
+        QCOMPARE(ok.boxes.m_captions, QStringList{"Load Parameters from file"});
+        QCOMPARE(ok.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+        QCOMPARE(line->Counts().requests, before);
+    }
+
+    void previousAndNextStepOverTheDrivesPresent()
+    {
+        Start({0, 3, 7});
+        SetSimRam(7, kParam, 777);
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        auto* selector = view->findChild<CSlaveSelector*>();
+        QVERIFY(selector->PreviousButton()->isEnabled());
+        QVERIFY(selector->NextButton()->isEnabled());
+        QTest::mouseClick(selector->NextButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && view->Drive()->GetSlaveNo() == 7 && !view->IsLoading(), 20000);
+        QCOMPARE(Cell(*view, kParam, CViewParamList::ColValue), QStringLiteral("777"));
+        QVERIFY(!selector->NextButton()->isEnabled());
+        QTest::mouseClick(selector->PreviousButton(), Qt::LeftButton);
+        QTest::mouseClick(selector->PreviousButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && view->Drive()->GetSlaveNo() == 0 && !view->IsLoading(), 20000);
+        QCOMPARE(selector->Edit()->text(), QStringLiteral("0"));
+        QVERIFY(!selector->PreviousButton()->isEnabled());
+        QVERIFY(view->findChild<QPushButton*>(QStringLiteral("btnDefault"))->isEnabled());
+    }
+};
+
+QTEST_MAIN(ParamListTest)
+#include "param_list_test.moc"
