@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTest>
@@ -324,6 +325,11 @@ private slots:
             QCOMPARE(Checked(motor), motor->button(step.motor));
             QCOMPARE(selector->PreviousButton()->isEnabled(), step.prevEnabled);
             QCOMPARE(selector->NextButton()->isEnabled(), step.nextEnabled);
+            // The frame fits each form, the Relaxis one taller than the others.
+            QTRY_COMPARE(view->size(), view->sizeHint());
+            // "Slave No" whole, however wide the large font draws it.
+            auto* label = selector->findChild<QLabel*>(QStringLiteral("labelSlave"));
+            QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
         }
         // One window throughout.
         QCOMPARE(frame->MdiArea()->subWindowList().size(), 1);
