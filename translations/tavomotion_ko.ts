@@ -693,4 +693,277 @@ Please check it again.</source>
       <translation>데이터를 파일로 저장하지 못했습니다.</translation>
     </message>
   </context>
+  <context>
+    <name>tavo::CViewAxisParam</name>
+    <message>
+      <source>Reading Parameter</source>
+      <translation>파라미터 읽는 중</translation>
+    </message>
+    <message>
+      <source>Inposition</source>
+      <translation>인포지션</translation>
+    </message>
+    <message>
+      <source>INP Value</source>
+      <translation>INP 값</translation>
+    </message>
+    <message>
+      <source>Pos Tracking Limit</source>
+      <translation>위치 추종 한계</translation>
+    </message>
+    <message>
+      <source>Motor Direction</source>
+      <translation>모터 방향</translation>
+    </message>
+    <message>
+      <source>CW</source>
+      <translation>CW</translation>
+    </message>
+    <message>
+      <source>CCW</source>
+      <translation>CCW</translation>
+    </message>
+    <message>
+      <source>Origin</source>
+      <translation>원점</translation>
+    </message>
+    <message>
+      <source>Origin Direction</source>
+      <translation>원점 방향</translation>
+    </message>
+    <message>
+      <source>Origin Offset</source>
+      <translation>원점 오프셋</translation>
+    </message>
+    <message>
+      <source>[pulse]</source>
+      <translation>[펄스]</translation>
+    </message>
+    <message>
+      <source>Origin Position Set</source>
+      <translation>원점 위치 설정</translation>
+    </message>
+    <message>
+      <source>H/W Limit Stop Mode</source>
+      <translation>H/W 리밋 정지 방식</translation>
+    </message>
+    <message>
+      <source>E-Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>정지</translation>
+    </message>
+    <message>
+      <source>S/W +Limit Value</source>
+      <translation>S/W +리밋 값</translation>
+    </message>
+    <message>
+      <source>S/W -Limit Value</source>
+      <translation>S/W -리밋 값</translation>
+    </message>
+    <message>
+      <source>Speed Override</source>
+      <translation>속도 오버라이드</translation>
+    </message>
+    <message>
+      <source>Max Speed Ratio</source>
+      <translation>최대 속도 비율</translation>
+    </message>
+    <message>
+      <source>%</source>
+      <translation>%</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewAxisParam2</name>
+    <message>
+      <source>Run/Stop Signal Logic</source>
+      <translation>운전/정지 신호 논리</translation>
+    </message>
+    <message>
+      <source>Low Active</source>
+      <translation>Low 액티브</translation>
+    </message>
+    <message>
+      <source>High Active</source>
+      <translation>High 액티브</translation>
+    </message>
+    <message>
+      <source>Motor Direction</source>
+      <translation>모터 방향</translation>
+    </message>
+    <message>
+      <source>CW</source>
+      <translation>CW</translation>
+    </message>
+    <message>
+      <source>CCW</source>
+      <translation>CCW</translation>
+    </message>
+    <message>
+      <source>Origin</source>
+      <translation>원점</translation>
+    </message>
+    <message>
+      <source>Origin Direction</source>
+      <translation>원점 방향</translation>
+    </message>
+    <message>
+      <source>Origin Offset</source>
+      <translation>원점 오프셋</translation>
+    </message>
+    <message>
+      <source>[pulse]</source>
+      <translation>[펄스]</translation>
+    </message>
+    <message>
+      <source>Origin Position Set</source>
+      <translation>원점 위치 설정</translation>
+    </message>
+    <message>
+      <source>H/W Limit Stop Mode</source>
+      <translation>H/W 리밋 정지 방식</translation>
+    </message>
+    <message>
+      <source>E-Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>정지</translation>
+    </message>
+    <message>
+      <source>S/W +Limit Value</source>
+      <translation>S/W +리밋 값</translation>
+    </message>
+    <message>
+      <source>S/W -Limit Value</source>
+      <translation>S/W -리밋 값</translation>
+    </message>
+    <message>
+      <source>Speed Override</source>
+      <translation>속도 오버라이드</translation>
+    </message>
+    <message>
+      <source>Max Speed Ratio</source>
+      <translation>최대 속도 비율</translation>
+    </message>
+    <message>
+      <source>%</source>
+      <translation>%</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewAxisParam3</name>
+    <message>
+      <source>Encoder Direction</source>
+      <translation>엔코더 방향</translation>
+    </message>
+    <message>
+      <source>Pulse Type</source>
+      <translation>펄스 방식</translation>
+    </message>
+    <message>
+      <source>1 pulse</source>
+      <translation>1 펄스</translation>
+    </message>
+    <message>
+      <source>2 pulse</source>
+      <translation>2 펄스</translation>
+    </message>
+    <message>
+      <source>Encoder Multiply</source>
+      <translation>엔코더 체배</translation>
+    </message>
+    <message>
+      <source>x1</source>
+      <translation>x1</translation>
+    </message>
+    <message>
+      <source>x2</source>
+      <translation>x2</translation>
+    </message>
+    <message>
+      <source>x4</source>
+      <translation>x4</translation>
+    </message>
+    <message>
+      <source>Motor Direction</source>
+      <translation>모터 방향</translation>
+    </message>
+    <message>
+      <source>CW</source>
+      <translation>CW</translation>
+    </message>
+    <message>
+      <source>CCW</source>
+      <translation>CCW</translation>
+    </message>
+    <message>
+      <source>Origin</source>
+      <translation>원점</translation>
+    </message>
+    <message>
+      <source>Origin Direction</source>
+      <translation>원점 방향</translation>
+    </message>
+    <message>
+      <source>Origin Offset</source>
+      <translation>원점 오프셋</translation>
+    </message>
+    <message>
+      <source>[pulse]</source>
+      <translation>[펄스]</translation>
+    </message>
+    <message>
+      <source>Origin Position Set</source>
+      <translation>원점 위치 설정</translation>
+    </message>
+    <message>
+      <source>H/W Limit Stop Mode</source>
+      <translation>H/W 리밋 정지 방식</translation>
+    </message>
+    <message>
+      <source>E-Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>정지</translation>
+    </message>
+    <message>
+      <source>S/W +Limit Value</source>
+      <translation>S/W +리밋 값</translation>
+    </message>
+    <message>
+      <source>S/W -Limit Value</source>
+      <translation>S/W -리밋 값</translation>
+    </message>
+    <message>
+      <source>Speed Override</source>
+      <translation>속도 오버라이드</translation>
+    </message>
+    <message>
+      <source>Max Speed Ratio</source>
+      <translation>최대 속도 비율</translation>
+    </message>
+    <message>
+      <source>%</source>
+      <translation>%</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+  </context>
 </TS>

@@ -55,6 +55,11 @@ void CChildFrame::FitToView()
     if (m_view->layout())
         m_view->layout()->activate();
     m_view->resize(m_view->sizeHint().expandedTo(m_view->minimumSizeHint()));
+    if (!KindInfo(m_kind).sizable) {
+        // The view of another model may need more room than the last one.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     adjustSize();
     if (KindInfo(m_kind).sizable)
         setMinimumSize(750, 300);

@@ -2,6 +2,8 @@
 
 #include "app/shell/ViewBoardList.h"
 #include "app/shell/ViewRegistry.h"
+#include "app/shell/ViewVariants.h"
+#include "app/views/axis_param/ViewAxisParam.h"
 #include "app/views/param_list/ViewParamList.h"
 
 namespace tavo {
@@ -19,6 +21,8 @@ void RegisterShellViewClasses()
 {
     Register(QStringLiteral("CViewBoardList"), [] { return new CViewBoardList; });
     Register(QStringLiteral("CViewParamList"), [] { return new CViewParamList; });
+    if (!IsKindBuilt(WindowKind::AxisParam))
+        RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
 }
 
 } // namespace tavo

@@ -2,10 +2,14 @@
 
 #include "app/widgets/AppIcons.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tavo {
 
@@ -84,6 +88,26 @@ void CSlaveSelector::SetStepEnabled(bool previous, bool next)
 {
     m_prev->setEnabled(previous);
     m_next->setEnabled(next);
+}
+
+void CSlaveSelector::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitLabel();
+}
+
+void CSlaveSelector::FitLabel()
+{
+    // A box drawn for a narrower font (or a longer translation) would cut
+    // "Slave No" off: the label steps down from the large font until it fits.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - 3 * std::max(0, layout()->spacing()) -
+                     m_edit->width() - m_prev->sizeHint().width() - m_next->sizeHint().width();
+    QFont font = LargeFont();
+    while (font.pixelSize() > kSmallestLabelPixels && QFontMetrics(font).horizontalAdvance(m_label->text()) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    if (font != m_label->font())
+        m_label->setFont(font);
 }
 
 } // namespace tavo

@@ -38,7 +38,13 @@ signals:
     void PreviousClicked();
     void NextClicked();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    static constexpr int kSmallestLabelPixels = 12;
+    void FitLabel();
+
     QLabel* m_label;
     QLineEdit* m_edit;
     QToolButton* m_prev;
