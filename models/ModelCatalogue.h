@@ -28,8 +28,6 @@ struct XModelInfo {
     // Output logics the user may switch by hand; first 0 for none.
     std::uint8_t firstUserOutput;
     std::uint8_t lastUserOutput;
-    // Variant of the axis parameter view (CViewAxisParam + suffix; 0 for none).
-    std::uint8_t axisParamView;
 };
 
 // The ten models in the order of the master's parameter definition tables.
