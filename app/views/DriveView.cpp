@@ -2,6 +2,7 @@
 
 #include "app/shell/ViewVariants.h"
 #include "app/widgets/FormEnable.h"
+#include "app/widgets/JogButton.h"
 #include "app/widgets/SlaveSelector.h"
 #include "models/BoardInterface.h"
 #include "master/CommMaster.h"
@@ -100,8 +101,31 @@ void CDriveView::DetachDrive()
     EnableControls(false);
 }
 
+void CDriveView::UseJogButton(CJogButton* button, int direction, std::function<std::uint32_t()> speed)
+{
+    m_jogButtons.append(button);
+    connect(button, &CJogButton::JogStarted, this, [this, direction, speed = std::move(speed)] {
+        if (m_drive)
+            m_drive->MoveVelocity(speed(), direction);
+    });
+    // Only base members here: the view may be half gone when its jog ends.
+    connect(button, &CJogButton::JogEnded, this, [this] {
+        if (m_drive)
+            m_drive->MoveStop(false);
+    });
+}
+
+void CDriveView::EndJogs()
+{
+    for (const QPointer<CJogButton>& button : std::as_const(m_jogButtons))
+        if (button)
+            button->EndJog();
+}
+
 void CDriveView::DropDrive()
 {
+    // The stop goes to the drive that was jogging, before it is let go.
+    EndJogs();
     m_loadWait.Stop();
     SetDriveIndication(false);
     m_drive = nullptr;

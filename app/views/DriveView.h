@@ -4,7 +4,11 @@
 #include "app/views/ParamLoadWait.h"
 #include "app/widgets/ParameterTarget.h"
 
+#include <QList>
+#include <QPointer>
+
 #include <cstdint>
+#include <functional>
 
 class QAbstractButton;
 
@@ -12,6 +16,7 @@ namespace tavo {
 
 class CBoardInterface;
 class CCommMaster;
+class CJogButton;
 class CCommPort;
 class CSlaveSelector;
 
@@ -56,6 +61,10 @@ public:
 protected:
     // Once the form is built: the selector (nullptr for none) and "Close".
     void UseKit(CSlaveSelector* selector, QAbstractButton* close);
+    // A button that moves the shown drive at speed() in the direction (0
+    // minus, 1 plus) while it is held. Every run ends with a stop, also when
+    // the shown drive changes or goes and when the view closes.
+    void UseJogButton(CJogButton* button, int direction, std::function<std::uint32_t()> speed);
     // Fills the controls from the drive's cache; runs with updating set, the
     // controls enabled.
     virtual void ShowDrive() = 0;
@@ -86,6 +95,7 @@ protected:
 private:
     void StartParameterLoad();
     void DropDrive();
+    void EndJogs();
     void SetDriveIndication(bool on);
     void OnSlaveChosen(std::uint8_t slave);
     void StepSlave(bool next);
@@ -100,6 +110,7 @@ private:
     CSlaveSelector* m_selector = nullptr;
     QAbstractButton* m_close = nullptr;
     CParamLoadWait m_loadWait;
+    QList<QPointer<CJogButton>> m_jogButtons;
 };
 
 } // namespace tavo

@@ -1,6 +1,8 @@
 #include "app/widgets/AppIcons.h"
 
+#include <QHash>
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -256,6 +258,34 @@ QPixmap ProductPicture(int width, int height)
         p.setPen(QPen(QColor(90, 90, 90), 2));
         p.drawLine(QPointF(x + 30, 85), QPointF(x + 30, 95));
     }
+    return pixmap;
+}
+
+QPixmap LampPixmap(bool lit, int size)
+{
+    // Windows with many lamps redraw often; the two pictures are drawn once.
+    static QHash<std::pair<bool, int>, QPixmap> cache;
+    const auto key = std::make_pair(lit, size);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring(1, 1, size - 2, size - 2);
+    QRadialGradient glow(ring.center() - QPointF(size / 6.0, size / 6.0), size / 1.6);
+    if (lit) {
+        glow.setColorAt(0, QColor(200, 255, 190));
+        glow.setColorAt(1, QColor(20, 170, 40));
+    } else {
+        glow.setColorAt(0, QColor(150, 160, 150));
+        glow.setColorAt(1, QColor(55, 70, 55));
+    }
+    p.setPen(QPen(QColor(40, 50, 40), 1));
+    p.setBrush(glow);
+    p.drawEllipse(ring);
+    p.end();
+    cache.insert(key, pixmap);
     return pixmap;
 }
 

@@ -20,5 +20,7 @@ QIcon ProgramIcon();
 // The previous (left) and next (right) slave buttons' pictures.
 QIcon SlaveStepIcon(bool next);
 QPixmap ProductPicture(int width, int height);
+// A status lamp, lit (green) or dark; drawn once per state and size.
+QPixmap LampPixmap(bool lit, int size = 16);
 
 } // namespace tavo

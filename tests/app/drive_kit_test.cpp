@@ -7,6 +7,7 @@
 #include "app/shell/ProgressDlg.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/views/DriveView.h"
+#include "app/widgets/JogButton.h"
 #include "app/widgets/ReadOut.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,11 +46,14 @@ public:
         edit->setObjectName(QStringLiteral("editValue"));
         readOut = new CReadOut(this);
         other = new QPushButton(QStringLiteral("Other"), this);
+        jog = new CJogButton(this);
+        jog->setText(QStringLiteral("+Jog"));
         close = new QPushButton(QStringLiteral("Close"), this);
-        for (QWidget* w : std::initializer_list<QWidget*>{selector, edit, readOut, other, close})
+        for (QWidget* w : std::initializer_list<QWidget*>{selector, edit, readOut, other, jog, close})
             layout->addWidget(w);
         edit->Bind(this, kParam);
         UseKit(selector, close);
+        UseJogButton(jog, 1, [] { return 4000u; });
     }
     QString ViewClass() const override { return QString::fromLatin1(KindInfo(Kind()).baseView); }
 
@@ -69,6 +74,7 @@ public:
     CValueEdit* edit;
     CReadOut* readOut;
     QPushButton* other;
+    CJogButton* jog;
     QPushButton* close;
     int shows = 0;
     QList<std::uint32_t> shownParameters;
@@ -88,6 +94,12 @@ class DriveKitTest : public QObject {
         std::int32_t value = 0;
         line->WithDrive(slave, [&](sim::CSimDrive& d) { value = d.Params().Get(n); });
         return value;
+    }
+    bool SimMoving(std::uint8_t slave)
+    {
+        bool moving = false;
+        line->WithDrive(slave, [&](sim::CSimDrive& d) { moving = d.AxisStatus() & sim::axis::Motioning; });
+        return moving;
     }
     // The view attached to the slave, its parameters loaded.
     std::unique_ptr<CKitView> AttachedView(std::uint8_t slave, WindowKind kind = WindowKind::ParamList)
@@ -228,6 +240,70 @@ private slots:
                                                           view->selector->NextButton()})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(view->close->isEnabled());
+    }
+
+    // However the hold ends, the drive stops: a jog must never keep running
+    // because the release happened somewhere the button did not expect.
+    void aJogStopsWheneverTheHoldEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"release outside the button", "focus elsewhere", "another window activated",
+                                "button disabled", "view hidden", "shown drive changes", "view destroyed"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void aJogStopsWheneverTheHoldEnds()
+    {
+        QFETCH(QString, how);
+        line->WithDrive(3, [](sim::CSimDrive& d) { d.ServoEnable(true); });
+        auto view = AttachedView(3);
+        QVERIFY(view);
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QSignalSpy ended(view->jog, &CJogButton::JogEnded);
+
+        QTest::mousePress(view->jog, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(SimMoving(3), 10000);
+        QVERIFY(view->jog->IsJogging());
+
+        QWidget elsewhere;
+        if (how == QLatin1String("release outside the button")) {
+            // The press grabbed the mouse: the release comes here, far off the button.
+            QTest::mouseRelease(view->jog, Qt::LeftButton, {}, QPoint(-200, -200));
+        } else if (how == QLatin1String("focus elsewhere")) {
+            view->other->setFocus();
+        } else if (how == QLatin1String("another window activated")) {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        } else if (how == QLatin1String("button disabled")) {
+            view->jog->setEnabled(false);
+        } else if (how == QLatin1String("view hidden")) {
+            view->hide();
+        } else if (how == QLatin1String("shown drive changes")) {
+            QTest::mouseClick(view->selector->NextButton(), Qt::LeftButton);
+        } else {
+            view.reset();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!SimMoving(3), 10000);
+        if (view) {
+            QCOMPARE(ended.count(), 1);
+            QVERIFY(!view->jog->IsJogging());
+            // The real release that follows ends nothing twice.
+            QTest::mouseRelease(view->jog, Qt::LeftButton);
+            QCOMPARE(ended.count(), 1);
+        }
+    }
+
+    void aKeyboardClickOnAJogButtonMovesNothing()
+    {
+        line->WithDrive(3, [](sim::CSimDrive& d) { d.ServoEnable(true); });
+        auto view = AttachedView(3);
+        QVERIFY(view);
+        QSignalSpy started(view->jog, &CJogButton::JogStarted);
+        // Jog commands go out from the press itself, so nothing is in flight here.
+        QTest::keyClick(view->jog, Qt::Key_Space);
+        QCOMPARE(started.count(), 0);
+        QVERIFY(!SimMoving(3));
     }
 
     void relaysReachDriveViewsOfTheirSlaveAndRemovalLetsGoOfTheDrive()
