@@ -4,6 +4,8 @@
 #include "models/BoardInterface.h"
 #include "protocol/MainWindowLink.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -125,7 +127,7 @@ void CCommPort::StartWorker()
         return;
     if (m_worker.joinable())
         m_worker.join(); // an earlier worker that ended on its own
-    m_stopEvent.Reset();
+    m_wakeEvent.Reset();
     m_workerEnded.Reset();
     m_stopRequested = false;
     m_workerRunning = true;
@@ -139,10 +141,20 @@ void CCommPort::StartWorker()
 
 void CCommPort::WorkerMain()
 {
-    // The lowest priority: the user's own commands win the line between polls.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-    while (!m_stopEvent.Wait(kPollPeriodMs) && IsOpen())
+    // Below the user's thread, so that its commands win the line between
+    // polls; not at nice 19, where any busy program on the machine would
+    // starve the polls and the loads windows wait for.
+    const id_t self = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, self, std::min(nice + kWorkerNiceAbove, 19));
+    for (;;) {
+        m_wakeEvent.Wait(kPollPeriodMs);
+        if (m_stopRequested || !IsOpen())
+            break;
         PollDrives();
+    }
     m_workerRunning = false;
     m_workerEnded.Set();
 }
@@ -159,9 +171,9 @@ void CCommPort::StopWorker()
     const auto start = Clock::now();
     bool lateLogged = false;
     m_stopRequested = true;
-    m_stopEvent.Set();
+    m_wakeEvent.Set();
     while (!m_workerEnded.Wait(10)) {
-        m_stopEvent.Set();
+        m_wakeEvent.Set();
         if (CMainWindowLink* link = GetMainWindowLink())
             link->ServePendingCalls();
         if (!lateLogged && Clock::now() - start > std::chrono::milliseconds(900)) {
@@ -170,7 +182,7 @@ void CCommPort::StopWorker()
         }
     }
     m_worker.join();
-    m_stopEvent.Reset();
+    m_wakeEvent.Reset();
     m_stopRequested = false;
     m_workerRunning = false;
     m_workerId = {};

@@ -20,6 +20,8 @@ class CCommPort : public CCommInterface {
 public:
     static constexpr std::uint8_t kMaxDrives = 16;
     static constexpr int kPollPeriodMs = 100;
+    // How much nicer than the thread that opened the port the worker runs.
+    static constexpr int kWorkerNiceAbove = 2;
     static constexpr std::uint8_t kTimeoutsBeforeRemoval = 6;
 
     CCommPort();
@@ -42,6 +44,7 @@ public:
     void StopWorker();
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
     bool IsWorkerStopRequested() const override { return m_stopRequested.load(); }
+    void WakeWorker() override { m_wakeEvent.Set(); }
     void PollDrives();
 
     // Scan checks.
@@ -61,7 +64,8 @@ private:
     std::atomic<bool> m_workerRunning{false};
     std::atomic<bool> m_stopRequested{false};
     std::thread::id m_workerId;
-    CEvent m_stopEvent{false, false};
+    // Set to stop the worker or to have it poll at once.
+    CEvent m_wakeEvent{false, false};
     CEvent m_workerEnded{true, false};
 };
 

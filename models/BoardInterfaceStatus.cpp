@@ -148,6 +148,8 @@ std::atomic<bool>& CBoardInterface::LoadRequestFlag(DriveCache cache)
 void CBoardInterface::RequestLoad(DriveCache cache)
 {
     LoadRequestFlag(cache) = true;
+    // A window waits for this load; the next cycle is up to a period away.
+    m_comm.WakeWorker();
 }
 
 bool CBoardInterface::IsLoadRequested(DriveCache cache) const

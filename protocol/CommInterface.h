@@ -113,6 +113,8 @@ public:
     // Whether the port's status worker is asked to end: loads it runs give up
     // between two exchanges.
     virtual bool IsWorkerStopRequested() const { return false; }
+    // Asks the status worker to poll now rather than at its next cycle.
+    virtual void WakeWorker() {}
 
 private:
     std::uint8_t GetInfoText(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& number,
