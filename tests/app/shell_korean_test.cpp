@@ -7,6 +7,9 @@
 #include "app/shell/DlgConnect.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/QtMainWindowLink.h"
+#include "app/shell/ViewRegistry.h"
+#include "app/shell/WindowKind.h"
+#include "app/views/DriveView.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "protocol/ReturnCodes.h"
@@ -127,6 +130,35 @@ private slots:
             frame->OnAbout();
             QCOMPARE(about.m_titles.size(), 1);
             QCOMPARE(about.m_found, QStringList());
+        }
+    }
+
+    // Every drive window built so far, on a SERVO and a STEP drive (their
+    // variants differ), together with any box its opening raises.
+    void everyDriveWindowSpeaksKorean()
+    {
+        QVERIFY(frame && frame->IsConnected());
+        for (const XWindowKindInfo& info : WindowKinds()) {
+            if (info.kind == WindowKind::BoardList || !IsKindBuilt(info.kind))
+                continue;
+            for (const std::uint8_t slave : {1, 2}) {
+                const QString what = QStringLiteral("%1 on slave %2").arg(QLatin1String(info.frameClass)).arg(slave);
+                // Boxes are read and left for the window to answer; the load progress must run to its end.
+                CModalWalker boxes(texts, [](QWidget&) {});
+                frame->OnNotification(info.notification, 1, MakePortSlave(kCom, slave));
+                CChildFrame* window = frame->Window(info.kind);
+                QVERIFY2(window, qPrintable(what));
+                // The view may be replaced by the model's variant on the way.
+                const auto shown = [window] {
+                    auto* view = qobject_cast<CDriveView*>(window->View());
+                    return view && view->Drive() && !view->IsLoading();
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(shown(), qPrintable(what), 20000);
+                const QStringList english = texts.Find(window) + boxes.m_found;
+                QVERIFY2(english.isEmpty(), qPrintable(what + QStringLiteral(": ") + english.join(QStringLiteral(" | "))));
+                window->close();
+                QTRY_VERIFY2_WITH_TIMEOUT(frame->Window(info.kind) == nullptr, qPrintable(what), 10000);
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #include "app/views/param_list/ViewParamList.h"
 
 #include "app/shell/ProgressDlg.h"
+#include "app/widgets/DefinitionText.h"
 #include "app/widgets/ValueEdit.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
@@ -68,6 +69,7 @@ CViewParamList::CViewParamList(QWidget* parent)
 {
     ui->setupUi(this);
     QTableWidget* grid = ui->gridParams;
+    MarkDefinitionText(grid);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -2,6 +2,8 @@
 // Finds English texts left on screen in a translated program: every visible
 // text of a window is held against the English lines of the program's
 // translation file whose translation differs from them.
+#include "app/widgets/DefinitionText.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -48,7 +50,8 @@ public:
     int EntryCount() const { return m_entries; }
 
     // "what: text" for each text of `root` (and its visible children, menus,
-    // lists and headers) that is still English.
+    // lists and headers) that is still English. Texts of the drive's
+    // definition files (marked widgets, the cells of marked views) are data.
     QStringList Find(QWidget* root) const
     {
         QStringList found;
@@ -68,9 +71,10 @@ public:
             if (w->isWindow() || w->inherits("QMdiSubWindow") || w->inherits("QDockWidget"))
                 check(name + QStringLiteral(" title"), w->windowTitle());
             check(name + QStringLiteral(" tooltip"), w->toolTip());
-            if (auto* label = qobject_cast<QLabel*>(w))
+            const bool definitionText = IsDefinitionText(w);
+            if (auto* label = qobject_cast<QLabel*>(w); label && !definitionText)
                 check(name, label->text());
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
+            if (auto* button = qobject_cast<QAbstractButton*>(w); button && !definitionText)
                 check(name, button->text());
             if (auto* group = qobject_cast<QGroupBox*>(w))
                 check(name, group->title());
@@ -88,7 +92,9 @@ public:
                 const QAbstractItemModel* model = view->model();
                 for (int c = 0; c < model->columnCount(); ++c)
                     check(name + QStringLiteral(" header"), model->headerData(c, Qt::Horizontal).toString());
-                for (int r = 0; r < model->rowCount(); ++r)
+                // A header's model is its view's: the cells are checked there.
+                const bool cellsAreData = definitionText || qobject_cast<QHeaderView*>(w) != nullptr;
+                for (int r = 0; !cellsAreData && r < model->rowCount(); ++r)
                     for (int c = 0; c < model->columnCount(); ++c)
                         check(name + QStringLiteral(" cell"), model->index(r, c).data().toString());
             }
