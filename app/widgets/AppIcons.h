@@ -20,5 +20,7 @@ QIcon ProgramIcon();
 // The previous (left) and next (right) slave buttons' pictures.
 QIcon SlaveStepIcon(bool next);
 QPixmap ProductPicture(int width, int height);
+// A small amber dot: changes written to a drive but not saved to its ROM.
+QPixmap UnsavedMarkPixmap();
 
 } // namespace tavo

@@ -71,8 +71,9 @@ TEST_F(BoardUnsavedTest, WritesAreMarkedUntilTheyAreStoredToOrLoadedFromROM)
         const std::string before = Marks(board);
         ASSERT_TRUE(s.run());
         EXPECT_EQ(Marks(board), s.marks);
-        if (before != s.marks)
+        if (before != s.marks) {
             EXPECT_NE(board.GetUnsavedGeneration(), generation) << "a watcher learns that the marks moved";
+        }
     }
     OnDrive([](sim::CSimDrive& d) {
         EXPECT_EQ(d.Params().GetRom(12), 7);
