@@ -89,7 +89,7 @@ int RunParamDiff(CCliSession& session, const Args& args)
             std::fprintf(stderr, "tavoctl: param diff: %s: %s\n", rest[0].c_str(), drive.GetFileProblem().c_str());
             return kExitCommandFailed;
         }
-        otherTitle = rest[0];
+        otherTitle = rest[0].substr(rest[0].find_last_of('/') + 1);
     }
     const std::vector<XParamDiff> rows = CompareParameters(drive, other);
     for (const XParamDiff& row : rows) {

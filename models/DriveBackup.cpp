@@ -126,6 +126,11 @@ XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFil
         if (progress)
             progress->Advance();
     }
+    // The fixed pins keep their logics: the map must be known before their levels are set.
+    if (!files.ioMap.empty() && !cancelled() && !drive.LoadIOAssignMap()) {
+        report.failures.push_back("the I/O map could not be read");
+        return report;
+    }
     if (!files.ioMap.empty() && !cancelled() && !drive.LoadIOMapFromFile(files.ioMap, progress)) {
         report.failures.push_back(files.ioMap + ": " + drive.GetFileProblem());
         return report;

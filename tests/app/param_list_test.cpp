@@ -26,7 +26,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTest>
 #include <QToolButton>
 
@@ -607,6 +610,49 @@ private slots:
         const QList<QByteArray> lines = in.readAll().split('\n');
         QCOMPARE(lines.value(0), QByteArray("No.,Name,Unit,Slave 3,good.fpt,Default\r"));
         QCOMPARE(lines.value(1), QByteArray("22,Org Offset,pulse,22,") + QByteArray::number(good22) + ",0\r");
+    }
+
+    // The pictures of the README (TAVO_PICTURES=folder): the window with
+    // unsaved rows, values off their default and the status bar's count, in
+    // English and Korean.
+    void picturesOfTheMarks()
+    {
+        const QString folder = qEnvironmentVariable("TAVO_PICTURES");
+        if (folder.isEmpty())
+            QSKIP("TAVO_PICTURES names no folder");
+        Start({1, 2});
+        SetSimRam(1, 13, -20000);
+        SetSimRam(1, 22, 150);
+        Connect();
+        for (const QString& language : {QStringLiteral("en"), QStringLiteral("ko")}) {
+            QTranslator korean;
+            if (language == QStringLiteral("ko")) {
+                QVERIFY(korean.load(QStringLiteral(":/i18n/tavomotion_ko.qm")));
+                QCoreApplication::installTranslator(&korean);
+            }
+            {
+                QMainWindow window;
+                auto* view = new CViewParamList;
+                window.setCentralWidget(view);
+                auto* status = new CUnsavedStatus(master, &window);
+                window.statusBar()->addPermanentWidget(status);
+                window.resize(980, 640);
+                window.show();
+                view->OpenDrive(MakePortSlave(kCom, 1));
+                QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && !view->IsLoading(), 20000);
+                QVERIFY(view->Drive()->SetParameter(kParam, 350));
+                QVERIFY(view->Drive()->SetParameter(1, 20000));
+                QTRY_VERIFY_WITH_TIMEOUT(RowMarkedUnsaved(*view, kParam) && !status->isHidden(), 5000);
+                QVERIFY(view->Grid()->item(13, CViewParamList::ColValue)->font().bold());
+                QVERIFY(window.grab().save(folder + QStringLiteral("/tavomotion-param-list-marks%1.png")
+                                                        .arg(language == QStringLiteral("ko") ? "-ko" : "")));
+                QTest::keyClicks(view->FilterBox(), QStringLiteral("speed"));
+                QVERIFY(window.grab().save(folder + QStringLiteral("/tavomotion-param-list-filter%1.png")
+                                                        .arg(language == QStringLiteral("ko") ? "-ko" : "")));
+                QVERIFY(view->Drive()->SaveAllParameters());
+            }
+            QCoreApplication::removeTranslator(&korean);
+        }
     }
 };
 

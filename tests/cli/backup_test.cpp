@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace tavo;
@@ -35,7 +36,11 @@ std::string Snapshot(CSimLine& line, std::uint8_t slave, Memory memory = Memory:
                     text += "IO" + std::to_string(i) + "=" + std::to_string(pin->mask) + "/" +
                             std::to_string(pin->level) + " ";
         for (std::uint16_t i = 0; i < d.PosTable().Count(); ++i) {
-            const PosRecord& r = rom ? d.PosTable().ReadRom(i) : d.PosTable().Read(i);
+            const PosRecord& raw = rom ? d.PosTable().ReadRom(i) : d.PosTable().Read(i);
+            if (std::all_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b == 0xFF; }))
+                continue; // an empty item
+            // The fields of the item; the record's unused tail is not one.
+            const PosRecord r = SimPosItem::From(raw).ToRecord();
             text += "T" + std::to_string(i) + "=";
             for (std::uint8_t b : r)
                 text += std::to_string(b) + ",";

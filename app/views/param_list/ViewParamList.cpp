@@ -436,8 +436,7 @@ void CViewParamList::OnCompare()
         return;
     CDlgParamCompare dialog(*Port(), drive->GetSlaveNo(), this);
     dialog.exec();
-    if (Drive())
-        ShowDrive();
+    Reload();
 }
 
 void CViewParamList::OnBackup()
