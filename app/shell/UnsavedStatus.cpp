@@ -42,8 +42,9 @@ quint64 CUnsavedStatus::Signature(CCommMaster& master)
 {
     quint64 signature = 0;
     ForEachDrive(master, [&](CCommPort& port, CBoardInterface& drive) {
+        // The generation moves with every change of the marks.
         signature = signature * 1000003u + (quint64(port.GetPortNo()) << 40) + (quint64(drive.GetSlaveNo()) << 32) +
-                    drive.GetUnsavedGeneration() + (drive.HasUnsavedChanges() ? 1 : 0);
+                    drive.GetUnsavedGeneration();
     });
     return signature;
 }

@@ -357,7 +357,9 @@ void CViewParamList::OnSaveRom()
     const QString caption = tr("Save Parameters to ROM");
     if (!Ask(this, caption, tr("Do you really want to save it?")))
         return;
-    if (drive->SaveAllParameters())
+    const bool saved = drive->SaveAllParameters();
+    ShowAllMarks();
+    if (saved)
         Tell(this, QMessageBox::Information, caption, tr("Saving is done."));
     else
         Tell(this, QMessageBox::Warning, caption, tr("Failed to save data."));
