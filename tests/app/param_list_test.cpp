@@ -640,8 +640,11 @@ private slots:
                 window.show();
                 view->OpenDrive(MakePortSlave(kCom, 1));
                 QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && !view->IsLoading(), 20000);
-                QVERIFY(view->Drive()->SetParameter(kParam, 350));
-                QVERIFY(view->Drive()->SetParameter(1, 20000));
+                const int round = language == QStringLiteral("ko") ? 1 : 0;
+                QVERIFY(view->Drive()->SetParameter(kParam, 350 + round));
+                QVERIFY(view->Drive()->SetParameter(1, 20000 + round));
+                // Without a main window no notification shows the writes.
+                view->Reload();
                 QTRY_VERIFY_WITH_TIMEOUT(RowMarkedUnsaved(*view, kParam) && !status->isHidden(), 5000);
                 QVERIFY(view->Grid()->item(13, CViewParamList::ColValue)->font().bold());
                 QVERIFY(window.grab().save(folder + QStringLiteral("/tavomotion-param-list-marks%1.png")
