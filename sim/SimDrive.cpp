@@ -267,8 +267,6 @@ void CSimDrive::SaveAllToRom()
 
 void CSimDrive::PowerCycle()
 {
-    StopAll(Now(), true);
-    m_servoOn = false;
     m_params.LoadFromRom();
     m_ioMap.LoadFromRom();
     m_table.LoadFromRom();

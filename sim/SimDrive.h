@@ -103,7 +103,8 @@ public:
     // Parameters and the I/O map go to ROM together; the map comes back alone.
     void SaveAllToRom();
     void ReloadIoMapFromRom();
-    // Switching the drive off and on: RAM comes back from ROM.
+    // Switching the drive off and on, as far as its memory goes: RAM comes
+    // back from ROM.
     void PowerCycle();
     // A faulty drive: it answers a write of parameter n with success but keeps
     // the old value.

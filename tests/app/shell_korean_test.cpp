@@ -7,6 +7,7 @@
 #include "app/shell/DlgConnect.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/QtMainWindowLink.h"
+#include "app/views/param_list/DlgParamCompare.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "protocol/ReturnCodes.h"
@@ -15,6 +16,7 @@
 #include "support/PtyLine.h"
 #include "support/qt/UntranslatedTexts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -128,6 +130,20 @@ private slots:
             QCOMPARE(about.m_titles.size(), 1);
             QCOMPARE(about.m_found, QStringList());
         }
+    }
+
+    void parameterListAndCompareSpeakKorean()
+    {
+        QVERIFY(frame && frame->IsConnected());
+        QAction* open = frame->KindAction(WindowKind::ParamList);
+        QVERIFY(open && open->isEnabled());
+        open->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(frame->Window(WindowKind::ParamList), 20000);
+        QCOMPARE(texts.Find(frame->Window(WindowKind::ParamList)), QStringList());
+        CCommPort* port = CCommMaster::GetInstance().GetPortAt(0);
+        CDlgParamCompare compare(*port, port->FirstSlave(), frame.get());
+        QVERIFY(compare.CompareWithDefaults());
+        QCOMPARE(texts.Find(&compare), QStringList());
     }
 
     void commandErrorBoxesSpeakKorean_data()
