@@ -17,7 +17,7 @@ CCliSession::~CCliSession()
         CCommMaster::GetInstance().Disconnect(static_cast<std::uint8_t>(*m_options.port));
 }
 
-int CCliSession::Connect()
+int CCliSession::Connect(bool wholeLine)
 {
     if (!m_options.port)
         return UsageError("this command needs the port: -p COM-NUMBER");
@@ -26,7 +26,7 @@ int CCliSession::Connect()
         std::fprintf(stderr, "tavoctl: warning: a default-parameter file is missing beside the program\n");
     const auto portNo = static_cast<std::uint8_t>(*m_options.port);
     // A named drive is asked alone: the rest of the line need not be scanned.
-    int result = m_options.slave
+    int result = m_options.slave && !wholeLine
                      ? master.ConnectSlave(portNo, m_options.baud, static_cast<std::uint8_t>(*m_options.slave))
                      : master.Connect(portNo, m_options.baud);
     std::string scanMessage = master.GetScanMessage();
@@ -47,9 +47,9 @@ int CCliSession::Connect()
     return kExitOk;
 }
 
-int CCliSession::ConnectDrive()
+int CCliSession::ConnectDrive(bool wholeLine)
 {
-    if (int rc = Connect(); rc != kExitOk)
+    if (int rc = Connect(wholeLine); rc != kExitOk)
         return rc;
     m_drive = m_options.slave ? m_port->GetDrive(static_cast<std::uint8_t>(*m_options.slave))
                               : m_port->GetDrive(m_port->FirstSlave());

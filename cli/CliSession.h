@@ -20,10 +20,11 @@ public:
     CCliSession(const CCliSession&) = delete;
     CCliSession& operator=(const CCliSession&) = delete;
 
-    // Connects on -p; returns kExitOk or the exit code after a message.
-    int Connect();
+    // Connects on -p; returns kExitOk or the exit code after a message. With
+    // `wholeLine` every slave is scanned even when -s names one.
+    int Connect(bool wholeLine = false);
     // Connects and chooses the drive of -s (else the first one).
-    int ConnectDrive();
+    int ConnectDrive(bool wholeLine = false);
 
     CCommPort& Port() { return *m_port; }
     CBoardInterface& Drive() { return *m_drive; }

@@ -11,6 +11,9 @@ int RunScan(CCliSession& session, const Args& args);
 int RunStatus(CCliSession& session, const Args& args);
 int RunWatch(CCliSession& session, const Args& args);
 int RunParam(CCliSession& session, const Args& args);
+int RunParamDiff(CCliSession& session, const Args& args);
+int RunBackup(CCliSession& session, const Args& args);
+int RunRestore(CCliSession& session, const Args& args);
 int RunIo(CCliSession& session, const Args& args);
 int RunPosTable(CCliSession& session, const Args& args);
 // move, jog, origin, stop, estop, servo, alarm-reset, clear-pos

@@ -113,6 +113,8 @@ int RunParam(CCliSession& session, const Args& args)
         return UsageError(kParamUsage);
     const std::string& sub = args[0];
     const Args rest(args.begin() + 1, args.end());
+    if (sub == "diff")
+        return RunParamDiff(session, rest);
     const bool known = sub == "get" || (sub == "set" && rest.size() == 2) ||
                        ((sub == "save-rom" || sub == "load-rom" || sub == "defaults") && rest.empty()) ||
                        ((sub == "save-file" || sub == "load-file") && rest.size() == 1);

@@ -21,11 +21,13 @@ constexpr const char* kUsage =
     "  param get [P...] | set P V | save-rom | load-rom | defaults | save-file PATH | load-file PATH\n"
     "  io map | assign in|out PIN LOGIC | level in|out PIN 0|1 | read-rom | save-file PATH |\n"
     "     load-file PATH | set in|out MASK-ON MASK-OFF\n"
+    "  param diff FILE|--slave S|--defaults [--csv PATH]   values that differ (P, this, other, default, name)\n"
+    "  backup DIR | restore DIR [--rom]       every drive's parameters, I/O map, position table\n"
     "  pt list | save-file PATH | load-file PATH | read-rom | write-rom | run ITEM | clear ITEM|all\n"
     "  move abs POS SPEED | move inc DIST SPEED | move limit +|- SPEED | jog +|- SPEED SECONDS\n"
     "  origin | stop | estop | servo on|off | alarm-reset | clear-pos\n"
     "  --wait    wait for the end of the motion\n"
-    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed\n";
+    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
 
 } // namespace
 
@@ -65,6 +67,10 @@ int main(int argc, char** argv)
         return RunIo(session, rest);
     if (command == "pt")
         return RunPosTable(session, rest);
+    if (command == "backup")
+        return RunBackup(session, rest);
+    if (command == "restore")
+        return RunRestore(session, rest);
     if (IsMotionCommand(command))
         return RunMotion(session, command, rest);
     return UsageError("unknown command '" + command + "' (tavoctl --help lists them)");

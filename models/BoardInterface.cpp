@@ -22,6 +22,7 @@ CBoardInterface::CBoardInterface(std::uint8_t slave, CCommInterface& comm, const
     m_paramCacheSize = params.GetCount();
     if (m_paramCacheSize > 0)
         m_paramCache = std::make_unique<ParamCacheEntry[]>(m_paramCacheSize);
+    m_paramUnsaved = std::make_unique<std::atomic<bool>[]>(m_paramCacheSize);
     m_posTable = std::make_unique<PosTableItem[]>(m_itemCount);
 }
 
@@ -56,6 +57,9 @@ void CBoardInterface::ResetState()
     m_motionWindowAttached = false;
     m_repeatWindows = 0;
     m_posTableWindowAttached = false;
+    ClearUnsavedParameters();
+    MarkIOMapUnsaved(false);
+    MarkPosTableUnsaved(false);
 }
 
 CommandErrorAnswer CBoardInterface::ReportCommandError(const std::string& command, std::uint8_t code) const

@@ -18,11 +18,13 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tavo {
 
 class CProfile;
 class CProgInterface;
+struct XPinFileSetting;
 
 // Windows that follow a drive's live status: while one of them is attached the
 // status update reads the full status instead of a keep-alive. Repeat test
@@ -128,6 +130,16 @@ public:
     const ParamCacheEntry* GetParamCacheEntry(std::uint32_t param) const;
     bool LoadParametersFromROM(CProgInterface* progress);
 
+    // What was written into the drive's RAM since the last store to ROM, load
+    // from ROM or connect: gone at the drive's next power cycle. Any thread
+    // may ask; the generation moves on every change of these marks.
+    bool IsParameterUnsaved(std::uint32_t param) const;
+    std::uint32_t GetUnsavedParameterCount() const { return m_unsavedParams.load(); }
+    bool IsIOMapUnsaved() const { return m_ioMapUnsaved.load(); }
+    bool IsPosTableUnsaved() const { return m_tableUnsaved.load(); }
+    bool HasUnsavedChanges() const { return GetUnsavedParameterCount() > 0 || IsIOMapUnsaved() || IsPosTableUnsaved(); }
+    std::uint32_t GetUnsavedGeneration() const { return m_unsavedGeneration.load(); }
+
     // Inputs, outputs and the assignment map.
     virtual bool SetIOInput(std::uint32_t onMask, std::uint32_t offMask);
     virtual bool GetIOInput(std::uint32_t& input);
@@ -197,6 +209,12 @@ public:
     void WriteIOMapTo(CProfile& profile) const;
     void WritePosTableTo(CProfile& profile) const;
     const std::string& GetFileProblem() const { return m_fileProblem; }
+    // Read and check a whole file for this drive without sending anything:
+    // false, with GetFileProblem saying why, when it is damaged or does not
+    // fit the drive. The loads above check the same way.
+    bool ReadParameterFile(const std::string& path, std::vector<std::int32_t>& values);
+    bool ReadIOMapFile(const std::string& path, std::vector<XPinFileSetting>& pins);
+    bool ReadPosTableFile(const std::string& path, std::vector<std::optional<PosTableItem>>& items);
 
     // Plain entry points for the progress dialog's worker.
     static bool DoIOAssignMapReadROM(CBoardInterface& b) { return b.IOAssignMapReadROM(); }
@@ -297,6 +315,12 @@ private:
     // answer went astray: `readBack` asks the drive (up to kReadBackAttempts
     // times) and says whether it holds what was written.
     std::uint8_t JudgeLostWrite(std::uint8_t lostCode, const std::function<std::uint8_t(bool& holds)>& readBack);
+    void MarkParameterUnsaved(std::uint32_t param, bool unsaved);
+    void MarkIOMapUnsaved(bool unsaved);
+    void MarkPosTableUnsaved(bool unsaved);
+    void ClearUnsavedParameters();
+    // Reads a parameter that the drive changed along with a pin's level.
+    void ReadLinkedParameter(std::uint32_t param);
     bool ReadIOAssignMapInto(std::uint32_t pinIndex, std::uint32_t& mask, std::uint8_t& level);
     bool LoadIOAssignSide(bool outputs);
     bool ReadPosItemRetrying(std::uint32_t item);
@@ -331,6 +355,11 @@ private:
     std::atomic<std::thread::id> m_workerThreadId{};
     std::unique_ptr<ParamCacheEntry[]> m_paramCache;
     std::uint32_t m_paramCacheSize = 0;
+    std::unique_ptr<std::atomic<bool>[]> m_paramUnsaved;
+    std::atomic<std::uint32_t> m_unsavedParams{0};
+    std::atomic<bool> m_ioMapUnsaved{false};
+    std::atomic<bool> m_tableUnsaved{false};
+    std::atomic<std::uint32_t> m_unsavedGeneration{0};
     CIOInfo m_ioInfo;
     std::unique_ptr<PosTableItem[]> m_posTable;
     std::uint16_t m_itemCount = 0;

@@ -5,9 +5,15 @@ namespace tavo {
 
 bool CBoardInterface::SaveAllParameters()
 {
-    return RunCommand(
+    const bool ok = RunCommand(
         "DRV_SaveAllParameters", [&] { return m_comm.DRV_SaveAllParameters(m_slave); },
         [&](std::uint8_t code) { Log("DRV_SaveAllParameters(%d, %d); Return : 0x%02X", PortForLog(), m_slave, code); });
+    // The drive stores its I/O map together with the parameters.
+    if (ok) {
+        ClearUnsavedParameters();
+        MarkIOMapUnsaved(false);
+    }
+    return ok;
 }
 
 bool CBoardInterface::GetROMParameter(std::uint32_t param, std::int32_t& value)
@@ -84,8 +90,10 @@ bool CBoardInterface::IOAssignMapReadROM()
     const bool ok = RunCommand(
         "DRV_IOAssignMapReadROM", [&] { return m_comm.DRV_IOAssignMapReadROM(m_slave); },
         [&](std::uint8_t code) { Log("DRV_IOAssignMapReadROM(%d, %d); Return : 0x%02X", PortForLog(), m_slave, code); });
-    if (ok)
+    if (ok) {
         m_ioMapLoaded = false;
+        MarkIOMapUnsaved(false);
+    }
     return ok;
 }
 
@@ -194,9 +202,12 @@ bool CBoardInterface::MoveOriginSingleAxis(bool wait)
 
 bool CBoardInterface::PosTableWriteROM()
 {
-    return RunCommand(
+    const bool ok = RunCommand(
         "DRV_PosTableWriteROM", [&] { return m_comm.DRV_PosTableWriteROM(m_slave); },
         [&](std::uint8_t code) { Log("DRV_PosTableWriteROM(%d, %d); Return : 0x%02X", PortForLog(), m_slave, code); });
+    if (ok)
+        MarkPosTableUnsaved(false);
+    return ok;
 }
 
 bool CBoardInterface::PosTableReadROM()
@@ -204,8 +215,10 @@ bool CBoardInterface::PosTableReadROM()
     const bool ok = RunCommand(
         "DRV_PosTableReadROM", [&] { return m_comm.DRV_PosTableReadROM(m_slave); },
         [&](std::uint8_t code) { Log("DRV_PosTableReadROM(%d, %d); Return : 0x%02X", PortForLog(), m_slave, code); });
-    if (ok)
+    if (ok) {
         m_tableLoaded = false;
+        MarkPosTableUnsaved(false);
+    }
     return ok;
 }
 

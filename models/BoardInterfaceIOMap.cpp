@@ -85,7 +85,7 @@ bool CBoardInterface::ReadIOAssignMap(std::uint32_t pinIndex)
 
 bool CBoardInterface::SetIOAssignMapLogged(std::uint32_t pinIndex, std::uint32_t mask, std::uint32_t level)
 {
-    return RunCommand(
+    const bool ok = RunCommand(
         "DRV_SetIOAssignMap",
         [&] {
             const auto pin = static_cast<std::uint8_t>(pinIndex);
@@ -109,6 +109,9 @@ bool CBoardInterface::SetIOAssignMapLogged(std::uint32_t pinIndex, std::uint32_t
             Log("DRV_SetIOAssignMap(%d, %d, %d, 0x%08X, %d); Return : 0x%02X", PortForLog(), m_slave,
                 static_cast<int>(pinIndex), mask, static_cast<int>(level), code);
         });
+    if (ok)
+        MarkIOMapUnsaved(true);
+    return ok;
 }
 
 bool CBoardInterface::AssignLogic(bool output, std::uint32_t pin, std::uint32_t logic,
@@ -177,6 +180,8 @@ void CBoardInterface::RefreshInputLogic(std::uint32_t logic)
         return;
     const std::uint32_t index = entry->pin;
     ReadIOAssignMap(index);
+    // The drive moved the pin's level along with the parameter.
+    MarkIOMapUnsaved(true);
     entry->levelChanged = true;
     Post(kNotifyIOLogicChanged, index);
 }
@@ -188,6 +193,8 @@ void CBoardInterface::RefreshOutputLogic(std::uint32_t logic)
         return;
     const std::uint32_t index = m_ioInfo.GetInputPinCount() + entry->pin;
     ReadIOAssignMap(index);
+    // The drive moved the pin's level along with the parameter.
+    MarkIOMapUnsaved(true);
     entry->levelChanged = true;
     Post(kNotifyIOLogicChanged, index);
 }
@@ -213,13 +220,13 @@ bool CBoardInterface::SetInputPinLevelLinked(std::uint32_t pin, std::uint32_t le
     if (logic == inlogic::LimitPlus || logic == inlogic::LimitMinus) {
         // The drive keeps one level for both limits.
         RefreshInputLogic(logic == inlogic::LimitPlus ? inlogic::LimitMinus : inlogic::LimitPlus);
-        ReadParameter(param::LimitInputLevel);
+        ReadLinkedParameter(param::LimitInputLevel);
     } else if (logic == inlogic::Origin) {
-        ReadParameter(param::OriginInputLevel);
+        ReadLinkedParameter(param::OriginInputLevel);
     } else if (logic == inlogic::AlarmReset) {
-        ReadParameter(param::AlarmResetInputLevel);
+        ReadLinkedParameter(param::AlarmResetInputLevel);
     } else if (logic == inlogic::ServoOn && links.servoOnInput) {
-        ReadParameter(param::ServoOnInputLevel);
+        ReadLinkedParameter(param::ServoOnInputLevel);
     }
     return true;
 }
@@ -242,9 +249,9 @@ bool CBoardInterface::SetOutputPinLevelLinked(std::uint32_t pin, std::uint32_t l
     if (!ok)
         return false;
     if (logic == outlogic::Alarm)
-        ReadParameter(param::AlarmOutputLevel);
+        ReadLinkedParameter(param::AlarmOutputLevel);
     else if (logic == outlogic::RunStop && links.runStopOutput)
-        ReadParameter(param::RunStopOutputLevel);
+        ReadLinkedParameter(param::RunStopOutputLevel);
     return true;
 }
 

@@ -88,6 +88,7 @@ bool CBoardInterface::WriteParameter(std::uint32_t param, std::int32_t value, bo
     entry.value = value;
     entry.changed = 1;
     entry.known = 1;
+    MarkParameterUnsaved(param, true);
     Post(kNotifyParameterChanged, param);
     return true;
 }
@@ -137,6 +138,8 @@ bool CBoardInterface::LoadParametersFromROM(CProgInterface* progress)
             return false;
         if (!SetParameter(static_cast<std::uint32_t>(p), value))
             return false;
+        // RAM now holds what ROM holds.
+        MarkParameterUnsaved(static_cast<std::uint32_t>(p), false);
         if (progress)
             progress->Advance();
     }

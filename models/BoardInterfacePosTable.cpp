@@ -131,8 +131,10 @@ bool CBoardInterface::PosTableWriteItem(std::uint32_t item, const PosTableItem& 
                 r.checkInpos, r.triggerPos, r.triggerTime, r.pushRatio, static_cast<int>(r.pushSpeed),
                 r.pushPosition, r.pushMode, code);
         });
-    if (ok)
+    if (ok) {
         m_posTable[item] = record;
+        MarkPosTableUnsaved(true);
+    }
     if (notify)
         Post(kNotifyItemWritten, item);
     return ok;

@@ -236,6 +236,8 @@ void CSimDrive::PinLevelChanged(std::uint32_t index)
 
 std::uint8_t CSimDrive::SetParameter(std::uint32_t n, std::int32_t v)
 {
+    if (std::find(m_stuckParams.begin(), m_stuckParams.end(), n) != m_stuckParams.end())
+        return m_params.InRange(n, v) ? status::Ok : status::DataError;
     if (!m_params.Set(n, v))
         return status::DataError;
     LevelParameterChanged(n);
@@ -261,6 +263,20 @@ void CSimDrive::SaveAllToRom()
 {
     m_params.SaveToRom();
     m_ioMap.SaveToRom();
+}
+
+void CSimDrive::PowerCycle()
+{
+    m_params.LoadFromRom();
+    m_ioMap.LoadFromRom();
+    m_table.LoadFromRom();
+}
+
+void CSimDrive::SetParameterStuck(std::uint32_t n, bool stuck)
+{
+    std::erase(m_stuckParams, n);
+    if (stuck)
+        m_stuckParams.push_back(n);
 }
 
 // ---- inputs and outputs ----------------------------------------------------

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavo::sim {
 
@@ -102,6 +103,12 @@ public:
     // Parameters and the I/O map go to ROM together; the map comes back alone.
     void SaveAllToRom();
     void ReloadIoMapFromRom();
+    // Switching the drive off and on, as far as its memory goes: RAM comes
+    // back from ROM.
+    void PowerCycle();
+    // A faulty drive: it answers a write of parameter n with success but keeps
+    // the old value.
+    void SetParameterStuck(std::uint32_t n, bool stuck);
     void SetVirtualInputs(std::uint32_t on, std::uint32_t off);
     void SetUserOutputs(std::uint32_t on, std::uint32_t off);
     std::uint8_t ServoEnable(bool on);
@@ -174,6 +181,7 @@ private:
     std::uint32_t m_assertedPins = 0;
     std::uint32_t m_userOutputs = 0;
     StepSettings m_step;
+    std::vector<std::uint32_t> m_stuckParams;
 };
 
 } // namespace tavo::sim

@@ -32,6 +32,7 @@ public:
     // False (nothing changed) when out of range.
     bool Set(std::uint32_t n, std::int32_t v);
     void SaveToRom() { m_rom = m_ram; }
+    void LoadFromRom() { m_ram = m_rom; }
 
 private:
     std::vector<Definition> m_defs;

@@ -966,4 +966,186 @@ Please check it again.</source>
       <translation>닫기</translation>
     </message>
   </context>
+  <context>
+    <name>tavo::CUnsavedStatus</name>
+    <message>
+      <source>Values written into a drive's RAM are lost at its next power cycle unless saved to ROM.</source>
+      <translation>드라이브 RAM에 쓴 값은 ROM에 저장하지 않으면 다음 전원 재투입 때 사라집니다.</translation>
+    </message>
+    <message>
+      <source>%1 drive(s) with changes not saved to ROM</source>
+      <translation>ROM에 저장되지 않은 변경이 있는 드라이브 %1대</translation>
+    </message>
+  </context>
+  <context>
+    <name>CViewParamList</name>
+    <message>
+      <source>Filter: number, name or unit</source>
+      <translation>필터: 번호, 이름 또는 단위</translation>
+    </message>
+    <message>
+      <source>Compare...</source>
+      <translation>비교...</translation>
+    </message>
+    <message>
+      <source>Backup...</source>
+      <translation>백업...</translation>
+    </message>
+    <message>
+      <source>Restore...</source>
+      <translation>복원...</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewParamList</name>
+    <message>
+      <source>Written to the drive, not saved to ROM</source>
+      <translation>드라이브에 썼지만 ROM에 저장되지 않음</translation>
+    </message>
+    <message>
+      <source>Differs from the default value</source>
+      <translation>기본값과 다름</translation>
+    </message>
+    <message>
+      <source>Backup...</source>
+      <translation>백업...</translation>
+    </message>
+    <message>
+      <source>Restore...</source>
+      <translation>복원...</translation>
+    </message>
+    <message>
+      <source>Backup of the line</source>
+      <translation>라인 백업</translation>
+    </message>
+    <message>
+      <source>Restore of the line</source>
+      <translation>라인 복원</translation>
+    </message>
+    <message>
+      <source>Slave %1 (%2): will be restored</source>
+      <translation>슬레이브 %1 (%2): 복원합니다</translation>
+    </message>
+    <message>
+      <source>Slave %1 (%2): refused: %3</source>
+      <translation>슬레이브 %1 (%2): 거부됨: %3</translation>
+    </message>
+    <message>
+      <source>Do you really want to restore the drives listed?</source>
+      <translation>목록의 드라이브를 정말 복원하시겠습니까?</translation>
+    </message>
+    <message>
+      <source>No drive of the backup can be restored.</source>
+      <translation>백업의 어느 드라이브도 복원할 수 없습니다.</translation>
+    </message>
+    <message>
+      <source>Slave %1: %2</source>
+      <translation>슬레이브 %1: %2</translation>
+    </message>
+    <message>
+      <source>Slave %1: cancelled</source>
+      <translation>슬레이브 %1: 취소됨</translation>
+    </message>
+    <message>
+      <source>Some values did not take on the drive.</source>
+      <translation>일부 값이 드라이브에 적용되지 않았습니다.</translation>
+    </message>
+    <message>
+      <source>Every value was written and read back.
+Do you want to save it to ROM?</source>
+      <translation>모든 값을 쓰고 다시 읽어 확인했습니다.
+ROM에 저장하시겠습니까?</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CDlgParamCompare</name>
+    <message>
+      <source>Compare Parameters</source>
+      <translation>파라미터 비교</translation>
+    </message>
+    <message>
+      <source>Compare with:</source>
+      <translation>비교 대상:</translation>
+    </message>
+    <message>
+      <source>(choose)</source>
+      <translation>(선택)</translation>
+    </message>
+    <message>
+      <source>Parameter file...</source>
+      <translation>파라미터 파일...</translation>
+    </message>
+    <message>
+      <source>Default values</source>
+      <translation>기본값</translation>
+    </message>
+    <message>
+      <source>Slave %1</source>
+      <translation>슬레이브 %1</translation>
+    </message>
+    <message>
+      <source>No.</source>
+      <translation>번호</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>이름</translation>
+    </message>
+    <message>
+      <source>This drive</source>
+      <translation>이 드라이브</translation>
+    </message>
+    <message>
+      <source>The other</source>
+      <translation>비교 대상</translation>
+    </message>
+    <message>
+      <source>Default</source>
+      <translation>기본값</translation>
+    </message>
+    <message>
+      <source>Write selected</source>
+      <translation>선택 항목 쓰기</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <translation>CSV 내보내기...</translation>
+    </message>
+    <message>
+      <source>Failed to read file.</source>
+      <translation>파일을 읽지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to load data.</source>
+      <translation>데이터를 불러오지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Choose what to compare this drive with.</source>
+      <translation>이 드라이브와 비교할 대상을 선택하십시오.</translation>
+    </message>
+    <message>
+      <source>No parameter differs.</source>
+      <translation>다른 파라미터가 없습니다.</translation>
+    </message>
+    <message>
+      <source>%1 parameter(s) differ.</source>
+      <translation>파라미터 %1개가 다릅니다.</translation>
+    </message>
+    <message>
+      <source>%1 value(s) written and read back.</source>
+      <translation>값 %1개를 쓰고 다시 읽어 확인했습니다.</translation>
+    </message>
+    <message>
+      <source>Cancelled; what was written was read back.</source>
+      <translation>취소되었습니다. 쓴 값은 다시 읽어 확인했습니다.</translation>
+    </message>
+    <message>
+      <source>Some values did not take on the drive.</source>
+      <translation>일부 값이 드라이브에 적용되지 않았습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save data to file.</source>
+      <translation>데이터를 파일로 저장하지 못했습니다.</translation>
+    </message>
+  </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "app/shell/DlgConnect.h"
 #include "app/shell/MessageBar.h"
 #include "app/shell/QtMainWindowLink.h"
+#include "app/shell/UnsavedStatus.h"
 #include "app/shell/ViewClasses.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/widgets/AppIcons.h"
@@ -163,6 +164,7 @@ void CMainFrame::CreateBars()
 
     m_readyLabel = new QLabel(tr("Ready"), this);
     statusBar()->addWidget(m_readyLabel, 1);
+    statusBar()->addPermanentWidget(new CUnsavedStatus(m_master, this));
     for (const char* indicator : {QT_TR_NOOP("CAP"), QT_TR_NOOP("NUM"), QT_TR_NOOP("SCRL")}) {
         auto* pane = new QLabel(tr(indicator), this);
         pane->setEnabled(false);

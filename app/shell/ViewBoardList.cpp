@@ -1,7 +1,10 @@
 #include "app/shell/ViewBoardList.h"
 
 #include "app/shell/ConfigFolder.h"
+#include "app/shell/UnsavedStatus.h"
 #include "app/shell/WindowKind.h"
+#include "app/widgets/AppIcons.h"
+#include "app/widgets/ChangeWatch.h"
 #include "app/widgets/FListCtrl.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
@@ -63,6 +66,9 @@ CViewBoardList::CViewBoardList(QWidget* parent)
     list->InsertColumn(-1, tr("Information"), kMinimumWidths[kColInfo]);
     list->SetTreeColumn(kColDevice);
     list->SetRowCompareFunc(CompareRows);
+    list->SetSmallImages({UnsavedMarkPixmap()});
+    auto* watch = new CChangeWatch([this] { return CUnsavedStatus::Signature(m_master); }, this);
+    connect(watch, &CChangeWatch::Changed, this, &CViewBoardList::ShowUnsavedMarks);
 
     for (const XWindowKindInfo& info : WindowKinds()) {
         if (!info.boardListButton)
@@ -141,7 +147,25 @@ void CViewBoardList::RefreshList()
         slave = next;
     }
     list->SetCollapsed(list->GetNextRow(CFListCtrl::ROW_ROOT, 301), false);
+    ShowUnsavedMarks();
     FitColumns();
+}
+
+void CViewBoardList::ShowUnsavedMarks()
+{
+    CFListCtrl* list = ui->listBoards;
+    CCommPort* port = m_master.GetPortAt(0);
+    const CFListCtrl::Handle portRow = list->GetNextRow(CFListCtrl::ROW_ROOT, CFListRows::NEXT_CHILD);
+    if (!port || portRow == CFListCtrl::ROW_NONE)
+        return;
+    for (CFListCtrl::Handle row = list->GetNextRow(portRow, CFListRows::NEXT_CHILD); row != CFListCtrl::ROW_NONE;
+         row = list->GetNextRow(row, CFListRows::NEXT_SIBLING)) {
+        const QString text = list->GetCellText(row, kColDevice);
+        bool isNumber = false;
+        const int slave = text.mid(text.lastIndexOf(QLatin1Char(' ')) + 1).toInt(&isNumber);
+        const CBoardInterface* drive = isNumber ? port->GetDrive(static_cast<std::uint8_t>(slave)) : nullptr;
+        list->SetCellImage(row, kColDevice, drive && drive->HasUnsavedChanges() ? kUnsavedImage : -1);
+    }
 }
 
 void CViewBoardList::FitColumns()

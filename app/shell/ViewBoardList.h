@@ -40,6 +40,10 @@ public:
     // of that number.
     static QString MotorName(int motorNo);
 
+    // Marks the rows of drives that hold changes not saved to ROM.
+    void ShowUnsavedMarks();
+    static constexpr int kUnsavedImage = 0;
+
 private:
     void PostOpen(std::uint32_t notification);
 

@@ -289,4 +289,16 @@ QPixmap LampPixmap(bool lit, int size)
     return pixmap;
 }
 
+QPixmap UnsavedMarkPixmap()
+{
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x8a, 0x4b, 0x00));
+    painter.setBrush(QColor(0xf0, 0xa0, 0x20));
+    painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    return dot;
+}
+
 } // namespace tavo

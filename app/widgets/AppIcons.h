@@ -22,5 +22,7 @@ QIcon SlaveStepIcon(bool next);
 QPixmap ProductPicture(int width, int height);
 // A status lamp, lit (green) or dark; drawn once per state and size.
 QPixmap LampPixmap(bool lit, int size = 16);
+// A small amber dot: changes written to a drive but not saved to its ROM.
+QPixmap UnsavedMarkPixmap();
 
 } // namespace tavo

@@ -2,6 +2,10 @@
 // editor as the drive sees it, the buttons with their questions, parameter
 // files between drives and the previous/next slave.
 #include "app/shell/ProgressDlg.h"
+#include "app/shell/UnsavedStatus.h"
+#include "app/shell/ViewBoardList.h"
+#include "app/views/param_list/DlgParamCompare.h"
+#include "app/widgets/FListCtrl.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
@@ -22,7 +26,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTest>
 #include <QToolButton>
 
@@ -430,6 +437,225 @@ private slots:
         QCOMPARE(selector->Edit()->text(), QStringLiteral("0"));
         QVERIFY(!selector->PreviousButton()->isEnabled());
         QVERIFY(view->findChild<QPushButton*>(QStringLiteral("btnDefault"))->isEnabled());
+    }
+
+    // A drive's row in the board list carries the unsaved mark.
+    static bool BoardRowMarked(CViewBoardList& boards, std::uint8_t slave)
+    {
+        CFListCtrl* list = boards.List();
+        const CFListCtrl::Handle portRow = list->GetNextRow(CFListCtrl::ROW_ROOT, CFListRows::NEXT_CHILD);
+        for (CFListCtrl::Handle row = list->GetNextRow(portRow, CFListRows::NEXT_CHILD); row != CFListCtrl::ROW_NONE;
+             row = list->GetNextRow(row, CFListRows::NEXT_SIBLING))
+            if (list->GetCellText(row, 0) == QStringLiteral("Slave %1").arg(slave))
+                return list->Rows().GetRow(row)->items[0].nImage == CViewBoardList::kUnsavedImage;
+        return false;
+    }
+    static bool RowMarkedUnsaved(CViewParamList& view, int parameter)
+    {
+        return !view.Grid()->item(parameter, CViewParamList::ColNo)->icon().isNull();
+    }
+
+    void writesStayMarkedUntilSavedToRomAndAPowerCycleBringsBackRom()
+    {
+        Start({3, 5});
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        CUnsavedStatus status(master, nullptr);
+        CViewBoardList boards;
+        boards.RefreshList();
+        QVERIFY(status.isHidden());
+        QVERIFY(!BoardRowMarked(boards, 3));
+        const std::int32_t rom13 = SimRom(3, 13);
+
+        ClickValueCell(*view, kParam);
+        QTest::keyClicks(view->Editor(), QStringLiteral("5"));
+        QCOMPARE(SimRam(3, kParam), 5);
+        QVERIFY(RowMarkedUnsaved(*view, kParam));
+        QVERIFY(!RowMarkedUnsaved(*view, 13));
+        QTRY_COMPARE_WITH_TIMEOUT(status.text(), QStringLiteral("1 drive(s) with changes not saved to ROM"), 5000);
+        QVERIFY(!status.isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(BoardRowMarked(boards, 3), 5000);
+        QVERIFY(!BoardRowMarked(boards, 5));
+        // The second drive counts on its own.
+        QVERIFY(Port()->GetDrive(5)->SetParameter(13, -1));
+        QTRY_COMPARE_WITH_TIMEOUT(status.text(), QStringLiteral("2 drive(s) with changes not saved to ROM"), 5000);
+
+        {
+            XAnswers yes(QMessageBox::Yes);
+            view->OnSaveRom();
+        }
+        QCOMPARE(SimRom(3, kParam), 5);
+        QVERIFY(!RowMarkedUnsaved(*view, kParam));
+        QTRY_COMPARE_WITH_TIMEOUT(status.text(), QStringLiteral("1 drive(s) with changes not saved to ROM"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BoardRowMarked(boards, 3), 5000);
+        QVERIFY(BoardRowMarked(boards, 5));
+
+        QVERIFY(view->Drive()->SetParameter(13, -9));
+        QTRY_VERIFY_WITH_TIMEOUT(RowMarkedUnsaved(*view, 13), 5000);
+        QVERIFY(!RowMarkedUnsaved(*view, kParam));
+
+        // Off and on again: RAM comes back from ROM, the unsaved value is gone.
+        view.reset();
+        master.Disconnect(kCom);
+        QVERIFY(line->WithDrive(3, [](sim::CSimDrive& d) { d.PowerCycle(); }));
+        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+        view = OpenView(3);
+        QVERIFY(view);
+        QCOMPARE(Cell(*view, 13, CViewParamList::ColValue), QString::number(rom13));
+        QCOMPARE(Cell(*view, kParam, CViewParamList::ColValue), QStringLiteral("5"));
+        for (int p = 0; p < view->Grid()->rowCount(); ++p)
+            QVERIFY2(!RowMarkedUnsaved(*view, p), qPrintable(QString::number(p)));
+        QTRY_VERIFY_WITH_TIMEOUT(status.isHidden(), 5000);
+    }
+
+    void valuesOffTheirDefaultStandOutAndTheFilterKeepsTheEditorWorking()
+    {
+        Start({3});
+        SetSimRam(3, kParam, 300);
+        SetSimRam(3, 13, -5);
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        QTableWidget* grid = view->Grid();
+        for (int p = 0; p < grid->rowCount(); ++p) {
+            const bool offDefault = SimRam(3, p) != view->Drive()->GetParamItemInfo(p)->GetDefault();
+            QCOMPARE(grid->item(p, CViewParamList::ColValue)->font().bold(), offDefault);
+            QCOMPARE(offDefault, p == int(kParam) || p == 13);
+        }
+
+        const auto shown = [grid] {
+            QList<int> rows;
+            for (int p = 0; p < grid->rowCount(); ++p)
+                if (!grid->isRowHidden(p))
+                    rows << p;
+            return rows;
+        };
+        struct XCase {
+            QString filter;
+            QList<int> rows;
+        };
+        const QList<XCase> cases = {
+            {QStringLiteral("37"), {37}},
+            {QStringLiteral("limit"), {12, 13, 14, 15, 16, 27, 29, 31, 36}},
+            {QStringLiteral(" MSEC "), {3, 4, 8, 19, 37, 38}},
+            {QStringLiteral("no such thing"), {}},
+        };
+        for (const XCase& c : cases) {
+            view->FilterBox()->clear();
+            QTest::keyClicks(view->FilterBox(), c.filter);
+            QCOMPARE(shown(), c.rows);
+        }
+        view->FilterBox()->clear();
+        QCOMPARE(shown().size(), grid->rowCount());
+
+        // The editor on a row the filter left.
+        QTest::keyClicks(view->FilterBox(), QStringLiteral("brake"));
+        QCOMPARE(shown(), QList<int>{int(kParam)});
+        ClickValueCell(*view, kParam);
+        QVERIFY(view->Editor()->isVisible());
+        QTest::keyClicks(view->Editor(), QStringLiteral("9"));
+        QCOMPARE(SimRam(3, kParam), 9);
+        QCOMPARE(Cell(*view, kParam, CViewParamList::ColValue), QStringLiteral("9"));
+    }
+
+    void compareWithAFileWritesOnlyTheTickedRowsAndCatchesAValueThatDidNotTake()
+    {
+        Start({3});
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("good.fpt"));
+        CBoardInterface* drive = view->Drive();
+        QVERIFY(SaveDriveFile(file.toStdString(), drive->GetModelName(),
+                              [drive](CProfile& p) { drive->WriteParametersTo(p); }));
+        const std::int32_t good13 = SimRam(3, 13), good22 = SimRam(3, 22);
+        SetSimRam(3, 13, -13);
+        SetSimRam(3, 22, 22);
+        SetSimRam(3, kParam, 1037);
+        QVERIFY(line->WithDrive(3, [](sim::CSimDrive& d) { d.SetParameterStuck(22, true); }));
+
+        CDlgParamCompare dialog(*Port(), 3, view.get());
+        QVERIFY(dialog.CompareWithFile(file));
+        QTableWidget* grid = dialog.Grid();
+        QCOMPARE(grid->rowCount(), 3);
+        QStringList rows;
+        for (int r = 0; r < 3; ++r)
+            rows << grid->item(r, CDlgParamCompare::ColNo)->text() + ":" + grid->item(r, CDlgParamCompare::ColThis)->text() +
+                        ":" + grid->item(r, CDlgParamCompare::ColOther)->text();
+        QCOMPARE(rows, (QStringList{QStringLiteral("13:-13:%1").arg(good13), QStringLiteral("22:22:%1").arg(good22),
+                                    QStringLiteral("37:1037:200")}));
+        grid->item(2, CDlgParamCompare::ColTick)->setCheckState(Qt::Unchecked);
+
+        QStringList details;
+        test::CBoxAnswerer boxes;
+        boxes.m_onBox = [&details](QMessageBox& box) {
+            details << box.informativeText();
+            box.done(QMessageBox::Ok);
+        };
+        QTest::mouseClick(dialog.WriteButton(), Qt::LeftButton);
+        QCOMPARE(boxes.m_texts, QStringList{"Some values did not take on the drive."});
+        QCOMPARE(details, QStringList{QStringLiteral("parameter 22: wrote %1, the drive holds 22").arg(good22)});
+        QCOMPARE(SimRam(3, 13), good13);
+        QCOMPARE(SimRam(3, 22), 22);
+        QCOMPARE(SimRam(3, kParam), 1037); // an unticked row is not written
+        // The list is compared again after the write.
+        QCOMPARE(dialog.Rows().size(), std::size_t(2));
+
+        const QString csv = dir.filePath(QStringLiteral("diff.csv"));
+        QVERIFY(dialog.ExportCsv(csv));
+        QFile in(csv);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = in.readAll().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("No.,Name,Unit,Slave 3,good.fpt,Default\r"));
+        QCOMPARE(lines.value(1), QByteArray("22,Org Offset,pulse,22,") + QByteArray::number(good22) + ",0\r");
+    }
+
+    // The pictures of the README (TAVO_PICTURES=folder): the window with
+    // unsaved rows, values off their default and the status bar's count, in
+    // English and Korean.
+    void picturesOfTheMarks()
+    {
+        const QString folder = qEnvironmentVariable("TAVO_PICTURES");
+        if (folder.isEmpty())
+            QSKIP("TAVO_PICTURES names no folder");
+        Start({1, 2});
+        SetSimRam(1, 13, -20000);
+        SetSimRam(1, 22, 150);
+        Connect();
+        for (const QString& language : {QStringLiteral("en"), QStringLiteral("ko")}) {
+            QTranslator korean;
+            if (language == QStringLiteral("ko")) {
+                QVERIFY(korean.load(QStringLiteral(":/i18n/tavomotion_ko.qm")));
+                QCoreApplication::installTranslator(&korean);
+            }
+            {
+                QMainWindow window;
+                auto* view = new CViewParamList;
+                window.setCentralWidget(view);
+                auto* status = new CUnsavedStatus(master, &window);
+                window.statusBar()->addPermanentWidget(status);
+                window.resize(980, 640);
+                window.show();
+                view->OpenDrive(MakePortSlave(kCom, 1));
+                QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && !view->IsLoading(), 20000);
+                const int round = language == QStringLiteral("ko") ? 1 : 0;
+                QVERIFY(view->Drive()->SetParameter(kParam, 350 + round));
+                QVERIFY(view->Drive()->SetParameter(1, 20000 + round));
+                // Without a main window no notification shows the writes.
+                view->Reload();
+                QTRY_VERIFY_WITH_TIMEOUT(RowMarkedUnsaved(*view, kParam) && !status->isHidden(), 5000);
+                QVERIFY(view->Grid()->item(13, CViewParamList::ColValue)->font().bold());
+                QVERIFY(window.grab().save(folder + QStringLiteral("/tavomotion-param-list-marks%1.png")
+                                                        .arg(language == QStringLiteral("ko") ? "-ko" : "")));
+                QTest::keyClicks(view->FilterBox(), QStringLiteral("speed"));
+                QVERIFY(window.grab().save(folder + QStringLiteral("/tavomotion-param-list-filter%1.png")
+                                                        .arg(language == QStringLiteral("ko") ? "-ko" : "")));
+                QVERIFY(view->Drive()->SaveAllParameters());
+            }
+            QCoreApplication::removeTranslator(&korean);
+        }
     }
 };
 

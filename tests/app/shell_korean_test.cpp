@@ -10,6 +10,7 @@
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/WindowKind.h"
 #include "app/views/DriveView.h"
+#include "app/views/param_list/DlgParamCompare.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "protocol/ReturnCodes.h"
@@ -18,6 +19,7 @@
 #include "support/PtyLine.h"
 #include "support/qt/UntranslatedTexts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -160,6 +162,20 @@ private slots:
                 QTRY_VERIFY2_WITH_TIMEOUT(frame->Window(info.kind) == nullptr, qPrintable(what), 10000);
             }
         }
+    }
+
+    void parameterListAndCompareSpeakKorean()
+    {
+        QVERIFY(frame && frame->IsConnected());
+        QAction* open = frame->KindAction(WindowKind::ParamList);
+        QVERIFY(open && open->isEnabled());
+        open->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(frame->Window(WindowKind::ParamList), 20000);
+        QCOMPARE(texts.Find(frame->Window(WindowKind::ParamList)), QStringList());
+        CCommPort* port = CCommMaster::GetInstance().GetPortAt(0);
+        CDlgParamCompare compare(*port, port->FirstSlave(), frame.get());
+        QVERIFY(compare.CompareWithDefaults());
+        QCOMPARE(texts.Find(&compare), QStringList());
     }
 
     void commandErrorBoxesSpeakKorean_data()

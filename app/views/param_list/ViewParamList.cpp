@@ -1,8 +1,13 @@
 #include "app/views/param_list/ViewParamList.h"
 
 #include "app/shell/ProgressDlg.h"
+#include "app/views/param_list/DlgParamCompare.h"
+#include "app/widgets/AppIcons.h"
+#include "app/widgets/ChangeWatch.h"
 #include "app/widgets/DefinitionText.h"
 #include "app/widgets/ValueEdit.h"
+#include "master/CommPort.h"
+#include "master/LineBackup.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
 #include "platform/Profile.h"
@@ -12,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -23,6 +29,9 @@ namespace {
 constexpr int kTwipsPerInch = 1440;
 constexpr int kEditorChars = 21;
 constexpr std::int32_t kWideLimit = 134217727;
+// Tints light enough for dark text in either language.
+const QColor kUnsavedTint(0xff, 0xe8, 0xb0);
+const QColor kOffDefaultTint(0xe2, 0xee, 0xff);
 
 struct XColumn {
     const char* header;
@@ -95,6 +104,15 @@ CViewParamList::CViewParamList(QWidget* parent)
     connect(ui->btnSaveRom, &QPushButton::clicked, this, &CViewParamList::OnSaveRom);
     connect(ui->btnLoadFile, &QPushButton::clicked, this, &CViewParamList::OnLoadFile);
     connect(ui->btnSaveFile, &QPushButton::clicked, this, &CViewParamList::OnSaveFile);
+    connect(ui->btnCompare, &QPushButton::clicked, this, &CViewParamList::OnCompare);
+    connect(ui->btnBackup, &QPushButton::clicked, this, &CViewParamList::OnBackup);
+    connect(ui->btnRestore, &QPushButton::clicked, this, &CViewParamList::OnRestore);
+    connect(ui->editFilter, &QLineEdit::textChanged, this, &CViewParamList::ApplyFilter);
+    // A store to ROM from another window announces nothing.
+    auto* watch = new CChangeWatch(
+        [this] { return Drive() ? quint64(Drive()->GetUnsavedGeneration()) + (quint64(Drive()->GetSlaveNo()) << 32) : 0; },
+        this);
+    connect(watch, &CChangeWatch::Changed, this, &CViewParamList::ShowAllMarks);
 
     BuildGrid();
     UseKit(ui->slaveSelector, ui->btnClose);
@@ -105,6 +123,66 @@ CViewParamList::~CViewParamList() = default;
 QTableWidget* CViewParamList::Grid() const
 {
     return ui->gridParams;
+}
+
+QLineEdit* CViewParamList::FilterBox() const
+{
+    return ui->editFilter;
+}
+
+bool CViewParamList::RowMatches(int number, const QString& name, const QString& unit, const QString& filter)
+{
+    const QString wanted = filter.trimmed();
+    if (wanted.isEmpty())
+        return true;
+    bool isNumber = false;
+    const int asNumber = wanted.toInt(&isNumber);
+    if (isNumber && asNumber == number)
+        return true;
+    return name.contains(wanted, Qt::CaseInsensitive) || unit.trimmed().contains(wanted, Qt::CaseInsensitive);
+}
+
+void CViewParamList::ApplyFilter()
+{
+    HideEditor();
+    QTableWidget* grid = ui->gridParams;
+    const QString filter = ui->editFilter->text();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* name = grid->item(row, ColName);
+        const QTableWidgetItem* unit = grid->item(row, ColUnit);
+        grid->setRowHidden(row, !RowMatches(row, name ? name->text() : QString(), unit ? unit->text() : QString(), filter));
+    }
+}
+
+void CViewParamList::ShowMarks(std::uint32_t parameter)
+{
+    CBoardInterface* drive = Drive();
+    QTableWidget* grid = ui->gridParams;
+    const int row = static_cast<int>(parameter);
+    QTableWidgetItem* number = grid->item(row, ColNo);
+    QTableWidgetItem* value = grid->item(row, ColValue);
+    const CParamItemInfo* info = drive ? drive->GetParamItemInfo(parameter) : nullptr;
+    if (!drive || !number || !value || !info)
+        return;
+    const bool unsaved = drive->IsParameterUnsaved(parameter);
+    number->setIcon(unsaved ? QIcon(UnsavedMarkPixmap()) : QIcon());
+    number->setToolTip(unsaved ? tr("Written to the drive, not saved to ROM") : QString());
+    number->setBackground(unsaved ? QBrush(kUnsavedTint) : QBrush());
+    const bool offDefault = drive->GetParameter(parameter) != info->GetDefault();
+    QFont font = value->font();
+    font.setBold(offDefault);
+    value->setFont(font);
+    value->setBackground(offDefault ? QBrush(kOffDefaultTint) : QBrush());
+    value->setToolTip(offDefault ? tr("Differs from the default value") : QString());
+}
+
+void CViewParamList::ShowAllMarks()
+{
+    if (!Drive())
+        return;
+    const std::uint32_t count = Drive()->GetParameterCount();
+    for (std::uint32_t p = 0; p < count; ++p)
+        ShowMarks(p);
 }
 
 QString CViewParamList::FieldText(std::int32_t minimum, std::int32_t maximum)
@@ -161,6 +239,7 @@ void CViewParamList::ShowDrive()
     const std::uint32_t count = Drive()->GetParameterCount();
     for (std::uint32_t p = 0; p < count; ++p)
         ShowValue(p);
+    ApplyFilter();
 }
 
 void CViewParamList::ShowParameter(std::uint32_t parameter)
@@ -177,6 +256,7 @@ void CViewParamList::ShowValue(std::uint32_t parameter)
     SetCell(row, ColValue, QString::number(value));
     if (const QString text = ValueText(drive, parameter, value); !text.isEmpty())
         SetCell(row, ColComment, text);
+    ShowMarks(parameter);
 }
 
 void CViewParamList::OnCellClicked(int row, int)
@@ -208,6 +288,7 @@ void CViewParamList::OnValueAccepted(std::int32_t value)
     SetCell(m_editedRow, ColValue, QString::number(value));
     if (const QString text = ValueText(*Drive(), static_cast<std::uint32_t>(m_editedRow), value); !text.isEmpty())
         SetCell(m_editedRow, ColComment, text);
+    ShowMarks(static_cast<std::uint32_t>(m_editedRow));
 }
 
 void CViewParamList::HideEditor()
@@ -278,7 +359,9 @@ void CViewParamList::OnSaveRom()
     const QString caption = tr("Save Parameters to ROM");
     if (!Ask(this, caption, tr("Do you really want to save it?")))
         return;
-    if (drive->SaveAllParameters())
+    const bool saved = drive->SaveAllParameters();
+    ShowAllMarks();
+    if (saved)
         Tell(this, QMessageBox::Information, caption, tr("Saving is done."));
     else
         Tell(this, QMessageBox::Warning, caption, tr("Failed to save data."));
@@ -344,6 +427,110 @@ void CViewParamList::OnSaveFile()
         Tell(this, QMessageBox::Information, caption, tr("Saving to file is done."));
     else
         Tell(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(error.c_str()));
+}
+
+} // namespace tavo
+
+namespace tavo {
+
+void CViewParamList::OnCompare()
+{
+    CBoardInterface* drive = Drive();
+    if (!Port() || !drive)
+        return;
+    CDlgParamCompare dialog(*Port(), drive->GetSlaveNo(), this);
+    dialog.exec();
+    Reload();
+}
+
+void CViewParamList::OnBackup()
+{
+    if (!Port() || !Drive())
+        return;
+    const QString dir = QFileDialog::getExistingDirectory(this, tr("Backup..."));
+    if (dir.isEmpty() || !Port())
+        return;
+    const QString caption = tr("Backup of the line");
+    std::string problem;
+    bool saved = false;
+    {
+        CProgressDlg progress(CProgressDlg::kCaptionLoading);
+        progress.Open(this);
+        saved = BackupLine(*Port(), dir.toLocal8Bit().toStdString(), &progress, problem);
+    }
+    if (saved)
+        Tell(this, QMessageBox::Information, caption, tr("Saving to file is done."));
+    else
+        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(problem.c_str()));
+}
+
+void CViewParamList::OnRestore()
+{
+    if (!Port() || !Drive())
+        return;
+    const QString dir = QFileDialog::getExistingDirectory(this, tr("Restore..."));
+    if (dir.isEmpty() || !Port())
+        return;
+    RestoreFrom(dir);
+}
+
+void CViewParamList::RestoreFrom(const QString& dir)
+{
+    const QString caption = tr("Restore of the line");
+    std::vector<XBackupDrive> drives;
+    std::string problem;
+    if (!ReadLineBackup(dir.toLocal8Bit().toStdString(), drives, problem)) {
+        Tell(this, QMessageBox::Warning, caption, tr("Failed to read file."), QString::fromLocal8Bit(problem.c_str()));
+        return;
+    }
+    if (!Port())
+        return;
+    // Every file is judged before anything is sent.
+    PlanLineRestore(*Port(), drives);
+    QStringList plan;
+    int ready = 0;
+    for (const XBackupDrive& d : drives) {
+        const QString model = QString::fromLocal8Bit(d.model.c_str());
+        if (d.verdict == RestoreVerdict::Ready) {
+            ++ready;
+            plan << tr("Slave %1 (%2): will be restored").arg(d.slave).arg(model);
+        } else {
+            plan << tr("Slave %1 (%2): refused: %3").arg(d.slave).arg(model, QString::fromLocal8Bit(d.problem.c_str()));
+        }
+    }
+    QMessageBox ask(QMessageBox::Warning, caption,
+                    ready > 0 ? tr("Do you really want to restore the drives listed?")
+                              : tr("No drive of the backup can be restored."),
+                    ready > 0 ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, this);
+    ask.setObjectName(QStringLiteral("restorePlanBox"));
+    ask.setInformativeText(plan.join(QLatin1Char('\n')));
+    if (ask.exec() != QMessageBox::Yes || !Port())
+        return;
+    std::vector<XRestoreOutcome> outcomes;
+    {
+        CProgressDlg progress(CProgressDlg::kCaptionLoading);
+        progress.Open(this);
+        outcomes = RunLineRestore(*Port(), drives, false, &progress);
+    }
+    QStringList failures;
+    for (const XRestoreOutcome& o : outcomes) {
+        for (const std::string& f : o.report.failures)
+            failures << tr("Slave %1: %2").arg(o.slave).arg(QString::fromLocal8Bit(f.c_str()));
+        if (o.report.cancelled)
+            failures << tr("Slave %1: cancelled").arg(o.slave);
+    }
+    if (!failures.isEmpty()) {
+        Tell(this, QMessageBox::Warning, caption, tr("Some values did not take on the drive."), failures.join(QLatin1Char('\n')));
+    } else if (Ask(this, caption, tr("Every value was written and read back.\nDo you want to save it to ROM?"))) {
+        bool stored = true;
+        for (const XRestoreOutcome& o : outcomes)
+            if (CBoardInterface* d = Port() ? Port()->GetDrive(o.slave) : nullptr)
+                stored = d->SaveAllParameters() && (d->GetPosTableCount() == 0 || d->PosTableWriteROM()) && stored;
+        Tell(this, stored ? QMessageBox::Information : QMessageBox::Warning, caption,
+             stored ? tr("Saving is done.") : tr("Failed to save data."));
+    }
+    if (Drive())
+        ReloadParametersFromDrive();
 }
 
 } // namespace tavo

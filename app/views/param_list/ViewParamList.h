@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class QLineEdit;
 class QTableWidget;
 
 namespace Ui {
@@ -29,6 +30,9 @@ public:
     QString ViewClass() const override { return QStringLiteral("CViewParamList"); }
 
     QTableWidget* Grid() const;
+    QLineEdit* FilterBox() const;
+    // Whether a row passes the filter: its number, or part of its name or unit.
+    static bool RowMatches(int number, const QString& name, const QString& unit, const QString& filter);
     CValueEdit* Editor() const { return m_editor; }
     // The text of "Field" for a range.
     static QString FieldText(std::int32_t minimum, std::int32_t maximum);
@@ -39,6 +43,11 @@ public:
     void OnSaveRom();
     void OnLoadFile();
     void OnSaveFile();
+    void OnCompare();
+    void OnBackup();
+    void OnRestore();
+    // Restores the backup in `dir` after showing where each drive's files go.
+    void RestoreFrom(const QString& dir);
 
 protected:
     void ShowDrive() override;
@@ -52,6 +61,10 @@ private:
     void OnCellClicked(int row, int column);
     void OnValueAccepted(std::int32_t value);
     void HideEditor();
+    void ApplyFilter();
+    // The marks of a row: not saved to ROM, and a value off its default.
+    void ShowMarks(std::uint32_t parameter);
+    void ShowAllMarks();
 
     std::unique_ptr<Ui::CViewParamList> ui;
     CValueEdit* m_editor = nullptr;

@@ -1,0 +1,75 @@
+// Whole-file checks for a caller that must know every file is sound before
+// it sends anything to any drive.
+#include "models/BoardInterface.h"
+#include "models/DriveFileLimits.h"
+#include "models/IOMapFileCheck.h"
+#include "models/ModelFileHeader.h"
+#include "models/ParamFileCheck.h"
+#include "models/PosTableFileCheck.h"
+#include "platform/AtomicFile.h"
+
+namespace tavo {
+
+namespace {
+
+bool ReadForDrive(const std::string& path, const char* modelName, std::string& text, std::string& problem)
+{
+    problem.clear();
+    if (!ReadWholeFile(path, kMaxDriveFileBytes, text, &problem))
+        return false;
+    if (!IsModelHeaderMatching(path, modelName)) {
+        const std::string model = ReadModelHeader(path);
+        problem = model.empty() ? std::string("the file names no drive model")
+                                : "the file is for a " + model + " drive, not a " + modelName;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CBoardInterface::ReadParameterFile(const std::string& path, std::vector<std::int32_t>& values)
+{
+    std::string text;
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem))
+        return false;
+    std::vector<XParamFileValue> read;
+    if (auto problem = CheckParameterFile(text, m_params, GetParameterCount(), read)) {
+        m_fileProblem = problem->Describe();
+        return false;
+    }
+    values.clear();
+    for (const XParamFileValue& v : read)
+        values.push_back(v.value);
+    return true;
+}
+
+bool CBoardInterface::ReadIOMapFile(const std::string& path, std::vector<XPinFileSetting>& pins)
+{
+    std::string text;
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem))
+        return false;
+    if (auto problem = CheckIOMapFile(text, m_ioInfo, pins)) {
+        m_fileProblem = problem->Describe();
+        return false;
+    }
+    return true;
+}
+
+bool CBoardInterface::ReadPosTableFile(const std::string& path, std::vector<std::optional<PosTableItem>>& items)
+{
+    if (GetPosTableCount() == 0) {
+        m_fileProblem = "this drive has no position table";
+        return false;
+    }
+    std::string text;
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem))
+        return false;
+    if (auto problem = CheckPosTableFile(text, GetPosTableCount(), items)) {
+        m_fileProblem = problem->Describe();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavo
