@@ -560,6 +560,16 @@ Communication Converter was NOT found.</source>
         <source>Loading Parameters</source>
         <translation>파라미터 읽는 중</translation>
     </message>
+    <message>
+        <source>Loading...</source>
+        <translation>읽는 중...</translation>
+    </message>
+    <message>
+        <source>The drive&apos;s parameters could not be read.
+The window shows no values until they are read.</source>
+        <translation>드라이브의 파라미터를 읽지 못했습니다.
+파라미터를 읽을 때까지 창에 값을 표시하지 않습니다.</translation>
+    </message>
 </context>
   <context>
     <name>CViewParamList</name>

@@ -9,13 +9,15 @@
 #include "master/CommPort.h"
 
 #include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
 
 namespace tavo {
 
 CDriveView::CDriveView(WindowKind kind, QWidget* parent)
     : CChildView(parent), m_master(CCommMaster::GetInstance()), m_kind(kind), m_loadWait(this)
 {
-    connect(&m_loadWait, &CParamLoadWait::Loaded, this, &CDriveView::Reload);
+    connect(&m_loadWait, &CParamLoadWait::Loaded, this, &CDriveView::OnParameterLoadEnded);
 }
 
 CDriveView::~CDriveView()
@@ -157,6 +159,24 @@ void CDriveView::ReloadParametersFromDrive()
         return;
     m_drive->m_paramLoaded = false;
     StartParameterLoad();
+}
+
+void CDriveView::OnParameterLoadEnded()
+{
+    // A load that broke off leaves a cache part read, part old: nothing of it
+    // is shown as the drive's values.
+    if (m_drive && NeedsParameters() && !m_drive->m_paramLoaded) {
+        EnableControls(false);
+        const QPointer<CDriveView> self(this);
+        const auto answer = QMessageBox::warning(
+            this, tr("Loading..."),
+            tr("The drive's parameters could not be read.\nThe window shows no values until they are read."),
+            QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        if (self && answer == QMessageBox::Retry && m_drive)
+            StartParameterLoad();
+        return;
+    }
+    Reload();
 }
 
 void CDriveView::Reload()

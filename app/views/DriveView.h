@@ -94,6 +94,7 @@ protected:
 
 private:
     void StartParameterLoad();
+    void OnParameterLoadEnded();
     void DropDrive();
     void EndJogs();
     void SetDriveIndication(bool on);

@@ -15,7 +15,9 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "sim/SimLine.h"
+#include "link/FrameTypes.h"
 #include "support/PtyLine.h"
+#include "support/qt/ModalBoxes.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -209,6 +211,40 @@ private slots:
         QCOMPARE(view.shows, 1);
         QCOMPARE(view.edit->text(), QStringLiteral("1234"));
         QCOMPARE(view.readOut->text(), QStringLiteral("1234"));
+        QVERIFY(view.edit->isEnabled());
+    }
+
+    // A load that broke off shows none of the half-read cache; Retry reads again.
+    void aLoadThatBreaksOffShowsNothingAndOffersARetry()
+    {
+        QVERIFY(line->WithDrive(7, [](sim::CSimDrive& d) { d.Params().Set(kParam, 1234); }));
+        Port()->StopWorker();
+        sim::SimFaultConfig lost;
+        lost.drop = 1;
+        lost.onlyFrameType = frametype::GetParameter;
+        line->SetFaults(lost);
+        CKitView view(WindowKind::ParamList);
+        view.show();
+        view.OpenDrive(MakePortSlave(kCom, 7));
+
+        test::CBoxAnswerer boxes;
+        int shownAtTheBox = -1;
+        bool editEnabledAtTheBox = true;
+        boxes.m_onBox = [&](QMessageBox& box) {
+            shownAtTheBox = view.shows;
+            editEnabledAtTheBox = view.edit->isEnabled();
+            line->SetFaults({});
+            box.button(QMessageBox::Retry)->click();
+        };
+        Port()->StartWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.m_texts.isEmpty(), 30000);
+        QCOMPARE(boxes.m_captions.value(0), QStringLiteral("Loading..."));
+        QCOMPARE(shownAtTheBox, 0);
+        QVERIFY(!editEnabledAtTheBox);
+
+        QTRY_VERIFY_WITH_TIMEOUT(view.shows == 1 && !view.IsLoading(), 30000);
+        QCOMPARE(boxes.m_texts.size(), 1);
+        QCOMPARE(view.edit->text(), QStringLiteral("1234"));
         QVERIFY(view.edit->isEnabled());
     }
 
