@@ -196,6 +196,7 @@ private slots:
         for (std::uint16_t i = 0; i < 3; ++i) {
             PosTableItem r = CPosTableRig::Item(0, 10 * (i + 1));
             r.lowSpeed = 5000;
+            r.jumpTarget = i + 1;
             rig.PutItem(1, i, r);
         }
         rig.Connect();
@@ -251,7 +252,10 @@ private slots:
         // Copy stays for further pastes.
         CPosTableRig::ClickRow(*view, 1);
         ActionOf(*view, "actCopyItem")->trigger();
+        QCOMPARE(view->ClipboardMode(), CViewPosTable::ClipMode::Copy);
         CPosTableRig::ClickRow(*view, 5);
+        QCOMPARE(view->SelectedItem(), 5u);
+        QVERIFY(paste->isEnabled());
         paste->trigger();
         CPosTableRig::ClickRow(*view, 6);
         paste->trigger();
@@ -373,7 +377,7 @@ private slots:
             PosTableItem r = CPosTableRig::Item(0, 10 * (i + 1));
             r.lowSpeed = 5000;
             r.waitTime = 600;
-            r.jumpTarget = i == 2 ? 0 : PosTableItem::kNoTarget;
+            r.jumpTarget = (i + 1) % 3;
             rig.PutItem(1, i, r);
         }
         rig.Connect();

@@ -3,9 +3,11 @@
 #include "PosTableRig.h"
 
 #include "app/views/pos_table/DlgTeaching.h"
+#include "app/views/pos_table/PosTableFields.h"
 #include "app/widgets/JogButton.h"
 #include "protocol/DriveNumbers.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,6 +45,8 @@ class PosTeachingTest : public QObject {
                 *followed << target;
             view->OnFollowItem(portSlave, target);
         });
+        // As the main frame relays the item-written notification.
+        dialog->SetWritten([this](std::uint32_t written) { view->OnItemWritten(1, written); });
         dialog->SetTarget(std::uint8_t(kCom), 1, item);
         dialog->show();
         return dialog;

@@ -627,7 +627,10 @@ void CDlgPosTableItem::OnSave()
     r.pushPosition = Prefix(m_pushPosition);
     r.pushMode = m_nonStop->isChecked() ? static_cast<std::uint16_t>(Prefix(m_pulseCount)) : 0;
 
-    if (!m_drive->PosTableWriteItem(m_item, r, true)) {
+    const bool written = m_drive->PosTableWriteItem(m_item, r, true);
+    if (written && m_written)
+        m_written(m_item);
+    if (!written) {
         QMessageBox box(QMessageBox::Warning, tr("Error"), tr("A error is occured while writing position table data."),
                         QMessageBox::Ok, this);
         box.exec();

@@ -38,6 +38,8 @@ public:
     ~CDlgPosTableItem() override;
 
     void SetNavigator(Navigator navigator) { m_navigator = std::move(navigator); }
+    // Told after every item the editor wrote.
+    void SetWritten(std::function<void(std::uint32_t item)> written) { m_written = std::move(written); }
     // Takes a copy of the item and shows it.
     void Load(CBoardInterface* drive, std::uint8_t portNo, std::uint32_t item, const PosTableItem& record);
     // The drive is going: nothing is sent from here on.
@@ -79,6 +81,7 @@ private:
     std::uint32_t m_item = 0;
     PosTableItem m_record{};
     Navigator m_navigator;
+    std::function<void(std::uint32_t)> m_written;
     bool m_navEnabled = false;
     QTimer m_lockTimer;
     QHash<const QLineEdit*, bool> m_invalid;

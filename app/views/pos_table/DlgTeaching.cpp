@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -425,7 +426,8 @@ void CDlgTeaching::OnPositionSave()
         return;
     PosTableItem taught = *record;
     taught.position = m_drive->m_commandPos;
-    m_drive->PosTableWriteItem(m_item, taught, true);
+    if (m_drive->PosTableWriteItem(m_item, taught, true) && m_written)
+        m_written(m_item);
 }
 
 void CDlgTeaching::UpdateOnOff(bool force)

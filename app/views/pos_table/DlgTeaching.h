@@ -36,6 +36,8 @@ public:
     static QString VariantClass(std::uint8_t modelCode);
 
     void SetNavigator(Navigator navigator) { m_navigator = std::move(navigator); }
+    // Told after every item the dialog wrote.
+    void SetWritten(std::function<void(std::uint32_t item)> written) { m_written = std::move(written); }
     // Before the dialog is shown: the drive and the item to teach.
     void SetTarget(std::uint8_t portNo, std::uint8_t slave, std::uint32_t item);
     // The drive is going: running jogs stop, nothing is sent from here on.
@@ -91,6 +93,7 @@ private:
     int m_stateCode = -1;
     bool m_settingItem = false;
     Navigator m_navigator;
+    std::function<void(std::uint32_t)> m_written;
     QTimer m_statusTimer;
     CJogLinks* m_jogs = nullptr;
 

@@ -188,8 +188,14 @@ void CViewPosTable::BuildForm()
             [this](const QModelIndex& current) {
                 if (current.isValid() && Drive() && std::uint32_t(current.row()) < Drive()->GetPosTableCount())
                     m_selected = static_cast<std::uint32_t>(current.row());
-                UpdateActions();
             });
+    // The selection changes after the current row.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CViewPosTable::UpdateActions);
+}
+
+CDlgTeaching* CViewPosTable::TeachingDialog() const
+{
+    return m_teachingDlg.data();
 }
 
 void CViewPosTable::AttachDrive(std::uint8_t port, std::uint8_t slave)
@@ -474,6 +480,7 @@ void CViewPosTable::OpenEditor(std::uint32_t item)
     if (!m_editor) {
         m_editor = new CDlgPosTableItem(this);
         m_editor->SetNavigator([this](std::uint32_t portSlave, std::uint32_t target) { OnFollowItem(portSlave, target); });
+        m_editor->SetWritten([this](std::uint32_t item) { ShowWrittenItem(item); });
     }
     m_editor->Load(drive, PortNo(), item, *record);
     m_editor->show();
@@ -512,7 +519,15 @@ void CViewPosTable::ShowContextMenu(const QPoint& pos)
 
 void CViewPosTable::WriteItem(std::uint32_t item, const PosTableItem& record)
 {
-    Drive()->PosTableWriteItem(item, record, true);
+    if (Drive()->PosTableWriteItem(item, record, true))
+        ShowWrittenItem(item);
+}
+
+void CViewPosTable::ShowWrittenItem(std::uint32_t item)
+{
+    // The item-written notification does the same where a main window relays it.
+    if (CBoardInterface* drive = Drive())
+        m_model->RefreshRow(*drive, item);
 }
 
 void CViewPosTable::OnClearItem()
@@ -766,6 +781,7 @@ void CViewPosTable::OnTeaching()
     CDlgTeaching dialog(drive->GetModelCode(), this);
     m_teachingDlg = &dialog;
     dialog.SetNavigator([this](std::uint32_t portSlave, std::uint32_t target) { OnFollowItem(portSlave, target); });
+    dialog.SetWritten([this](std::uint32_t written) { ShowWrittenItem(written); });
     dialog.SetTarget(PortNo(), drive->GetSlaveNo(), item);
     dialog.exec();
 }

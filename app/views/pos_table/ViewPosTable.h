@@ -35,6 +35,8 @@ public:
     explicit CViewPosTable(QWidget* parent = nullptr);
     ~CViewPosTable() override;
 
+    QSize sizeHint() const override { return {1000, 1000}; }
+
     QString ViewClass() const override { return QStringLiteral("CViewPosTable"); }
 
     void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
@@ -46,7 +48,7 @@ public:
     QTableView* List() const { return m_list; }
     CPosTableModel* Model() const { return m_model; }
     CDlgPosTableItem* Editor() const { return m_editor; }
-    CDlgTeaching* TeachingDialog() const { return m_teachingDlg; }
+    CDlgTeaching* TeachingDialog() const;
     std::uint32_t SelectedItem() const { return m_selected; }
     ClipMode ClipboardMode() const { return m_clipMode; }
     bool IsTableLoading() const { return m_loadTimer.isActive(); }
@@ -92,6 +94,7 @@ private:
     void StopRunningTable();
     bool HasSelectedItem() const;
     void WriteItem(std::uint32_t item, const PosTableItem& record);
+    void ShowWrittenItem(std::uint32_t item);
 
     QTableView* m_list = nullptr;
     CPosTableModel* m_model = nullptr;
