@@ -1066,7 +1066,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>Position Table</source>
-      <translation>포지션 테이블</translation>
+      <translation>위치 테이블</translation>
     </message>
     <message>
       <source>Mode</source>
@@ -1154,7 +1154,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>Loading Position Table Data</source>
-      <translation>포지션 테이블 데이터 불러오는 중</translation>
+      <translation>위치 테이블 데이터 불러오는 중</translation>
     </message>
     <message>
       <source>Error</source>
@@ -1162,7 +1162,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>Failed to load Position Table items.</source>
-      <translation>포지션 테이블 항목을 불러오지 못했습니다.</translation>
+      <translation>위치 테이블 항목을 불러오지 못했습니다.</translation>
     </message>
     <message>
       <source>Run Error</source>
@@ -1174,23 +1174,23 @@ Please check it again.</source>
     </message>
     <message>
       <source>Clear Position Table Data</source>
-      <translation>포지션 테이블 데이터 지우기</translation>
+      <translation>위치 테이블 데이터 지우기</translation>
     </message>
     <message>
       <source>Do you want to clear all position table data?</source>
-      <translation>모든 포지션 테이블 데이터를 지우시겠습니까?</translation>
+      <translation>모든 위치 테이블 데이터를 지우시겠습니까?</translation>
     </message>
     <message>
       <source>Clearing Position Table data...</source>
-      <translation>포지션 테이블 데이터를 지우는 중...</translation>
+      <translation>위치 테이블 데이터를 지우는 중...</translation>
     </message>
     <message>
       <source>A error is occured while writing position table data.</source>
-      <translation>포지션 테이블 데이터를 쓰는 중에 오류가 발생했습니다.</translation>
+      <translation>위치 테이블 데이터를 쓰는 중에 오류가 발생했습니다.</translation>
     </message>
     <message>
       <source>Load PosTable from ROM</source>
-      <translation>ROM에서 포지션 테이블 불러오기</translation>
+      <translation>ROM에서 위치 테이블 불러오기</translation>
     </message>
     <message>
       <source>Do you really want to load saved data?</source>
@@ -1202,7 +1202,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>Save Position Table</source>
-      <translation>포지션 테이블 저장</translation>
+      <translation>위치 테이블 저장</translation>
     </message>
     <message>
       <source>Do you really want to save it?</source>
@@ -1210,7 +1210,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>Save PosTable to ROM</source>
-      <translation>ROM에 포지션 테이블 저장</translation>
+      <translation>ROM에 위치 테이블 저장</translation>
     </message>
     <message>
       <source>Saving is done.</source>
@@ -1222,7 +1222,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>Load PosTable from file</source>
-      <translation>파일에서 포지션 테이블 불러오기</translation>
+      <translation>파일에서 위치 테이블 불러오기</translation>
     </message>
     <message>
       <source>Failed to read file.</source>
@@ -1231,7 +1231,7 @@ Please check it again.</source>
     <message>
       <source>It is NOT a Position Table file or not a supported one.
 Please check it again.</source>
-      <translation>포지션 테이블 파일이 아니거나 지원하지 않는 파일입니다.
+      <translation>위치 테이블 파일이 아니거나 지원하지 않는 파일입니다.
 다시 확인해 주십시오.</translation>
     </message>
     <message>
@@ -1240,7 +1240,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>Save PosTable to file</source>
-      <translation>파일로 포지션 테이블 저장</translation>
+      <translation>파일로 위치 테이블 저장</translation>
     </message>
     <message>
       <source>Saving to file is done.</source>
@@ -1307,7 +1307,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>Position Table Item Editor</source>
-      <translation>포지션 테이블 항목 편집기</translation>
+      <translation>위치 테이블 항목 편집기</translation>
     </message>
     <message>
       <source>Item No. : %1</source>
@@ -1467,7 +1467,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>A error is occured while writing position table data.</source>
-      <translation>포지션 테이블 데이터를 쓰는 중에 오류가 발생했습니다.</translation>
+      <translation>위치 테이블 데이터를 쓰는 중에 오류가 발생했습니다.</translation>
     </message>
   </context>
   <context>

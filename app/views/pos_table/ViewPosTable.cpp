@@ -145,6 +145,10 @@ void CViewPosTable::BuildForm()
     grid->addWidget(m_close, 3, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(2, 1);
+    // The list takes the room; the controls beside it keep their size.
+    constexpr int kSideWidth = 230;
+    for (QWidget* w : std::initializer_list<QWidget*>{slaveBox, modeBox, m_teaching, m_refresh, m_close})
+        w->setFixedWidth(kSideWidth);
     m_normal->setChecked(true);
 
     // The context menu's commands; Ctrl+X, C and V reach them without the menu.

@@ -35,7 +35,7 @@ public:
     explicit CViewPosTable(QWidget* parent = nullptr);
     ~CViewPosTable() override;
 
-    QSize sizeHint() const override { return {1000, 1000}; }
+    QSize sizeHint() const override { return {1000, 760}; }
 
     QString ViewClass() const override { return QStringLiteral("CViewPosTable"); }
 
