@@ -1431,7 +1431,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>[pulse]</source>
-      <translation>[pulse]</translation>
+      <translation>[펄스]</translation>
     </message>
     <message>
       <source>Non-Stop Mode</source>
@@ -1486,7 +1486,7 @@ Please check it again.</source>
     </message>
     <message>
       <source>[pulse]</source>
-      <translation>[pulse]</translation>
+      <translation>[펄스]</translation>
     </message>
     <message>
       <source>Move Speed</source>

@@ -393,7 +393,8 @@ private slots:
         QTRY_VERIFY(run->isEnabled());
         run->click();
         QTRY_COMPARE_WITH_TIMEOUT(run->text(), QStringLiteral("Stop"), 10000);
-        QVERIFY(!editor->IsNavigationEnabled());
+        // The editor watches the drive on its own timer.
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->IsNavigationEnabled(), 10000);
         for (std::uint32_t item : {1u, 2u, 0u}) {
             QTRY_COMPARE_WITH_TIMEOUT(view->SelectedItem(), item, 10000);
             QTRY_COMPARE_WITH_TIMEOUT(editor->ItemNumber(), item, 10000);

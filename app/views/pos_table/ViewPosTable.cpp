@@ -3,17 +3,15 @@
 #include "app/shell/ProgressDlg.h"
 #include "app/views/pos_table/DlgPosTableItem.h"
 #include "app/views/pos_table/DlgTeaching.h"
+#include "app/views/pos_table/PosTableAsk.h"
 #include "app/views/pos_table/PosTableFields.h"
 #include "app/views/pos_table/PosTableModel.h"
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
-#include "models/ModelFileHeader.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,21 +30,6 @@ namespace {
 
 constexpr int kRowHeight = 18;
 constexpr int kCheckInposWidth = 90;
-
-bool Ask(QWidget* parent, const QString& caption, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
-}
-
-void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
-          const QString& detail = QString())
-{
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    if (!detail.isEmpty())
-        box.setInformativeText(detail);
-    box.exec();
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
@@ -289,7 +272,7 @@ void CViewPosTable::OnLoadTimer()
         m_loadProgress.reset();
     }
     if (!drive->m_tableLoaded)
-        Tell(this, QMessageBox::Warning, tr("Error"), tr("Failed to load Position Table items."));
+        TellUser(this, QMessageBox::Warning, tr("Error"), tr("Failed to load Position Table items."));
     Reload();
 }
 
@@ -459,7 +442,7 @@ void CViewPosTable::OnRun()
         return;
     }
     if (drive->m_motionInProgress || drive->m_velocityMoveActive || drive->m_multiPosActive) {
-        Tell(this, QMessageBox::Warning, tr("Run Error"),
+        TellUser(this, QMessageBox::Warning, tr("Run Error"),
              tr("The motor is busy now. You can run it after stopping the motor."));
         return;
     }
@@ -606,7 +589,7 @@ void CViewPosTable::OnClearAll()
 {
     if (!Port() || !Drive())
         return;
-    if (!Ask(this, tr("Clear Position Table Data"), tr("Do you want to clear all position table data?")))
+    if (!AskYesNo(this, tr("Clear Position Table Data"), tr("Do you want to clear all position table data?")))
         return;
     CBoardInterface* drive = Drive();
     if (!drive)
@@ -634,7 +617,7 @@ void CViewPosTable::OnClearAll()
             }
         }
         if (failed)
-            Tell(this, QMessageBox::Warning, QApplication::applicationName(),
+            TellUser(this, QMessageBox::Warning, QApplication::applicationName(),
                  tr("A error is occured while writing position table data."));
     }
     Reload();
@@ -656,109 +639,6 @@ void CViewPosTable::OnRefreshButton()
     m_refresh->setEnabled(true);
 }
 
-void CViewPosTable::OnLoadRom()
-{
-    CBoardInterface* drive = Drive();
-    if (!Port() || !drive)
-        return;
-    const QString caption = tr("Load PosTable from ROM");
-    if (!Ask(this, caption, tr("Do you really want to load saved data?")) || Drive() != drive)
-        return;
-    if (!drive->PosTableReadROM()) {
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to load data."));
-        return;
-    }
-    drive->m_tableLoaded = false;
-    StartTableLoad();
-}
-
-void CViewPosTable::OnSaveRom()
-{
-    CBoardInterface* drive = Drive();
-    if (!Port() || !drive)
-        return;
-    const QString caption = tr("Save Position Table");
-    if (!Ask(this, caption, tr("Do you really want to save it?")) || Drive() != drive)
-        return;
-    m_saveRom->setEnabled(false);
-    const bool saved = drive->PosTableWriteROM();
-    const QString result = tr("Save PosTable to ROM");
-    if (saved)
-        Tell(this, QMessageBox::Information, result, tr("Saving is done."));
-    else
-        Tell(this, QMessageBox::Warning, result, tr("Failed to save data."));
-    m_saveRom->setEnabled(true);
-}
-
-void CViewPosTable::OnLoadFile()
-{
-    if (!Port() || !Drive())
-        return;
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Text File(*.txt)"), QStringLiteral("All Files(*.*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    CBoardInterface* drive = Drive();
-    if (!drive)
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    const QString caption = tr("Load PosTable from file");
-    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to read file."));
-        return;
-    }
-    const std::string local = path.toLocal8Bit().toStdString();
-    if (!IsModelHeaderMatching(local, drive->GetModelName())) {
-        Tell(this, QMessageBox::Warning, caption,
-             tr("It is NOT a Position Table file or not a supported one.\nPlease check it again."));
-        return;
-    }
-    bool loaded = false;
-    {
-        CProgressDlg progress(CProgressDlg::kCaptionLoadingPosTable);
-        progress.Open(this);
-        loaded = drive->LoadPosTableFromFile(local, &progress);
-    }
-    if (Drive() != drive)
-        return;
-    if (loaded) {
-        // Show what the drive holds now, read back.
-        drive->m_tableLoaded = false;
-        StartTableLoad();
-    } else {
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to load file."),
-             QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
-    }
-    Reload();
-}
-
-void CViewPosTable::OnSaveFile()
-{
-    if (!Port() || !Drive())
-        return;
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Text File(*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    CBoardInterface* drive = Drive();
-    if (!drive)
-        return;
-    const std::string path = dialog.selectedFiles().constFirst().toLocal8Bit().toStdString();
-    const QString caption = tr("Save PosTable to file");
-    // Header and items in one save: the old file stays whole if it fails.
-    std::string error;
-    if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WritePosTableTo(p); }, &error))
-        Tell(this, QMessageBox::Information, caption, tr("Saving to file is done."));
-    else
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
-             QString::fromLocal8Bit(error.c_str()));
-}
-
 void CViewPosTable::OnTeaching()
 {
     CBoardInterface* drive = Drive();
@@ -778,7 +658,7 @@ void CViewPosTable::OnTeaching()
         }
     }
     if (item == kNoItem) {
-        Tell(this, QMessageBox::Warning, tr("Error"),
+        TellUser(this, QMessageBox::Warning, tr("Error"),
              tr("There were no absolute position command items which teaching function could be applied."));
         return;
     }
