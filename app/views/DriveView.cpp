@@ -15,7 +15,8 @@
 namespace tavo {
 
 CDriveView::CDriveView(WindowKind kind, QWidget* parent)
-    : CChildView(parent), m_master(CCommMaster::GetInstance()), m_kind(kind), m_loadWait(this)
+    : CChildView(parent), m_master(CCommMaster::GetInstance()), m_kind(kind), m_loadWait(this),
+      m_jogs(this, [this] { return m_drive; })
 {
     connect(&m_loadWait, &CParamLoadWait::Loaded, this, &CDriveView::OnParameterLoadEnded);
 }
@@ -105,23 +106,12 @@ void CDriveView::DetachDrive()
 
 void CDriveView::UseJogButton(CJogButton* button, int direction, std::function<std::uint32_t()> speed)
 {
-    m_jogButtons.append(button);
-    connect(button, &CJogButton::JogStarted, this, [this, direction, speed = std::move(speed)] {
-        if (m_drive)
-            m_drive->MoveVelocity(speed(), direction);
-    });
-    // Only base members here: the view may be half gone when its jog ends.
-    connect(button, &CJogButton::JogEnded, this, [this] {
-        if (m_drive)
-            m_drive->MoveStop(false);
-    });
+    m_jogs.Use(button, direction, std::move(speed));
 }
 
 void CDriveView::EndJogs()
 {
-    for (const QPointer<CJogButton>& button : std::as_const(m_jogButtons))
-        if (button)
-            button->EndJog();
+    m_jogs.EndAll();
 }
 
 void CDriveView::DropDrive()

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/ChildView.h"
 #include "app/shell/WindowKind.h"
+#include "app/views/JogLinks.h"
 #include "app/views/ParamLoadWait.h"
 #include "app/widgets/ParameterTarget.h"
 
@@ -37,7 +38,8 @@ public:
     CCommPort* Port() const { return m_port; }
     CBoardInterface* Drive() const { return m_drive; }
     std::uint8_t PortNo() const { return m_portNo; }
-    bool IsLoading() const { return m_loadWait.IsRunning(); }
+    // Whether the window still waits for what it shows.
+    virtual bool IsLoading() const { return m_loadWait.IsRunning(); }
     CParamLoadWait& LoadWait() { return m_loadWait; }
 
     // Calls of the main frame and the child frame.
@@ -111,7 +113,7 @@ private:
     CSlaveSelector* m_selector = nullptr;
     QAbstractButton* m_close = nullptr;
     CParamLoadWait m_loadWait;
-    QList<QPointer<CJogButton>> m_jogButtons;
+    CJogLinks m_jogs;
 };
 
 } // namespace tavo

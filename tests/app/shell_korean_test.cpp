@@ -11,6 +11,8 @@
 #include "app/shell/WindowKind.h"
 #include "app/views/DriveView.h"
 #include "app/views/param_list/DlgParamCompare.h"
+#include "app/views/pos_table/DlgPosTableItem.h"
+#include "app/views/pos_table/ViewPosTable.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "protocol/ReturnCodes.h"
@@ -176,6 +178,29 @@ private slots:
         CDlgParamCompare compare(*port, port->FirstSlave(), frame.get());
         QVERIFY(compare.CompareWithDefaults());
         QCOMPARE(texts.Find(&compare), QStringList());
+    }
+
+    void positionTableWindowsSpeakKorean()
+    {
+        QVERIFY(frame);
+        frame->OnNotification(kNotifyWindowPosTable, 1, MakePortSlave(kCom, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(frame->Window(WindowKind::PosTable) &&
+                                     !static_cast<CDriveView*>(frame->Window(WindowKind::PosTable)->View())->IsLoading(),
+                                 20000);
+        CChildFrame* window = frame->Window(WindowKind::PosTable);
+        auto* view = static_cast<CViewPosTable*>(window->View());
+        QCOMPARE(texts.Find(window), QStringList());
+        PosTableItem item = PosTableItem::Erased();
+        item.command = 3;
+        QVERIFY(view->Drive()->PosTableWriteItem(0, item, true));
+        view->OpenEditor(0);
+        QVERIFY(view->Editor());
+        QCOMPARE(texts.Find(view->Editor()).join(u'|'), QString());
+        view->Editor()->hide();
+        CModalWalker teaching(texts);
+        view->OnTeaching();
+        QCOMPARE(teaching.m_titles, QStringList{QStringLiteral("티칭 대화상자")});
+        QCOMPARE(teaching.m_found, QStringList());
     }
 
     void commandErrorBoxesSpeakKorean_data()

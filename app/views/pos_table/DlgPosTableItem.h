@@ -1,0 +1,133 @@
+#pragma once
+#include "models/PosTableItem.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace tavo {
+
+class CBoardInterface;
+
+// One item of a drive's position table as a form: the fields its command
+// uses, every value checked while it is typed, written to the drive on
+// "Save". Modeless; owned by the position table window, which also moves it
+// from item to item.
+class CDlgPosTableItem : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kRunningLockMs = 120;
+    static constexpr int kMaxChars = 11;
+    // Asks the position table window to move to an item.
+    using Navigator = std::function<void(std::uint32_t portSlave, std::uint32_t item)>;
+
+    explicit CDlgPosTableItem(QWidget* parent = nullptr);
+    ~CDlgPosTableItem() override;
+
+    void SetNavigator(Navigator navigator) { m_navigator = std::move(navigator); }
+    // Told after every item the editor wrote.
+    void SetWritten(std::function<void(std::uint32_t item)> written) { m_written = std::move(written); }
+    // Takes a copy of the item and shows it.
+    void Load(CBoardInterface* drive, std::uint8_t portNo, std::uint32_t item, const PosTableItem& record);
+    // The drive is going: nothing is sent from here on.
+    void Detach();
+    void Refresh();
+    void OnSave();
+    void Navigate(std::uint32_t item);
+
+    std::uint32_t ItemNumber() const { return m_item; }
+    const PosTableItem& Record() const { return m_record; }
+    bool IsNavigationEnabled() const { return m_navEnabled; }
+    // The edit of a field by its object name ("editPosition") and whether its text is refused.
+    bool IsInvalid(const QLineEdit* edit) const { return m_invalid.value(edit, false); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+    void accept() override;
+
+private:
+    void BuildForm();
+    QLineEdit* AddEdit(const char* name);
+    void CheckField(QLineEdit* edit);
+    bool FieldInvalid(const QLineEdit* edit) const;
+    void SetInvalid(QLineEdit* edit, bool invalid);
+    void ApplyCommand();
+    void ApplyCheck(QCheckBox* check, std::initializer_list<QWidget*> widgets);
+    void ApplyPtOutput();
+    void ApplySign();
+    void ApplyNonStop();
+    void ApplyRunningLock(bool force);
+    void Close();
+    bool IsServo() const;
+    std::uint32_t Count() const;
+    void Refuse(QWidget* focus);
+
+    CBoardInterface* m_drive = nullptr;
+    std::uint8_t m_portNo = 0;
+    std::uint32_t m_item = 0;
+    PosTableItem m_record{};
+    Navigator m_navigator;
+    std::function<void(std::uint32_t)> m_written;
+    bool m_navEnabled = false;
+    QTimer m_lockTimer;
+    QHash<const QLineEdit*, bool> m_invalid;
+
+    QGroupBox* m_itemBox = nullptr;
+    QComboBox* m_command = nullptr;
+    QLineEdit* m_position = nullptr;
+    QLineEdit* m_lowSpeed = nullptr;
+    QLineEdit* m_highSpeed = nullptr;
+    QLineEdit* m_accel = nullptr;
+    QLineEdit* m_decel = nullptr;
+    QCheckBox* m_checkInpos = nullptr;
+    QCheckBox* m_continuous = nullptr;
+    QLineEdit* m_wait = nullptr;
+    QLineEdit* m_jump = nullptr;
+    QCheckBox* m_jptCheck[3] = {};
+    QLineEdit* m_jpt[3] = {};
+    QCheckBox* m_countingLoop = nullptr;
+    QLineEdit* m_loopCount = nullptr;
+    QLineEdit* m_loopJump = nullptr;
+    QCheckBox* m_clearLoop = nullptr;
+    QLineEdit* m_loopClear = nullptr;
+    QCheckBox* m_ptOutput = nullptr;
+    QRadioButton* m_startSign = nullptr;
+    QRadioButton* m_endSign = nullptr;
+    QRadioButton* m_passSign = nullptr;
+    QCheckBox* m_pt[4] = {};
+    QLabel* m_triggerPosLabel = nullptr;
+    QLabel* m_triggerTimeLabel = nullptr;
+    QLabel* m_triggerTimeUnit = nullptr;
+    QLineEdit* m_triggerPos = nullptr;
+    QLineEdit* m_triggerTime = nullptr;
+    QGroupBox* m_pushBox = nullptr;
+    QList<QWidget*> m_pushWidgets;
+    QLineEdit* m_pushRatio = nullptr;
+    QLineEdit* m_pushSpeed = nullptr;
+    QLineEdit* m_pushPosition = nullptr;
+    QCheckBox* m_nonStop = nullptr;
+    QList<QWidget*> m_pulseWidgets;
+    QLineEdit* m_pulseCount = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_begin = nullptr;
+    QToolButton* m_prev = nullptr;
+    QToolButton* m_next = nullptr;
+    QPushButton* m_end = nullptr;
+};
+
+} // namespace tavo

@@ -1,0 +1,132 @@
+#pragma once
+#include "app/views/DriveView.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace tavo {
+
+class CDlgPosTableItem;
+class CDlgTeaching;
+class CPosTableModel;
+class CProgressDlg;
+class CSlaveSelector;
+
+// Every item of a drive's position table in a 24-column list: the user edits
+// items in the item editor, clears, copies, cuts and pastes them, runs the
+// table normally or step by step while the list follows the running item,
+// moves the table between RAM, ROM and text files, and teaches positions.
+class CViewPosTable : public CDriveView {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kNoItem = 0xFFFF;
+    static constexpr int kLoadPeriodMs = 100;
+    static constexpr int kFollowPeriodMs = 120;
+    enum class ClipMode { None, Copy, Cut };
+
+    explicit CViewPosTable(QWidget* parent = nullptr);
+    ~CViewPosTable() override;
+
+    QSize sizeHint() const override { return {1000, 760}; }
+
+    QString ViewClass() const override { return QStringLiteral("CViewPosTable"); }
+
+    void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
+    void DetachDrive() override;
+    void OnRefresh(std::uint8_t slave) override;
+    void OnItemWritten(std::uint8_t slave, std::uint32_t item) override;
+    void OnFollowItem(std::uint32_t portSlave, std::uint32_t item) override;
+
+    QTableView* List() const { return m_list; }
+    CPosTableModel* Model() const { return m_model; }
+    CDlgPosTableItem* Editor() const { return m_editor; }
+    CDlgTeaching* TeachingDialog() const;
+    std::uint32_t SelectedItem() const { return m_selected; }
+    ClipMode ClipboardMode() const { return m_clipMode; }
+    bool IsTableLoading() const { return m_loadTimer.isActive(); }
+    bool IsLoading() const override { return IsTableLoading() || CDriveView::IsLoading(); }
+    CProgressDlg* LoadProgress() const { return m_loadProgress.get(); }
+
+    // Buttons and menu commands.
+    void OnRun();
+    void OnTeaching();
+    void OnRefreshButton();
+    void OnLoadRom();
+    void OnSaveRom();
+    void OnLoadFile();
+    void OnSaveFile();
+    void OnEditItem();
+    void OnClearItem();
+    void OnClearAll();
+    void OnCutItem();
+    void OnCopyItem();
+    void OnPasteItem();
+    void OnRunSelected();
+    void OpenEditor(std::uint32_t item);
+
+protected:
+    void ShowDrive() override;
+    bool NeedsParameters() const override { return false; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void RefreshList();
+    void StartTableLoad();
+    void OnLoadTimer();
+    void OnFollowTimer();
+    void ApplyControlState(bool force);
+    void FollowItem(std::uint32_t item);
+    void SelectRow(std::uint32_t item);
+    void OnRowClicked(int row);
+    void OnModeChosen(bool singleStep);
+    void UpdateActions();
+    void ShowContextMenu(const QPoint& pos);
+    void ShowCheckInposColumn();
+    void StopRunningTable();
+    bool HasSelectedItem() const;
+    void WriteItem(std::uint32_t item, const PosTableItem& record);
+    void ShowWrittenItem(std::uint32_t item);
+
+    QTableView* m_list = nullptr;
+    CPosTableModel* m_model = nullptr;
+    CSlaveSelector* m_selector = nullptr;
+    QRadioButton* m_normal = nullptr;
+    QRadioButton* m_singleStep = nullptr;
+    QPushButton* m_run = nullptr;
+    QPushButton* m_teaching = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QPushButton* m_loadRom = nullptr;
+    QPushButton* m_saveRom = nullptr;
+    QPushButton* m_loadFile = nullptr;
+    QPushButton* m_saveFile = nullptr;
+    QPushButton* m_close = nullptr;
+    QAction* m_actEdit = nullptr;
+    QAction* m_actClear = nullptr;
+    QAction* m_actClearAll = nullptr;
+    QAction* m_actCut = nullptr;
+    QAction* m_actCopy = nullptr;
+    QAction* m_actPaste = nullptr;
+    QAction* m_actRunSelected = nullptr;
+
+    CDlgPosTableItem* m_editor = nullptr;
+    QPointer<CDlgTeaching> m_teachingDlg;
+    std::unique_ptr<CProgressDlg> m_loadProgress;
+    QTimer m_loadTimer;
+    QTimer m_followTimer;
+    std::uint32_t m_selected = kNoItem;
+    std::uint32_t m_clipItem = kNoItem;
+    ClipMode m_clipMode = ClipMode::None;
+    std::uint32_t m_followed = kNoItem;
+    int m_stateCode = -1;
+};
+
+} // namespace tavo
