@@ -1,6 +1,7 @@
 #include "app/views/param_list/ViewParamList.h"
 
 #include "app/shell/ProgressDlg.h"
+#include "app/widgets/DocumentsFolder.h"
 #include "app/widgets/ValueEdit.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
@@ -287,6 +288,7 @@ void CViewParamList::OnLoadFile()
     if (!Port() || !Drive())
         return;
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Parameter File(*.fpt)"), QStringLiteral("All Files(*.*)")});
@@ -325,6 +327,7 @@ void CViewParamList::OnSaveFile()
     if (!Port() || !Drive())
         return;
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Parameter File(*.fpt)"));
