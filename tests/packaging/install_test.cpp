@@ -114,17 +114,24 @@ TEST_F(Installed, TavoctlReadsItsDataFromShareAndLogsUnderTheStateFolder)
     EXPECT_EQ(scan.out, "1\t30\tTavo-SERVO Vima-Q-ALL\tTavo-SERVO Vima-Q-ALL (V7.0.3)\n"
                         "4\t20\tTavo-STEP Vima-Q-ST\tTavo-STEP Vima-Q-ST (V6.1.7)\n");
     EXPECT_EQ(scan.err, "") << "the default-parameter files were found in share/tavo-motion/";
-    // A parameter's definition comes from the shipped file: its range is checked.
     const ProcessResult get = Run("tavoctl", {"-p", std::to_string(kCom), "-s", "4", "param", "get", "1"});
     ASSERT_EQ(get.exitCode, 0) << get.err;
     EXPECT_EQ(get.out.rfind("1\t", 0), 0u) << get.out;
 
-    // The serial log goes to $HOME/.local/state, never beside the program.
+    // Damaged answers are written to the serial log, which goes to
+    // $HOME/.local/state, never beside the program.
+    sim::SimFaultConfig faults;
+    faults.corrupt = 1.0;
+    faults.onlyFrameType = 0x13; // parameter reads
+    line.SetFaults(faults);
+    const ProcessResult damaged = Run("tavoctl", {"-p", std::to_string(kCom), "-s", "4", "param", "get", "1"});
+    EXPECT_EQ(damaged.exitCode, 5) << damaged.err;
     const fs::path logs = Home() + ".local/state/tavo-motion/logs";
-    ASSERT_TRUE(fs::is_directory(logs));
+    ASSERT_TRUE(fs::is_directory(logs)) << damaged.err;
     const auto logFiles = FilesBelow(logs);
     ASSERT_EQ(logFiles.size(), 1u);
     EXPECT_EQ(logFiles[0].rfind("Serial_Logfile_", 0), 0u);
+    EXPECT_NE(ReadWholeFile((logs / logFiles[0]).string()).find("CRC Failed"), std::string::npos);
     for (const auto& name : FilesBelow(Prefix() + "bin"))
         EXPECT_EQ(name.rfind("Serial_Logfile_", 0), std::string::npos) << name;
 }
