@@ -73,15 +73,15 @@ TEST_F(Installed, TheLayoutHoldsProgramsDataAndManPages)
 {
     for (const char* file : {"bin/tavoctl", "bin/tavo-drive-sim", "share/tavo-motion/MotorDefines.ini",
                              "share/tavo-motion/TavoSERVO_All_ParamDefault.ini",
-                             "share/tavo-motion/TavoSTEP_ParamDefault.ini", "share/man/man1/tavoctl.1",
-                             "share/man/man1/tavo-drive-sim.1"}) {
+                             "share/tavo-motion/TavoSTEP_ParamDefault.ini", "share/man/man1/tavoctl.1.gz",
+                             "share/man/man1/tavo-drive-sim.1.gz"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(fs::is_regular_file(Prefix() + file));
     }
     // Nothing of the data is left beside the programs.
     for (const auto& name : FilesBelow(Prefix() + "bin"))
         EXPECT_EQ(fs::path(name).extension(), "") << name;
-    const std::string man = ReadWholeFile(Prefix() + "share/man/man1/tavoctl.1");
+    const std::string man = RunProgramAt("/bin/gzip", {"-dc", Prefix() + "share/man/man1/tavoctl.1.gz"}).out;
     EXPECT_EQ(man.rfind(".TH TAVOCTL 1", 0), 0u) << man.substr(0, 80);
     EXPECT_NE(man.find("usage: tavoctl "), std::string::npos);
 #if TAVO_TEST_WITH_QT
