@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavo;
 using namespace tavo::test;
@@ -31,6 +32,8 @@ ProcessResult RunAsNobody(const std::vector<std::string>& tavoctlArgs, const std
 // open holding the line (TIOCEXCL for other users, our lock for root).
 TEST(PortRefusal, TavoctlSaysWhyAnExistingPortCouldNotBeOpened)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching to another user needs root";
     UsePrivatePortsDir();
     // The unprivileged user must reach the COM link; the device decides.
     ASSERT_EQ(::chmod(VirtualPortsDir().c_str(), 0755), 0);
