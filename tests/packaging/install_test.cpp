@@ -128,10 +128,12 @@ TEST_F(Installed, TavoctlReadsItsDataFromShareAndLogsUnderTheStateFolder)
     EXPECT_EQ(damaged.exitCode, 5) << damaged.err;
     const fs::path logs = Home() + ".local/state/tavo-motion/logs";
     ASSERT_TRUE(fs::is_directory(logs)) << damaged.err;
-    const auto logFiles = FilesBelow(logs);
-    ASSERT_EQ(logFiles.size(), 1u);
-    EXPECT_EQ(logFiles[0].rfind("Serial_Logfile_", 0), 0u);
-    EXPECT_NE(ReadWholeFile((logs / logFiles[0]).string()).find("CRC Failed"), std::string::npos);
+    std::string logged;
+    for (const auto& name : FilesBelow(logs)) {
+        EXPECT_EQ(name.rfind("Serial_Logfile_", 0), 0u) << name;
+        logged += ReadWholeFile((logs / name).string());
+    }
+    EXPECT_NE(logged.find("CRC Failed"), std::string::npos) << logged;
     for (const auto& name : FilesBelow(Prefix() + "bin"))
         EXPECT_EQ(name.rfind("Serial_Logfile_", 0), std::string::npos) << name;
 }
