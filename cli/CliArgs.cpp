@@ -55,6 +55,10 @@ bool ParseGlobalOptions(std::vector<std::string>& args, GlobalOptions& options, 
         }
         if (a == "-v") {
             options.verbose = true;
+        } else if (a == "-h" || a == "--help") {
+            options.help = true;
+        } else if (a == "--version") {
+            options.version = true;
         } else if (a == "-p" || a == "-b" || a == "-s") {
             if (i + 1 >= args.size()) {
                 error = "option " + a + " needs a value";

@@ -35,6 +35,8 @@ struct GlobalOptions {
     std::optional<unsigned> slave; // -s; default: the first drive
     bool verbose = false;          // -v: the drive commands' log lines on stderr
     bool wait = false;             // --wait: wait for the end of the motion
+    bool help = false;             // -h, --help: the usage on stdout
+    bool version = false;          // --version
 };
 
 // Reads the global options (and --wait anywhere) off `args`, leaving the

@@ -34,6 +34,8 @@ int CCliSession::Connect(bool wholeLine)
         std::fprintf(stderr, "%s\n", scanMessage.c_str());
     if (result == CCommMaster::ConnectPortFailed) {
         std::fprintf(stderr, "Connection failed. Communication Converter was NOT found.\n");
+        if (const std::string why = RefusalText(master.GetOpenRefusal()); !why.empty())
+            std::fprintf(stderr, "%s\n", why.c_str());
         return kExitNoConverter;
     }
     if (result == CCommMaster::ConnectNoDrive) {

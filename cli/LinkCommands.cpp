@@ -3,6 +3,7 @@
 #include "cli/CliArgs.h"
 #include "link/Frame.h"
 #include "platform/ComPorts.h"
+#include "platform/UsbConverterInfo.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +16,16 @@ int RunPorts(const std::vector<std::string>& args)
         std::fprintf(stderr, "tavoctl: ports takes no arguments\n");
         return kExitUsage;
     }
-    for (const auto& port : ListComPorts())
-        std::printf("COM%u\t%s\n", port.number, port.device.c_str());
+    for (const auto& port : ListComPorts()) {
+        // A hardware port names its USB converter, so that two can be told apart.
+        const auto usb = ComNumberOfDevice(port.device.substr(port.device.rfind('/') + 1))
+                             ? ReadUsbConverterInfo(port.device)
+                             : std::nullopt;
+        if (usb)
+            std::printf("COM%u\t%s\t%s\n", port.number, port.device.c_str(), DescribeUsbConverter(*usb).c_str());
+        else
+            std::printf("COM%u\t%s\n", port.number, port.device.c_str());
+    }
     return kExitOk;
 }
 

@@ -2,6 +2,8 @@
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "cli/LinkCommands.h"
+#include "platform/ProgramFolder.h"
+#include "platform/VersionRecord.h"
 
 #include <cstdio>
 #include <string>
@@ -27,7 +29,10 @@ constexpr const char* kUsage =
     "  move abs POS SPEED | move inc DIST SPEED | move limit +|- SPEED | jog +|- SPEED SECONDS\n"
     "  origin | stop | estop | servo on|off | alarm-reset | clear-pos\n"
     "  --wait    wait for the end of the motion\n"
-    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
+    "  -h, --help  this text                  --version  the product version
+"
+    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)
+";
 
 } // namespace
 
@@ -39,6 +44,14 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParseGlobalOptions(args, options, error))
         return UsageError(error);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("tavoctl %s\n", tavo::FormatVersion(tavo::ReadVersionRecord(tavo::ProgramPath())).c_str());
+        return kExitOk;
+    }
     if (args.empty()) {
         std::fputs(kUsage, stderr);
         return kExitUsage;

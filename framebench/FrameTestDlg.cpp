@@ -106,6 +106,21 @@ void CFrameTestDlg::ShowMessage(const QString& text)
     box.exec();
 }
 
+QString CFrameTestDlg::RefusalLine(const PortRefusal& refusal)
+{
+    const QString device = QString::fromLocal8Bit(refusal.device.c_str());
+    switch (refusal.reason) {
+    case OpenRefusal::PermissionDenied:
+        return tr("Permission denied on %1: add your user to the 'dialout' group (sudo usermod -aG dialout "
+                  "$USER), then log out and in again.")
+            .arg(device);
+    case OpenRefusal::Busy:
+        return tr("%1 is in use by another program: close that program, then connect again.").arg(device);
+    case OpenRefusal::None: break;
+    }
+    return {};
+}
+
 void CFrameTestDlg::OnBnClickedConnect()
 {
     if (m_connected) {
@@ -122,7 +137,8 @@ void CFrameTestDlg::OnBnClickedConnect()
     auto portNo = ParsePortNumber(ui->editCommPort->text().toStdString());
     const std::uint32_t baudrate = ParseBaudrate(ui->comboBaudrate->currentText().toStdString());
     if (!portNo || !m_port.Open(*portNo, baudrate, 8, 0, 0)) {
-        ShowMessage(tr("connection failed."));
+        const QString why = portNo ? RefusalLine(m_port.LastOpenRefusal()) : QString();
+        ShowMessage(why.isEmpty() ? tr("connection failed.") : tr("connection failed.") + QLatin1Char('\n') + why);
         UpdateSendView();
         return;
     }

@@ -56,6 +56,7 @@ private:
     void ClearGridCells(int from);
     QString CellText(int index) const;
     void ShowMessage(const QString& text);
+    static QString RefusalLine(const PortRefusal& refusal);
 
     std::unique_ptr<Ui::CFrameTestDlg> ui;
     CFrameTestPort m_port;

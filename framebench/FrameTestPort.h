@@ -21,6 +21,8 @@ public:
               std::uint8_t parity, std::uint8_t stopBits);
     void Close();
     bool IsOpen() const { return m_open; }
+    // Why the last Open failed when the device was there but refused.
+    const PortRefusal& LastOpenRefusal() const { return m_openRefusal; }
 
     // One write of the whole buffer, then the line is drained.
     bool Write(const std::uint8_t* data, std::size_t length, std::size_t* written);
@@ -29,6 +31,7 @@ public:
 
 private:
     CSerialLine m_line;
+    PortRefusal m_openRefusal;
     std::uint8_t m_portNo = 0;
     std::uint32_t m_baudrate = 0;
     bool m_open = false;

@@ -1,5 +1,7 @@
 #include "framebench/Translation.h"
 
+#include "platform/SuiteFolders.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -10,8 +12,10 @@ namespace tavo {
 QTranslator* InstallFramebenchTranslator(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    if (!translator->load(QLocale(), QStringLiteral("framebench"), QStringLiteral("_"),
-                          QStringLiteral(":/i18n"))) {
+    // The installed copy first, then the built-in one.
+    const QString installed = QString::fromStdString(DataFolder()) + QStringLiteral("translations");
+    if (!translator->load(QLocale(), QStringLiteral("framebench"), QStringLiteral("_"), installed) &&
+        !translator->load(QLocale(), QStringLiteral("framebench"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
         delete translator;
         return nullptr;
     }

@@ -84,9 +84,15 @@ bool CRs232CB::OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_
     m_io = &m_line;
     m_portNo = portNo;
     m_baudrate = baudrate;
+    m_openRefusal = {};
     auto device = ResolveComPort(portNo);
-    if (!device || !m_line.Open(*device, baudrate, byteSize, parity, stopBits))
+    if (!device)
         return false;
+    LineError error;
+    if (!m_line.Open(*device, baudrate, byteSize, parity, stopBits, &error)) {
+        m_openRefusal = {RefusalOf(error), *device};
+        return false;
+    }
     m_open = true;
     m_log.SetEnable(true);
     m_log.SetFolder({});

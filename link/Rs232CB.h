@@ -77,6 +77,8 @@ public:
     CSerialLog& SerialLog() { return m_log; }
 
     bool IsOpen() const { return m_open.load(); }
+    // Why the last OpenPort failed when the device was there but refused.
+    PortRefusal LastOpenRefusal() const { return m_openRefusal; }
     std::uint8_t GetPortNo() const { return m_portNo; }
     std::uint32_t GetBaudrate() const { return m_baudrate; }
     std::uint8_t GetTimeoutCount(std::uint8_t slave) const;
@@ -115,6 +117,7 @@ private:
     };
 
     CSerialLine m_line;
+    PortRefusal m_openRefusal;
     CLineIo* m_io = &m_line;
     std::uint8_t m_portNo = 0;
     std::uint32_t m_baudrate = 0;

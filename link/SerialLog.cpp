@@ -1,6 +1,7 @@
 #include "link/SerialLog.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/SuiteFolders.h"
 
 #include <cstdarg>
 #include <fcntl.h>
@@ -81,7 +82,7 @@ void CSerialLog::SetClock(Clock clock)
 
 std::string CSerialLog::FolderLocked() const
 {
-    return m_folder.empty() ? ProgramFolder() : DirectoryPart(m_folder);
+    return m_folder.empty() ? LogFolder() : DirectoryPart(m_folder);
 }
 
 std::string CSerialLog::FilePathFor(std::time_t when) const
@@ -107,7 +108,11 @@ void CSerialLog::OpenLogFile(const std::tm& local)
     m_capReached = false;
     char name[261];
     std::strftime(name, sizeof name, "Serial_Logfile_%y_%m_%d.txt", &local);
-    std::string path = FolderLocked() + name;
+    const std::string folder = FolderLocked();
+    // The user's state folder of an installed suite may not exist yet.
+    if (m_folder.empty())
+        MakeFolders(folder);
+    std::string path = folder + name;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return;

@@ -23,7 +23,7 @@ public:
     void SetEnable(bool on);
     bool IsEnabled() const;
     // Only the directory part counts: a folder must end with '/'; empty means
-    // the program's folder.
+    // the suite's log folder (the program's folder in a build tree).
     void SetFolder(const std::string& folder);
 
     // "[%H:%M:%S]" then the message (which carries its own "\r\n").

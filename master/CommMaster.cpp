@@ -125,12 +125,16 @@ int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, st
     {
         std::lock_guard lock(m_scanMessageLock);
         m_scanMessage.clear();
+        m_openRefusal = {};
     }
     if (IsPortOpen(portNo))
         return ConnectOk;
     auto port = std::make_unique<CCommPort>();
-    if (!port->Open(portNo, baudrate, 8, 0, 0))
+    if (!port->Open(portNo, baudrate, 8, 0, 0)) {
+        std::lock_guard lock(m_scanMessageLock);
+        m_openRefusal = port->LastOpenRefusal();
         return ConnectPortFailed;
+    }
     port->SetLogEnable(m_logEnable);
     port->SetLogFolder(m_logFolder);
     for (unsigned slave = firstSlave; slave <= lastSlave && slave < CCommPort::kMaxDrives; ++slave) {
@@ -149,6 +153,12 @@ int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, st
         }
     }
     return ConnectPortFailed;
+}
+
+PortRefusal CCommMaster::GetOpenRefusal() const
+{
+    std::lock_guard lock(m_scanMessageLock);
+    return m_openRefusal;
 }
 
 void CCommMaster::Disconnect(std::uint8_t portNo)

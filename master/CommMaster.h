@@ -1,5 +1,6 @@
 #pragma once
 #include "models/DefaultParam.h"
+#include "platform/SerialLine.h"
 
 #include <array>
 #include <atomic>
@@ -41,6 +42,8 @@ public:
     bool IsPortOpen(std::uint8_t portNo) const;
     CCommPort* GetPortAt(std::size_t position) const;
     std::string GetScanMessage() const;
+    // Why the last connect's port could not be opened although it exists.
+    PortRefusal GetOpenRefusal() const;
 
     // Loads the ten default-parameter files of the program folder into the
     // definition tables, in the order of the model catalogue; false when one
@@ -60,6 +63,7 @@ private:
     std::atomic<unsigned> m_portCount{0};
     mutable std::mutex m_scanMessageLock;
     std::string m_scanMessage;
+    PortRefusal m_openRefusal;
     std::array<CDefaultParam, kModelCount> m_definitions;
     bool m_logEnable = true;
     std::string m_logFolder;

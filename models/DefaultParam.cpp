@@ -1,7 +1,7 @@
 #include "models/DefaultParam.h"
 
 #include "platform/Profile.h"
-#include "platform/ProgramFolder.h"
+#include "platform/SuiteFolders.h"
 
 namespace tavo {
 
@@ -12,7 +12,7 @@ bool CDefaultParam::Load(const std::string& fileName, const std::string& section
     m_count = 0;
 
     CProfile profile;
-    profile.Load(ProgramFolder() + fileName);
+    profile.Load(DataFolder() + fileName);
 
     // The count is one byte wide: a larger number keeps its low 8 bits.
     const auto count = static_cast<std::uint8_t>(profile.GetInt(section, "ParamCount", 0) & 0xFF);

@@ -58,6 +58,29 @@ LineError LineErrorFromErrno(int err)
     }
 }
 
+OpenRefusal RefusalOf(const LineError& e)
+{
+    switch (e.sysErrno) {
+    case EACCES:
+    case EPERM: return OpenRefusal::PermissionDenied;
+    case EBUSY: return OpenRefusal::Busy;
+    default: return OpenRefusal::None;
+    }
+}
+
+std::string RefusalText(const PortRefusal& refusal)
+{
+    switch (refusal.reason) {
+    case OpenRefusal::PermissionDenied:
+        return "Permission denied on " + refusal.device +
+               ": add your user to the 'dialout' group (sudo usermod -aG dialout $USER), then log out and in again.";
+    case OpenRefusal::Busy:
+        return refusal.device + " is in use by another program: close that program, then connect again.";
+    case OpenRefusal::None: break;
+    }
+    return {};
+}
+
 bool CSerialLine::IsSupportedBaud(std::uint32_t baud)
 {
     return SpeedOf(baud) != 0;

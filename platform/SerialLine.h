@@ -22,6 +22,25 @@ struct LineError {
 };
 LineError LineErrorFromErrno(int err);
 
+// Why a port whose device exists could not be opened, as far as a person can
+// do something about it.
+enum class OpenRefusal {
+    None,             // not refused (or for a reason the user cannot mend)
+    PermissionDenied, // EACCES, EPERM: not a member of the device's group
+    Busy,             // EBUSY: another program holds the line
+};
+OpenRefusal RefusalOf(const LineError& e);
+
+// The refusal of the last open, with the device it was about.
+struct PortRefusal {
+    OpenRefusal reason = OpenRefusal::None;
+    std::string device;
+};
+
+// The line added under "Connection failed. Communication Converter was NOT
+// found." (empty for None). The windows show the same texts, translated.
+std::string RefusalText(const PortRefusal& refusal);
+
 // One open serial line over termios: raw 8N1-style settings, exclusive, no
 // flow control, DTR and RTS raised.
 class CSerialLine : public CLineIo {

@@ -77,7 +77,8 @@ const char* SimUsage()
            "  --delay-rate R        rate of answers delayed (default 1)\n"
            "  --fault-type T        faults hit only answers of frame type T (e.g. 0x12)\n"
            "  --hang-up-after N     pull the plug after N answers\n"
-           "  -h, --help            this text\n";
+           "  -h, --help            this text\n"
+           "  --version             the product version\n";
 }
 
 bool ParseDriveSpec(const std::string& text, SimDriveSpec& out, std::string& error)
@@ -131,6 +132,10 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
             out.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            out.version = true;
             continue;
         }
         if (a == "--line-time") {
@@ -198,7 +203,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
             return false;
         }
     }
-    if (out.help)
+    if (out.help || out.version)
         return true;
     if (out.line.com == 0) {
         error = "--com N is required";

@@ -21,6 +21,7 @@ struct SimProgramOptions {
     SimFaultConfig faults;
     std::vector<SimDriveSpec> drives;
     bool help = false;
+    bool version = false;
 };
 
 // Fills `out`; on a bad argument returns false with a message in `error`.

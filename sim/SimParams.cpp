@@ -1,7 +1,7 @@
 #include "sim/SimParams.h"
 
 #include "platform/Profile.h"
-#include "platform/ProgramFolder.h"
+#include "platform/SuiteFolders.h"
 
 #include <limits>
 
@@ -33,7 +33,7 @@ void CSimParams::LoadDefaults(const std::string& paramFile, const std::string& t
     // The drive reads the program's shipped files itself, so that it does not
     // depend on the program's own reader of them.
     CProfile profile;
-    profile.Load(ProgramFolder() + paramFile);
+    profile.Load(DataFolder() + paramFile);
     const auto count = static_cast<std::uint8_t>(profile.GetInt(typeKey, "ParamCount", 0) & 0xFF);
     std::vector<Definition> defs;
     if (count > 0) {

@@ -1,5 +1,7 @@
 #include "sim/SimLine.h"
 #include "sim/SimOptions.h"
+#include "platform/ProgramFolder.h"
+#include "platform/VersionRecord.h"
 
 #include <csignal>
 #include <cstdio>
@@ -18,6 +20,10 @@ int main(int argc, char** argv)
     }
     if (opts.help) {
         std::fputs(SimUsage(), stdout);
+        return 0;
+    }
+    if (opts.version) {
+        std::printf("tavo-drive-sim %s\n", tavo::FormatVersion(tavo::ReadVersionRecord(tavo::ProgramPath())).c_str());
         return 0;
     }
 

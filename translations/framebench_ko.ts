@@ -170,4 +170,15 @@
         <translation>m_nLenBuffSendModified != dwWritten</translation>
     </message>
 </context>
+    <context>
+        <name>tavo::CFrameTestDlg</name>
+        <message>
+            <source>Permission denied on %1: add your user to the 'dialout' group (sudo usermod -aG dialout $USER), then log out and in again.</source>
+            <translation>%1 장치를 열 권한이 없습니다: 사용자를 'dialout' 그룹에 추가하고(sudo usermod -aG dialout $USER) 로그아웃했다가 다시 로그인하십시오.</translation>
+        </message>
+        <message>
+            <source>%1 is in use by another program: close that program, then connect again.</source>
+            <translation>%1 장치를 다른 프로그램이 사용 중입니다: 그 프로그램을 닫은 뒤 다시 연결하십시오.</translation>
+        </message>
+    </context>
 </TS>

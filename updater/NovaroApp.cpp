@@ -4,6 +4,7 @@
 
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SuiteFolders.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -50,8 +51,9 @@ int CNovaroApp::Run()
 
     QTranslator translator;
     QTranslator toolkit; // the toolkit's own buttons in the same language
-    if (translator.load(QLocale::system(), QStringLiteral("novaro"), QStringLiteral("_"),
-                        QStringLiteral(":/i18n"))) {
+    const QString installed = QString::fromStdString(DataFolder()) + QStringLiteral("translations");
+    if (translator.load(QLocale::system(), QStringLiteral("novaro"), QStringLiteral("_"), installed) ||
+        translator.load(QLocale::system(), QStringLiteral("novaro"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
         if (toolkit.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&toolkit);

@@ -1,6 +1,7 @@
 #include "app/shell/BusdeskApp.h"
 
 #include "app/shell/MainFrame.h"
+#include "platform/SuiteFolders.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -12,7 +13,10 @@ namespace tavo {
 bool InstallTavoMotionTranslator(QApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    if (!translator->load(QLocale(), QStringLiteral("tavomotion"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+    // The installed copy first (a newer translation may be dropped there), then the built-in one.
+    const QString installed = QString::fromStdString(DataFolder()) + QStringLiteral("translations");
+    if (!translator->load(QLocale(), QStringLiteral("tavomotion"), QStringLiteral("_"), installed) &&
+        !translator->load(QLocale(), QStringLiteral("tavomotion"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
         delete translator;
         return false;
     }

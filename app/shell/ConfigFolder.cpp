@@ -1,6 +1,8 @@
 #include "app/shell/ConfigFolder.h"
 
-#include "platform/ProgramFolder.h"
+#include "platform/SuiteFolders.h"
+
+#include <sys/stat.h>
 
 namespace tavo {
 
@@ -15,14 +17,27 @@ std::string& Override()
 std::string ConfigFolder()
 {
     const std::string& folder = Override();
-    if (folder.empty())
-        return ProgramFolder();
+    if (folder.empty()) {
+        // Saves write a temporary file beside the target: the folder must exist.
+        static const bool made = MakeFolders(UserConfigFolder());
+        (void)made;
+        return UserConfigFolder();
+    }
     return folder.back() == '/' ? folder : folder + '/';
 }
 
 void SetConfigFolder(const std::string& folder)
 {
     Override() = folder;
+}
+
+std::string DataFilePath(const std::string& name)
+{
+    const std::string own = ConfigFolder() + name;
+    struct stat st{};
+    if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return own;
+    return DataFolder() + name;
 }
 
 } // namespace tavo

@@ -8,6 +8,7 @@
 #include "platform/ComPorts.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UsbConverterInfo.h"
 #include "ui_DlgConnect.h"
 
 #include <QApplication>
@@ -75,8 +76,10 @@ std::vector<std::uint8_t> CDlgConnect::EnumeratePorts()
 void CDlgConnect::FillPortList()
 {
     ui->comboPort->clear();
-    for (std::uint8_t port : m_ports)
+    for (std::uint8_t port : m_ports) {
         ui->comboPort->addItem(QStringLiteral("COM%1").arg(port));
+        ui->comboPort->setItemData(ui->comboPort->count() - 1, PortToolTip(port), Qt::ToolTipRole);
+    }
     if (ui->comboPort->currentIndex() < 0 && ui->comboPort->count() > 0)
         ui->comboPort->setCurrentIndex(0);
     ui->btnConnect->setEnabled(!m_ports.empty());
@@ -112,6 +115,34 @@ void CDlgConnect::ShowScanProgress(const QString& text)
 QString CDlgConnect::ScanProgressText() const
 {
     return ui->labelScan->text();
+}
+
+QString CDlgConnect::PortToolTip(unsigned port)
+{
+    const auto device = ResolveComPort(port);
+    if (!device)
+        return {};
+    QString text = QString::fromLocal8Bit(device->c_str());
+    // Only a hardware device name leads to a USB converter.
+    if (ComNumberOfDevice(device->substr(device->rfind('/') + 1)))
+        if (const auto usb = ReadUsbConverterInfo(*device))
+            text += QLatin1Char('\n') + QString::fromLocal8Bit(DescribeUsbConverter(*usb).c_str());
+    return text;
+}
+
+QString CDlgConnect::RefusalLine(const PortRefusal& refusal)
+{
+    const QString device = QString::fromLocal8Bit(refusal.device.c_str());
+    switch (refusal.reason) {
+    case OpenRefusal::PermissionDenied:
+        return tr("Permission denied on %1: add your user to the 'dialout' group (sudo usermod -aG dialout "
+                  "$USER), then log out and in again.")
+            .arg(device);
+    case OpenRefusal::Busy:
+        return tr("%1 is in use by another program: close that program, then connect again.").arg(device);
+    case OpenRefusal::None: break;
+    }
+    return {};
 }
 
 void CDlgConnect::OnConnect()
@@ -161,6 +192,8 @@ void CDlgConnect::OnConnect()
         return;
     case CCommMaster::ConnectPortFailed: {
         QString text = tr("Connection failed.\nCommunication Converter was NOT found.");
+        if (const QString why = RefusalLine(m_master.GetOpenRefusal()); !why.isEmpty())
+            text += QLatin1Char('\n') + why;
         if (!scanMessage.isEmpty())
             text += QStringLiteral("\n\r\n\r") + scanMessage;
         QMessageBox::warning(this, error, text);

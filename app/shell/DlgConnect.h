@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/SerialLine.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -26,7 +28,7 @@ public:
     explicit CDlgConnect(QWidget* parent = nullptr);
     ~CDlgConnect() override;
 
-    // Connection.ini in the program's folder.
+    // Connection.ini in the configuration folder.
     static QString SettingsPath();
     // The COM numbers present, ascending.
     static std::vector<std::uint8_t> EnumeratePorts();
@@ -34,6 +36,12 @@ public:
     void RefreshPorts();
     // The Connect button's work; the dialog is accepted on success.
     void OnConnect();
+    // The line under "Communication Converter was NOT found." that says why a
+    // port that exists could not be opened; empty when there is no such reason.
+    static QString RefusalLine(const PortRefusal& refusal);
+    // The port list's tooltip: the device, and for a USB converter its
+    // vendor, product and serial number.
+    static QString PortToolTip(unsigned port);
     // The scan's progress line ("Scanning slave n/16…"); empty outside a scan.
     QString ScanProgressText() const;
 

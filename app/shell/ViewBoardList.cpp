@@ -104,7 +104,7 @@ void CViewBoardList::OnRefresh(std::uint8_t)
 
 QString CViewBoardList::MotorName(int motorNo)
 {
-    const std::string file = ConfigFolder() + "MotorDefines.ini";
+    const std::string file = DataFilePath("MotorDefines.ini");
     return QString::fromLocal8Bit(
         ReadProfileString(file, "MOTOR_NUMBER", std::to_string(motorNo), "", kMotorNameChars).c_str());
 }

@@ -36,7 +36,7 @@ public:
     void FitColumns();
     static int MinimumColumnWidth(int column);
 
-    // MotorDefines.ini in the program's folder; empty when it names no motor
+    // MotorDefines.ini (the user's copy, else the shipped one); empty when it names no motor
     // of that number.
     static QString MotorName(int motorNo);
 

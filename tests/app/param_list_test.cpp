@@ -7,6 +7,7 @@
 #include "app/views/param_list/DlgParamCompare.h"
 #include "app/widgets/FListCtrl.h"
 #include "app/views/param_list/ViewParamList.h"
+#include "app/widgets/DocumentsFolder.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
 #include "master/CommMaster.h"
@@ -21,6 +22,7 @@
 #include "support/qt/ModalBoxes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
@@ -49,6 +51,7 @@ struct XFileAnswer {
     QString path;
     QStringList filters;
     QString suffix;
+    QString directory;
     bool answered = false;
 };
 
@@ -62,6 +65,7 @@ void AnswerNextFileDialog(XFileAnswer& answer)
             return;
         answer.filters = dialog->nameFilters();
         answer.suffix = dialog->defaultSuffix();
+        answer.directory = dialog->directory().absolutePath();
         answer.answered = true;
         dialog->selectFile(answer.path);
         static_cast<QDialog*>(dialog)->accept();
@@ -370,6 +374,7 @@ private slots:
         }
         QCOMPARE(save.filters, QStringList{"Parameter File(*.fpt)"});
         QCOMPARE(save.suffix, QStringLiteral("fpt"));
+        QCOMPARE(save.directory, QDir(DocumentsFolder()).absolutePath());
         const QString path = dir.filePath(QStringLiteral("drive3.fpt"));
         QCOMPARE(QString::fromStdString(ReadModelHeader(path.toStdString())),
                  QString::fromLatin1(view->Drive()->GetModelName()));

@@ -15,7 +15,9 @@
 #include "master/CommPort.h"
 #include "app/shell/ViewRegistry.h"
 #include "models/BoardInterface.h"
+#include "platform/ComPorts.h"
 #include "platform/Profile.h"
+#include "platform/SerialLine.h"
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
 #include "support/qt/ModalBoxes.h"
@@ -420,6 +422,9 @@ private slots:
         auto extra = StartLine(44, {});
         QVERIFY(extra);
         QTRY_VERIFY_WITH_TIMEOUT(Items(ports).contains(QStringLiteral("COM44")), 5000);
+        // The tooltip names the device behind the number.
+        QCOMPARE(ports->itemData(ports->findText(QStringLiteral("COM44")), Qt::ToolTipRole).toString(),
+                 QString::fromStdString(VirtualPortsDir() + "/COM44"));
         // A changed list selects the first port again.
         QCOMPARE(ports->currentIndex(), 0);
         extra.reset();
@@ -430,11 +435,18 @@ private slots:
     void theThreeConnectResultsAndTheirMessages_data()
     {
         QTest::addColumn<int>("com");
-        QTest::addColumn<int>("drives");  // 0 none, 1 unsupported only, 2 supported and unsupported, -1 no device
+        // 0 none, 1 unsupported only, 2 supported and unsupported, -1 no device, -2 a drive on a line held by
+        // another open
+        QTest::addColumn<int>("drives");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("message");
         QTest::newRow("no converter") << 45 << -1 << false
                                       << "Connection failed.\nCommunication Converter was NOT found.";
+        QTest::newRow("line held by another open")
+            << 49 << -2 << false
+            << QStringLiteral("Connection failed.\nCommunication Converter was NOT found.\n%1/COM49 is in use by "
+                              "another program: close that program, then connect again.")
+                   .arg(QString::fromStdString(VirtualPortsDir()));
         QTest::newRow("no drive") << 46 << 0 << false << "No drive of Tavo-MOTION Vima-Q product was found.";
         QTest::newRow("only an unsupported drive")
             << 47 << 1 << false
@@ -458,6 +470,8 @@ private slots:
             other = StartLine(static_cast<unsigned>(com), {{0, 20}, {1, 1}}, unsupported);
         else if (drives == 1)
             other = StartLine(static_cast<unsigned>(com), {{1, 1}}, unsupported);
+        else if (drives == -2)
+            other = StartLine(static_cast<unsigned>(com), {{0, 20}});
         else
             other = StartLine(static_cast<unsigned>(com), {});
         QVERIFY(other);
@@ -468,6 +482,9 @@ private slots:
         // The device goes away between listing and connecting.
         if (drives == -1)
             other.reset();
+        CSerialLine holder;
+        if (drives == -2)
+            QVERIFY(holder.Open(*ResolveComPort(static_cast<unsigned>(com)), 115200, 8, 0, 0));
         CBoxAnswerer boxes;
         bool done = false;
         int result = -1;

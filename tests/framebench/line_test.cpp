@@ -3,6 +3,8 @@
 #include "DialogDriver.h"
 
 #include "link/Frame.h"
+#include "platform/ComPorts.h"
+#include "platform/SerialLine.h"
 #include "support/PtyLine.h"
 
 #include <QtTest>
@@ -48,6 +50,7 @@ private slots:
     void starts_with_115200_and_send_disabled();
     void connect_failures_data();
     void connect_failures();
+    void a_line_held_by_another_open_is_named_busy();
     void connect_and_disconnect();
     void send_without_connection();
     void exchange_with_a_drive();
@@ -99,6 +102,26 @@ void LineTest::connect_failures()
     // A failed connect keeps the composed frame.
     QCOMPARE(HexList(d.Dlg().ComposedFrame()), QStringLiteral("AA CC"));
     QCOMPARE(d.SendView(), QStringLiteral("[0xAA] [0xCC] "));
+}
+
+void LineTest::a_line_held_by_another_open_is_named_busy()
+{
+    CPtyLine line(12);
+    const std::string device = *tavo::ResolveComPort(12);
+    tavo::CSerialLine holder;
+    QVERIFY(holder.Open(device, 115200, 8, 0, 0));
+    CDialogDriver d;
+    QVERIFY(d.Exposed());
+    d.Type("editCommPort", QStringLiteral("12"));
+    QCOMPARE(d.Click("btnConnect"),
+             QStringList{QStringLiteral("connection failed.\n%1 is in use by another program: close that program, "
+                                        "then connect again.")
+                             .arg(QString::fromStdString(device))});
+    QVERIFY(!d.Dlg().IsConnected());
+    // Free again, the same port opens.
+    holder.Close();
+    QVERIFY(d.Click("btnConnect").isEmpty());
+    QVERIFY(d.Dlg().IsConnected());
 }
 
 void LineTest::connect_and_disconnect()

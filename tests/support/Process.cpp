@@ -18,6 +18,26 @@ std::string ProgramBesideTest(const std::string& name)
 
 ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& args)
 {
+    return RunProgramAt(ProgramBesideTest(name), args);
+}
+
+ProcessResult RunProgramAt(const std::string& path, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env)
+{
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
+    for (const std::string& change : env) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(environment, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+        if (change.find('=') != std::string::npos)
+            environment.push_back(change);
+    }
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     ProcessResult result;
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
@@ -28,15 +48,15 @@ ProcessResult RunProgram(const std::string& name, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    std::string path = ProgramBesideTest(name);
+    std::string program = path;
     std::vector<char*> argv;
-    argv.push_back(path.data());
+    argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);

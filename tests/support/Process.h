@@ -13,6 +13,10 @@ struct ProcessResult {
 // Runs a program of the build (bin/ folder of the test) with an argument
 // vector, waits for it and collects its output.
 ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& args);
+// Runs the program at `path` with `env` changed: "NAME=VALUE" sets, "NAME"
+// alone removes.
+ProcessResult RunProgramAt(const std::string& path, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env = {});
 // Path of a program beside the test executable.
 std::string ProgramBesideTest(const std::string& name);
 

@@ -5,6 +5,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ChangeWatch.h"
 #include "app/widgets/DefinitionText.h"
+#include "app/widgets/DocumentsFolder.h"
 #include "app/widgets/ValueEdit.h"
 #include "master/CommPort.h"
 #include "master/LineBackup.h"
@@ -372,6 +373,7 @@ void CViewParamList::OnLoadFile()
     if (!Port() || !Drive())
         return;
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Parameter File(*.fpt)"), QStringLiteral("All Files(*.*)")});
@@ -410,6 +412,7 @@ void CViewParamList::OnSaveFile()
     if (!Port() || !Drive())
         return;
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Parameter File(*.fpt)"));
