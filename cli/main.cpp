@@ -29,10 +29,8 @@ constexpr const char* kUsage =
     "  move abs POS SPEED | move inc DIST SPEED | move limit +|- SPEED | jog +|- SPEED SECONDS\n"
     "  origin | stop | estop | servo on|off | alarm-reset | clear-pos\n"
     "  --wait    wait for the end of the motion\n"
-    "  -h, --help  this text                  --version  the product version
-"
-    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)
-";
+    "  -h, --help  this text                  --version  the product version\n"
+    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
 
 } // namespace
 
