@@ -1,0 +1,75 @@
+// The ring between the status worker and a scope window.
+#include "models/ScopeRing.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace tavo;
+
+namespace {
+XScopeSample Numbered(std::int64_t n)
+{
+    XScopeSample s;
+    s.timeNs = n;
+    s.actualPos = static_cast<std::int32_t>(n * 3);
+    s.axisStatus = static_cast<std::uint32_t>(n);
+    return s;
+}
+} // namespace
+
+TEST(ScopeRing, FullRingDropsNewSamplesWithoutWaitingAndKeepsTheOldInOrder)
+{
+    CScopeRing ring(5); // rounds up to 8
+    ASSERT_EQ(ring.Capacity(), 8u);
+    // Nobody reads: the writer must come back every time.
+    int accepted = 0;
+    for (int n = 0; n < 20; ++n)
+        accepted += ring.Push(Numbered(n)) ? 1 : 0;
+    EXPECT_EQ(accepted, 8);
+    EXPECT_EQ(ring.Dropped(), 12u);
+
+    std::vector<XScopeSample> out(3);
+    ASSERT_EQ(ring.Pop(out), 3u);
+    EXPECT_EQ(out[0].timeNs, 0);
+    EXPECT_EQ(out[2].actualPos, 6);
+    EXPECT_TRUE(ring.Push(Numbered(100))) << "room again after a read";
+    out.resize(16);
+    ASSERT_EQ(ring.Pop(out), 6u);
+    EXPECT_EQ(out[0].timeNs, 3);
+    EXPECT_EQ(out[4].timeNs, 7);
+    EXPECT_EQ(out[5].timeNs, 100);
+    EXPECT_EQ(ring.Pop(out), 0u);
+}
+
+TEST(ScopeRing, SlowReaderOnAnotherThreadSeesEverySampleIntactOrCounted)
+{
+    CScopeRing ring(64);
+    constexpr std::int64_t kCount = 200000;
+    std::thread writer([&] {
+        for (std::int64_t n = 1; n <= kCount; ++n)
+            ring.Push(Numbered(n));
+    });
+    std::vector<XScopeSample> out(48);
+    std::int64_t last = 0;
+    std::uint64_t received = 0;
+    bool intact = true;
+    for (;;) {
+        const std::size_t got = ring.Pop(out);
+        for (std::size_t i = 0; i < got; ++i) {
+            intact = intact && out[i].timeNs > last && out[i].actualPos == out[i].timeNs * 3 &&
+                     out[i].axisStatus == static_cast<std::uint32_t>(out[i].timeNs);
+            last = out[i].timeNs;
+        }
+        received += got;
+        if (received + ring.Dropped() == static_cast<std::uint64_t>(kCount) && got == 0)
+            break;
+        if (got == 0)
+            std::this_thread::yield();
+    }
+    writer.join();
+    EXPECT_TRUE(intact) << "samples arrive whole and in order";
+    EXPECT_EQ(received + ring.Dropped(), static_cast<std::uint64_t>(kCount));
+    EXPECT_EQ(ring.Pushed(), received);
+}
