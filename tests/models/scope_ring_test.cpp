@@ -1,4 +1,5 @@
 // The ring between the status worker and a scope window.
+#include "models/ScopeCsv.h"
 #include "models/ScopeRing.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +73,23 @@ TEST(ScopeRing, SlowReaderOnAnotherThreadSeesEverySampleIntactOrCounted)
     EXPECT_TRUE(intact) << "samples arrive whole and in order";
     EXPECT_EQ(received + ring.Dropped(), static_cast<std::uint64_t>(kCount));
     EXPECT_EQ(ring.Pushed(), received);
+}
+
+TEST(ScopeCsv, HeaderColumnsAndUnits)
+{
+    std::vector<XScopeSample> samples(3);
+    samples[0] = {.timeNs = 5'000'000'000, .axisStatus = 0, .commandPos = 10, .actualPos = 9, .actualVel = 0, .posError = 1};
+    samples[1] = {.timeNs = 5'001'500'000, .axisStatus = 1u << 7, .commandPos = 20, .actualPos = 18, .actualVel = -300, .posError = 2};
+    samples[2] = {.timeNs = 6'250'000'000, .axisStatus = (1u << 7) | 1u, .commandPos = -5, .actualPos = -5, .actualVel = 0, .posError = 0};
+    const ScopeTrace traces[] = {ScopeTrace::ActualPos, ScopeTrace::ActualVel};
+    const XScopeFlagColumn flags[] = {{7, "Motioning"}, {0, "Alarm, \"odd\""}};
+    const std::string text = ScopeCsvText({.port = 21, .slave = 3, .model = "Vima-Q", .baud = 115200}, samples,
+                                          traces, flags);
+    EXPECT_EQ(text, "# drive: COM21 slave 3\n"
+                    "# model: Vima-Q\n"
+                    "# baud: 115200\n"
+                    "time_s,actual_pos_pulse,actual_vel_pps,Motioning,Alarm_ _odd_\n"
+                    "0.000000,9,0,0,0\n"
+                    "0.001500,18,-300,1,0\n"
+                    "1.250000,-5,0,1,1\n");
 }
