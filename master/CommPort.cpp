@@ -239,13 +239,13 @@ void CCommPort::AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring
     m_wakeEvent.Set();
 }
 
-void CCommPort::DetachScope(std::uint8_t slave)
+void CCommPort::DetachScope(std::uint8_t slave, const CScopeRing* only)
 {
     if (slave >= kMaxDrives)
         return;
     std::shared_ptr<CScopeRing> old;
     std::lock_guard lock(m_scopeLock);
-    if (m_scopes[slave]) {
+    if (m_scopes[slave] && (!only || m_scopes[slave].get() == only)) {
         old = std::move(m_scopes[slave]);
         --m_scopeCount;
     }

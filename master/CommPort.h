@@ -52,7 +52,8 @@ public:
     // full status back to back into the ring, the other drives keep their
     // cycle. One ring per drive; a new one replaces the old.
     void AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring);
-    void DetachScope(std::uint8_t slave);
+    // With `only`, the scope is detached only while that ring is the attached one.
+    void DetachScope(std::uint8_t slave, const CScopeRing* only = nullptr);
     bool HasScope(std::uint8_t slave) const;
     unsigned GetScopeCount() const { return m_scopeCount.load(); }
     // One sample of every drive with a scope; false when there was none to take.

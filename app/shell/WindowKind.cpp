@@ -136,6 +136,7 @@ constexpr std::array<XWindowKindInfo, kWindowKindCount> kKinds = {{
      .toolbarImage = ToolbarImage::Motion,
      .boardListButton = "btnScope",
      .closeOrder = 8,
+     .multiInstance = true,
      .sizable = true,
      .relays = kRelayRefresh,
      .relaysWhenActive = kActiveToo},

@@ -1,6 +1,7 @@
 // The ring between the status worker and a scope window.
 #include "models/ScopeCsv.h"
 #include "models/ScopeRing.h"
+#include "models/ScopeTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,34 @@ TEST(ScopeCsv, HeaderColumnsAndUnits)
                     "0.000000,9,0,0,0\n"
                     "0.001500,18,-300,1,0\n"
                     "1.250000,-5,0,1,1\n");
+}
+
+TEST(ScopeTrigger, EdgesAndLevelCrossings)
+{
+    // axisStatus bit 3 goes 0 0 1 1 0; actualVel goes 0 50 100 150 40.
+    std::vector<XScopeSample> s(5);
+    const std::uint32_t flags[] = {0, 0, 8, 8, 0};
+    const std::int32_t vel[] = {0, 50, 100, 150, 40};
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        s[i].axisStatus = flags[i];
+        s[i].actualVel = vel[i];
+    }
+    using Src = XScopeTriggerRule::Source;
+    struct Case {
+        const char* what;
+        XScopeTriggerRule rule;
+        std::size_t from;
+        std::optional<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"flag rises", {.source = Src::Flag, .flagBit = 3, .rising = true}, 0, 2},
+        {"flag falls", {.source = Src::Flag, .flagBit = 3, .rising = false}, 0, 4},
+        {"rise already past", {.source = Src::Flag, .flagBit = 3, .rising = true}, 3, std::nullopt},
+        {"other flag never", {.source = Src::Flag, .flagBit = 4, .rising = true}, 0, std::nullopt},
+        {"level up, reached exactly", {.source = Src::Trace, .trace = ScopeTrace::ActualVel, .level = 100, .rising = true}, 0, 2},
+        {"level down", {.source = Src::Trace, .trace = ScopeTrace::ActualVel, .level = 100, .rising = false}, 0, 4},
+        {"level never crossed", {.source = Src::Trace, .trace = ScopeTrace::ActualVel, .level = 200, .rising = true}, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindScopeTrigger(s, c.from, c.rule), c.expected) << c.what;
 }
