@@ -966,4 +966,210 @@ Please check it again.</source>
       <translation>닫기</translation>
     </message>
   </context>
+  <context>
+    <name>CChildFrame</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+  </context>
+  <context>
+    <name>CMainFrame</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+    <message>
+      <source>Show the Scope window.</source>
+      <translation>스코프 창을 표시합니다.</translation>
+    </message>
+    <message>
+      <source>Show Scope</source>
+      <translation>스코프 표시</translation>
+    </message>
+  </context>
+  <context>
+    <name>CViewBoardList</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewScope</name>
+    <message>
+      <source>Command position</source>
+      <translation>지령 위치</translation>
+    </message>
+    <message>
+      <source>Actual position</source>
+      <translation>실제 위치</translation>
+    </message>
+    <message>
+      <source>Actual velocity</source>
+      <translation>실제 속도</translation>
+    </message>
+    <message>
+      <source>Position error</source>
+      <translation>위치 오차</translation>
+    </message>
+    <message>
+      <source> %</source>
+      <translation> %</translation>
+    </message>
+    <message>
+      <source> s</source>
+      <translation> 초</translation>
+    </message>
+    <message>
+      <source>%1 samples/s</source>
+      <translation>%1 샘플/초</translation>
+    </message>
+    <message>
+      <source>Arm</source>
+      <translation>트리거 대기</translation>
+    </message>
+    <message>
+      <source>Auto</source>
+      <translation>자동</translation>
+    </message>
+    <message>
+      <source>Autoscale</source>
+      <translation>자동 배율</translation>
+    </message>
+    <message>
+      <source>Bit %1</source>
+      <translation>비트 %1</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv)</source>
+      <translation>CSV 파일 (*.csv)</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+    <message>
+      <source>Edge</source>
+      <translation>에지</translation>
+    </message>
+    <message>
+      <source>Export CSV</source>
+      <translation>CSV 내보내기</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <translation>CSV 내보내기...</translation>
+    </message>
+    <message>
+      <source>Export PNG</source>
+      <translation>PNG 내보내기</translation>
+    </message>
+    <message>
+      <source>Export PNG...</source>
+      <translation>PNG 내보내기...</translation>
+    </message>
+    <message>
+      <source>Falling</source>
+      <translation>하강</translation>
+    </message>
+    <message>
+      <source>Left</source>
+      <translation>왼쪽</translation>
+    </message>
+    <message>
+      <source>Level</source>
+      <translation>레벨</translation>
+    </message>
+    <message>
+      <source>Mode</source>
+      <translation>모드</translation>
+    </message>
+    <message>
+      <source>Normal</source>
+      <translation>일반</translation>
+    </message>
+    <message>
+      <source>PNG pictures (*.png)</source>
+      <translation>PNG 그림 (*.png)</translation>
+    </message>
+    <message>
+      <source>Pause</source>
+      <translation>일시 정지</translation>
+    </message>
+    <message>
+      <source>Position [pulse]</source>
+      <translation>위치 [펄스]</translation>
+    </message>
+    <message>
+      <source>Pre-trigger</source>
+      <translation>프리트리거</translation>
+    </message>
+    <message>
+      <source>Right</source>
+      <translation>오른쪽</translation>
+    </message>
+    <message>
+      <source>Rising</source>
+      <translation>상승</translation>
+    </message>
+    <message>
+      <source>Run</source>
+      <translation>실행</translation>
+    </message>
+    <message>
+      <source>Single</source>
+      <translation>단일</translation>
+    </message>
+    <message>
+      <source>Source</source>
+      <translation>소스</translation>
+    </message>
+    <message>
+      <source>Status flags</source>
+      <translation>상태 플래그</translation>
+    </message>
+    <message>
+      <source>The file could not be written.
+%1</source>
+      <translation>파일을 쓸 수 없습니다.
+%1</translation>
+    </message>
+    <message>
+      <source>The picture could not be made.</source>
+      <translation>그림을 만들 수 없습니다.</translation>
+    </message>
+    <message>
+      <source>Time [s]</source>
+      <translation>시간 [초]</translation>
+    </message>
+    <message>
+      <source>Time window</source>
+      <translation>시간 범위</translation>
+    </message>
+    <message>
+      <source>Traces</source>
+      <translation>트레이스</translation>
+    </message>
+    <message>
+      <source>Trigger</source>
+      <translation>트리거</translation>
+    </message>
+    <message>
+      <source>Triggered</source>
+      <translation>트리거됨</translation>
+    </message>
+    <message>
+      <source>Velocity [pps]</source>
+      <translation>속도 [pps]</translation>
+    </message>
+    <message>
+      <source>Waiting for trigger</source>
+      <translation>트리거 대기 중</translation>
+    </message>
+    <message>
+      <source>t = %1 s</source>
+      <translation>t = %1 초</translation>
+    </message>
+  </context>
 </TS>

@@ -7,8 +7,10 @@
 #include "app/shell/DlgConnect.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/QtMainWindowLink.h"
+#include "app/views/scope/ViewScope.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "protocol/MainWindowLink.h"
 #include "protocol/ReturnCodes.h"
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
@@ -120,6 +122,16 @@ private slots:
         QVERIFY(!connectDialog.m_titles.isEmpty());
         QCOMPARE(texts.Find(frame.get()), QStringList());
         QVERIFY(frame->windowTitle().contains(QStringLiteral("프로그램")));
+
+        // The scope, with a flag trace and an armed trigger.
+        frame->OnNotification(kNotifyWindowScope, 1, MakePortSlave(kCom, 1));
+        auto* scope = frame->findChild<CViewScope*>();
+        QVERIFY(scope);
+        scope->SetFlagShown(0, true);
+        scope->SetTrigger(CViewScope::TriggerMode::Normal, {}, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->SampleRate() > 0, 20000);
+        scope->Tick();
+        QCOMPARE(texts.Find(scope), QStringList());
 
         // About.
         {
