@@ -284,6 +284,8 @@ bool CCommPort::SampleScopes()
         if (!rings[slave] || !drive)
             continue;
         YieldToWaitingExchanges();
+        if (WaitingExchanges() > 0)
+            ++m_samplesAheadOfCommands;
         const auto sent = Clock::now();
         const std::uint8_t code = drive->RequestFullStatus();
         const auto answered = Clock::now();

@@ -58,6 +58,9 @@ public:
     unsigned GetScopeCount() const { return m_scopeCount.load(); }
     // One sample of every drive with a scope; false when there was none to take.
     bool SampleScopes();
+    // Samples sent while a user's exchange was waiting for the line (after
+    // the bounded wait for it gave up).
+    std::uint64_t GetSamplesAheadOfCommands() const { return m_samplesAheadOfCommands.load(); }
 
     // Scan checks.
     bool GetBoardInfo(std::uint8_t slave, XBoardInfo& info);
@@ -73,6 +76,7 @@ private:
     mutable std::mutex m_scopeLock;
     std::shared_ptr<CScopeRing> m_scopes[kMaxDrives];
     std::atomic<unsigned> m_scopeCount{0};
+    std::atomic<std::uint64_t> m_samplesAheadOfCommands{0};
 
     std::mutex m_portLock;
     std::atomic<CBoardInterface*> m_drives[kMaxDrives] = {};

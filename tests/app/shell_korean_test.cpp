@@ -131,7 +131,7 @@ private slots:
         scope->SetTrigger(CViewScope::TriggerMode::Normal, {}, 10);
         QTRY_VERIFY_WITH_TIMEOUT(scope->SampleRate() > 0, 20000);
         scope->Tick();
-        QCOMPARE(texts.Find(scope), QStringList());
+        QCOMPARE(texts.Find(scope).join(QLatin1Char('|')), QString());
 
         // About.
         {

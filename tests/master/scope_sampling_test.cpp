@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -130,10 +131,13 @@ TEST_F(ScopeSampling, UserCommandsGetTheLineBetweenTwoSamples)
         samplesDuring.push_back(ring->Pushed() - before);
         std::this_thread::sleep_for(1ms);
     }
-    // The sample on the line when the command came, and at most one that
-    // finished while the call returned.
-    for (std::size_t i = 0; i < samplesDuring.size(); ++i)
-        EXPECT_LE(samplesDuring[i], 2u) << "command " << i;
+    // No sample went ahead of a waiting command: each got the line after at
+    // most the sample already on it.
+    EXPECT_EQ(port->GetSamplesAheadOfCommands(), 0u);
+    // Seen from this thread a late wake-up may add a sample now and then; the
+    // usual command sees the one in flight and perhaps one after its return.
+    std::sort(samplesDuring.begin(), samplesDuring.end());
+    EXPECT_LE(samplesDuring[samplesDuring.size() / 2], 2u);
 }
 
 TEST_F(ScopeSampling, AFullRingNeverHoldsTheWorkerUp)
