@@ -1171,5 +1171,145 @@ Please check it again.</source>
       <source>t = %1 s</source>
       <translation>t = %1 초</translation>
     </message>
+    <message>
+      <source>Error All</source>
+      <translation>전체 오류</translation>
+    </message>
+    <message>
+      <source>H/W +Limit</source>
+      <translation>H/W +리미트</translation>
+    </message>
+    <message>
+      <source>H/W -Limit</source>
+      <translation>H/W -리미트</translation>
+    </message>
+    <message>
+      <source>S/W +Limit</source>
+      <translation>S/W +리미트</translation>
+    </message>
+    <message>
+      <source>S/W -Limit</source>
+      <translation>S/W -리미트</translation>
+    </message>
+    <message>
+      <source>Reserved</source>
+      <translation>예약</translation>
+    </message>
+    <message>
+      <source>Err Pos Overflow</source>
+      <translation>위치 오버플로 오류</translation>
+    </message>
+    <message>
+      <source>Err Over Current</source>
+      <translation>과전류 오류</translation>
+    </message>
+    <message>
+      <source>Err Over Speed</source>
+      <translation>과속도 오류</translation>
+    </message>
+    <message>
+      <source>Err Pos Tracking</source>
+      <translation>위치 추종 오류</translation>
+    </message>
+    <message>
+      <source>Err Over load</source>
+      <translation>과부하 오류</translation>
+    </message>
+    <message>
+      <source>Err Over heat</source>
+      <translation>과열 오류</translation>
+    </message>
+    <message>
+      <source>Err Back EMF</source>
+      <translation>역기전력 오류</translation>
+    </message>
+    <message>
+      <source>Err Motor Power</source>
+      <translation>모터 전원 오류</translation>
+    </message>
+    <message>
+      <source>Err Inposition</source>
+      <translation>인포지션 오류</translation>
+    </message>
+    <message>
+      <source>Emg Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>Slow Stop</source>
+      <translation>감속 정지</translation>
+    </message>
+    <message>
+      <source>Org Returning</source>
+      <translation>원점 복귀 중</translation>
+    </message>
+    <message>
+      <source>Inposition</source>
+      <translation>인포지션</translation>
+    </message>
+    <message>
+      <source>Servo On</source>
+      <translation>서보 온</translation>
+    </message>
+    <message>
+      <source>Alarm Reset</source>
+      <translation>알람 리셋</translation>
+    </message>
+    <message>
+      <source>PT Stopped</source>
+      <translation>PT 정지</translation>
+    </message>
+    <message>
+      <source>Origin Sensor</source>
+      <translation>원점 센서</translation>
+    </message>
+    <message>
+      <source>Z Pulse</source>
+      <translation>Z 펄스</translation>
+    </message>
+    <message>
+      <source>Org Ret OK</source>
+      <translation>원점 복귀 완료</translation>
+    </message>
+    <message>
+      <source>Motion DIR</source>
+      <translation>운전 방향</translation>
+    </message>
+    <message>
+      <source>Motioning</source>
+      <translation>운전 중</translation>
+    </message>
+    <message>
+      <source>Motion Pause</source>
+      <translation>운전 일시 정지</translation>
+    </message>
+    <message>
+      <source>Motion Accel</source>
+      <translation>가속 중</translation>
+    </message>
+    <message>
+      <source>Motion Decel</source>
+      <translation>감속 중</translation>
+    </message>
+    <message>
+      <source>Motion Constant</source>
+      <translation>정속 중</translation>
+    </message>
+    <message>
+      <source>Err Step Alarm</source>
+      <translation>스텝 알람 오류</translation>
+    </message>
+    <message>
+      <source>Err Step Out</source>
+      <translation>탈조 오류</translation>
+    </message>
+    <message>
+      <source>Err Low Power</source>
+      <translation>저전압 오류</translation>
+    </message>
+    <message>
+      <source>Err Servo Alarm</source>
+      <translation>서보 알람 오류</translation>
+    </message>
   </context>
 </TS>

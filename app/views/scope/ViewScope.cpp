@@ -9,6 +9,7 @@
 #include <qcustomplot.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -44,8 +45,9 @@ constexpr int kTraceSourceBase = 100; // trigger source data: flag bit, or this 
 QString FlagName(const CBoardInterface* drive, unsigned bit)
 {
     const char* name = drive ? drive->GetAxisStatusBitName(bit) : nullptr;
+    // The drive kind's own names, in the user's language.
     if (name && *name)
-        return QString::fromLocal8Bit(name);
+        return QCoreApplication::translate("tavo::CViewScope", name);
     return CViewScope::tr("Bit %1").arg(bit);
 }
 
@@ -581,8 +583,11 @@ bool CViewScope::SaveCsv(const QString& path, QString* error)
         if (m_traceGraphs[t]->visible())
             traces.push_back(static_cast<ScopeTrace>(t));
     std::vector<XScopeFlagColumn> flags;
-    for (unsigned bit : m_flagBits)
-        flags.push_back({bit, FlagName(Drive(), bit).toStdString()});
+    for (unsigned bit : m_flagBits) {
+        // Column names stay the drive's own, whatever the user's language.
+        const char* name = Drive() ? Drive()->GetAxisStatusBitName(bit) : nullptr;
+        flags.push_back({bit, name && *name ? std::string(name) : "bit" + std::to_string(bit)});
+    }
     std::string why;
     const bool ok = WriteFileAtomically(path.toStdString(), ScopeCsvText(header, m_shown, traces, flags), &why);
     if (!ok && error)
