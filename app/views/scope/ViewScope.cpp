@@ -385,8 +385,17 @@ void CViewScope::SetTrigger(TriggerMode mode, const XScopeTriggerRule& rule, int
     m_rule = rule;
     m_prePercent = std::clamp(preTriggerPercent, 0, 90);
     {
-        const QSignalBlocker block(m_triggerMode);
+        // The form shows the rule in force, however it was set.
+        const QSignalBlocker a(m_triggerMode), b(m_triggerSource), c(m_triggerEdge), d(m_triggerLevel), e(m_preTrigger);
         m_triggerMode->setCurrentIndex(static_cast<int>(mode));
+        const int source = rule.source == XScopeTriggerRule::Source::Trace
+                               ? kTraceSourceBase + static_cast<int>(rule.trace)
+                               : static_cast<int>(rule.flagBit);
+        if (const int i = m_triggerSource->findData(source); i >= 0)
+            m_triggerSource->setCurrentIndex(i);
+        m_triggerEdge->setCurrentIndex(rule.rising ? 0 : 1);
+        m_triggerLevel->setValue(rule.level);
+        m_preTrigger->setValue(m_prePercent);
     }
     m_triggerTime.reset();
     m_captureShown = false;
