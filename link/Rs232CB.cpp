@@ -438,7 +438,9 @@ std::uint8_t CRs232CB::DoSendCommand(std::uint8_t slave, std::uint8_t frameType,
         return DMC_DISCONNECTED;
     if (requestLength > kMaxRequestData)
         return DMC_RECVPACKET_ERROR; // cannot be framed; nothing goes on the line
-    std::lock_guard lock(m_exchangeLock);
+    m_waitingExchanges.fetch_add(1);
+    std::unique_lock lock(m_exchangeLock);
+    m_waitingExchanges.fetch_sub(1);
     std::uint8_t code = FuncCommand(slave, frameType, request, requestLength, response, responseLength,
                                     timeoutMs, quiet);
     if (code == DMC_DISCONNECTED) {

@@ -82,6 +82,9 @@ public:
     std::uint8_t GetPortNo() const { return m_portNo; }
     std::uint32_t GetBaudrate() const { return m_baudrate; }
     std::uint8_t GetTimeoutCount(std::uint8_t slave) const;
+    // Exchanges that wait for the line; a thread that exchanges back to back
+    // lets them go first.
+    unsigned WaitingExchanges() const { return m_waitingExchanges.load(); }
 
 protected:
     void WriteLogText(const std::string& text) { m_log.WriteLogText(text); }
@@ -127,6 +130,7 @@ private:
     std::uint8_t m_requestFrame[kMaxRequestFrame] = {};
     std::uint32_t m_requestFrameLength = 0;
     std::mutex m_exchangeLock;
+    std::atomic<unsigned> m_waitingExchanges{0};
     std::atomic<std::uint8_t> m_timeoutCounts[kSlaveCount] = {};
     LateAnswerWatch m_lateAnswers[256];
     CSerialLog m_log;

@@ -52,6 +52,7 @@ void CCommPort::RemoveDrive(std::uint8_t slave)
         CBoardInterface* drive = m_drives[slave].exchange(nullptr);
         if (!drive)
             return;
+        DetachScope(slave);
         delete drive;
         if (m_driveCount > 0)
             --m_driveCount;
@@ -149,11 +150,20 @@ void CCommPort::WorkerMain()
     const int nice = ::getpriority(PRIO_PROCESS, self);
     if (errno == 0)
         ::setpriority(PRIO_PROCESS, self, std::min(nice + kWorkerNiceAbove, 19));
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(kPollPeriodMs);
+    auto nextCycle = Clock::now() + period;
     for (;;) {
-        m_wakeEvent.Wait(kPollPeriodMs);
+        if (m_scopeCount == 0 || !SampleScopes())
+            m_wakeEvent.Wait(kPollPeriodMs);
+        else if (Clock::now() < nextCycle && !m_wakeEvent.IsSet())
+            continue;
+        else
+            m_wakeEvent.Wait(0);
         if (m_stopRequested || !IsOpen())
             break;
         PollDrives();
+        nextCycle = Clock::now() + period;
     }
     m_workerRunning = false;
     m_workerEnded.Set();
@@ -204,12 +214,102 @@ void CCommPort::PollDrives()
         CBoardInterface* drive = m_drives[slave].load();
         if (!drive)
             continue;
+        // A sampled drive's status is fresh already; only its loads wait for the cycle.
+        if (HasScope(slave) && !drive->IsLoadRequested(DriveCache::Parameters) &&
+            !drive->IsLoadRequested(DriveCache::IOMap) && !drive->IsLoadRequested(DriveCache::PosTable))
+            continue;
         std::uint8_t code = drive->UpdateStatus();
         if (code == 1 || code == DMC_DISCONNECTED)
             RemoveWithNotifications(slave);
         else if (code == DMC_TIMEOUT_ERROR && GetTimeoutCount(slave) >= kTimeoutsBeforeRemoval)
             RemoveWithNotifications(slave);
     }
+}
+
+void CCommPort::AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring)
+{
+    if (slave >= kMaxDrives || !ring)
+        return;
+    {
+        std::lock_guard lock(m_scopeLock);
+        if (!m_scopes[slave])
+            ++m_scopeCount;
+        m_scopes[slave] = std::move(ring);
+    }
+    m_wakeEvent.Set();
+}
+
+void CCommPort::DetachScope(std::uint8_t slave, const CScopeRing* only)
+{
+    if (slave >= kMaxDrives)
+        return;
+    std::shared_ptr<CScopeRing> old;
+    std::lock_guard lock(m_scopeLock);
+    if (m_scopes[slave] && (!only || m_scopes[slave].get() == only)) {
+        old = std::move(m_scopes[slave]);
+        --m_scopeCount;
+    }
+}
+
+bool CCommPort::HasScope(std::uint8_t slave) const
+{
+    if (slave >= kMaxDrives || m_scopeCount == 0)
+        return false;
+    std::lock_guard lock(m_scopeLock);
+    return m_scopes[slave] != nullptr;
+}
+
+void CCommPort::YieldToWaitingExchanges()
+{
+    // The exchange lock is not fair: taken again at once it would starve a
+    // user's command. Wait, bounded, until the waiting ones hold it.
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + std::chrono::milliseconds(50);
+    while (WaitingExchanges() > 0 && !m_stopRequested && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+bool CCommPort::SampleScopes()
+{
+    using Clock = std::chrono::steady_clock;
+    std::shared_ptr<CScopeRing> rings[kMaxDrives];
+    {
+        std::lock_guard lock(m_scopeLock);
+        for (std::uint8_t s = 0; s < kMaxDrives; ++s)
+            rings[s] = m_scopes[s];
+    }
+    bool sampled = false;
+    for (std::uint8_t slave = 0; slave < kMaxDrives && IsOpen() && !m_stopRequested; ++slave) {
+        CBoardInterface* drive = m_drives[slave].load();
+        if (!rings[slave] || !drive)
+            continue;
+        YieldToWaitingExchanges();
+        if (WaitingExchanges() > 0)
+            ++m_samplesAheadOfCommands;
+        const auto sent = Clock::now();
+        const std::uint8_t code = drive->RequestFullStatus();
+        const auto answered = Clock::now();
+        if (code == 1 || code == DMC_DISCONNECTED ||
+            (code == DMC_TIMEOUT_ERROR && GetTimeoutCount(slave) >= kTimeoutsBeforeRemoval)) {
+            RemoveWithNotifications(slave);
+            continue;
+        }
+        if (code != 0)
+            continue;
+        XScopeSample sample;
+        // The drive answers somewhere between the two; the middle is the best guess.
+        sample.timeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            (sent + (answered - sent) / 2).time_since_epoch())
+                            .count();
+        sample.axisStatus = drive->m_axisStatus;
+        sample.commandPos = drive->m_commandPos;
+        sample.actualPos = drive->m_actualPos;
+        sample.actualVel = drive->m_actualVel;
+        sample.posError = drive->m_posError;
+        rings[slave]->Push(sample);
+        sampled = true;
+    }
+    return sampled;
 }
 
 } // namespace tavo

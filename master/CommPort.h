@@ -2,6 +2,7 @@
 #include "platform/Event.h"
 #include "protocol/BoardInfo.h"
 #include "protocol/CommInterface.h"
+#include "models/ScopeRing.h"
 
 #include <atomic>
 #include <memory>
@@ -47,6 +48,20 @@ public:
     void WakeWorker() override { m_wakeEvent.Set(); }
     void PollDrives();
 
+    // A scope on a drive: while one is attached the worker reads that drive's
+    // full status back to back into the ring, the other drives keep their
+    // cycle. One ring per drive; a new one replaces the old.
+    void AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring);
+    // With `only`, the scope is detached only while that ring is the attached one.
+    void DetachScope(std::uint8_t slave, const CScopeRing* only = nullptr);
+    bool HasScope(std::uint8_t slave) const;
+    unsigned GetScopeCount() const { return m_scopeCount.load(); }
+    // One sample of every drive with a scope; false when there was none to take.
+    bool SampleScopes();
+    // Samples sent while a user's exchange was waiting for the line (after
+    // the bounded wait for it gave up).
+    std::uint64_t GetSamplesAheadOfCommands() const { return m_samplesAheadOfCommands.load(); }
+
     // Scan checks.
     bool GetBoardInfo(std::uint8_t slave, XBoardInfo& info);
     bool CheckFirmwareType(std::uint8_t slave, std::uint8_t expectedType);
@@ -56,6 +71,12 @@ public:
 private:
     void WorkerMain();
     void RemoveWithNotifications(std::uint8_t slave);
+    void YieldToWaitingExchanges();
+
+    mutable std::mutex m_scopeLock;
+    std::shared_ptr<CScopeRing> m_scopes[kMaxDrives];
+    std::atomic<unsigned> m_scopeCount{0};
+    std::atomic<std::uint64_t> m_samplesAheadOfCommands{0};
 
     std::mutex m_portLock;
     std::atomic<CBoardInterface*> m_drives[kMaxDrives] = {};

@@ -29,6 +29,7 @@ enum MainFrameNotification : std::uint32_t {
     kNotifyItemWritten = kUserMessageBase + 16,        // slave, item
     kNotifyServoState = kUserMessageBase + 17,         // slave
     kNotifyFollowItem = kUserMessageBase + 18,         // port/slave pair, item; sent and waited for
+    kNotifyWindowScope = kUserMessageBase + 19,        // 1 open / 0 closed, port/slave pair
 };
 
 enum class CommandErrorAnswer { GiveUp, Retry };

@@ -1117,6 +1117,95 @@ ROM에 저장하시겠습니까?</translation>
     <message>
       <source>Write selected</source>
       <translation>선택 항목 쓰기</translation>
+    <name>CChildFrame</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+  </context>
+  <context>
+    <name>CMainFrame</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+    <message>
+      <source>Show the Scope window.</source>
+      <translation>스코프 창을 표시합니다.</translation>
+    </message>
+    <message>
+      <source>Show Scope</source>
+      <translation>스코프 표시</translation>
+    </message>
+  </context>
+  <context>
+    <name>CViewBoardList</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewScope</name>
+    <message>
+      <source>Command position</source>
+      <translation>지령 위치</translation>
+    </message>
+    <message>
+      <source>Actual position</source>
+      <translation>실제 위치</translation>
+    </message>
+    <message>
+      <source>Actual velocity</source>
+      <translation>실제 속도</translation>
+    </message>
+    <message>
+      <source>Position error</source>
+      <translation>위치 오차</translation>
+    </message>
+    <message>
+      <source> %</source>
+      <translation> %</translation>
+    </message>
+    <message>
+      <source> s</source>
+      <translation> 초</translation>
+    </message>
+    <message>
+      <source>%1 samples/s</source>
+      <translation>%1 샘플/초</translation>
+    </message>
+    <message>
+      <source>Arm</source>
+      <translation>트리거 대기</translation>
+    </message>
+    <message>
+      <source>Auto</source>
+      <translation>자동</translation>
+    </message>
+    <message>
+      <source>Autoscale</source>
+      <translation>자동 배율</translation>
+    </message>
+    <message>
+      <source>Bit %1</source>
+      <translation>비트 %1</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv)</source>
+      <translation>CSV 파일 (*.csv)</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+    <message>
+      <source>Edge</source>
+      <translation>에지</translation>
+    </message>
+    <message>
+      <source>Export CSV</source>
+      <translation>CSV 내보내기</translation>
     </message>
     <message>
       <source>Export CSV...</source>
@@ -1219,6 +1308,24 @@ ROM에 저장하시겠습니까?</translation>
     <message>
       <source>Position Table</source>
       <translation>위치 테이블</translation>
+      <source>Export PNG</source>
+      <translation>PNG 내보내기</translation>
+    </message>
+    <message>
+      <source>Export PNG...</source>
+      <translation>PNG 내보내기...</translation>
+    </message>
+    <message>
+      <source>Falling</source>
+      <translation>하강</translation>
+    </message>
+    <message>
+      <source>Left</source>
+      <translation>왼쪽</translation>
+    </message>
+    <message>
+      <source>Level</source>
+      <translation>레벨</translation>
     </message>
     <message>
       <source>Mode</source>
@@ -1231,6 +1338,28 @@ ROM에 저장하시겠습니까?</translation>
     <message>
       <source>Single Step</source>
       <translation>단일 스텝</translation>
+      <source>PNG pictures (*.png)</source>
+      <translation>PNG 그림 (*.png)</translation>
+    </message>
+    <message>
+      <source>Pause</source>
+      <translation>일시 정지</translation>
+    </message>
+    <message>
+      <source>Position [pulse]</source>
+      <translation>위치 [펄스]</translation>
+    </message>
+    <message>
+      <source>Pre-trigger</source>
+      <translation>프리트리거</translation>
+    </message>
+    <message>
+      <source>Right</source>
+      <translation>오른쪽</translation>
+    </message>
+    <message>
+      <source>Rising</source>
+      <translation>상승</translation>
     </message>
     <message>
       <source>Run</source>
@@ -1759,6 +1888,198 @@ RESET</source>
     <message>
       <source>%1 is in use by another program: close that program, then connect again.</source>
       <translation>%1 장치를 다른 프로그램이 사용 중입니다: 그 프로그램을 닫은 뒤 다시 연결하십시오.</translation>
+      <source>Single</source>
+      <translation>단일</translation>
+    </message>
+    <message>
+      <source>Source</source>
+      <translation>소스</translation>
+    </message>
+    <message>
+      <source>Status flags</source>
+      <translation>상태 플래그</translation>
+    </message>
+    <message>
+      <source>The file could not be written.
+%1</source>
+      <translation>파일을 쓸 수 없습니다.
+%1</translation>
+    </message>
+    <message>
+      <source>The picture could not be made.</source>
+      <translation>그림을 만들 수 없습니다.</translation>
+    </message>
+    <message>
+      <source>Time [s]</source>
+      <translation>시간 [초]</translation>
+    </message>
+    <message>
+      <source>Time window</source>
+      <translation>시간 범위</translation>
+    </message>
+    <message>
+      <source>Traces</source>
+      <translation>트레이스</translation>
+    </message>
+    <message>
+      <source>Trigger</source>
+      <translation>트리거</translation>
+    </message>
+    <message>
+      <source>Triggered</source>
+      <translation>트리거됨</translation>
+    </message>
+    <message>
+      <source>Velocity [pps]</source>
+      <translation>속도 [pps]</translation>
+    </message>
+    <message>
+      <source>Waiting for trigger</source>
+      <translation>트리거 대기 중</translation>
+    </message>
+    <message>
+      <source>t = %1 s</source>
+      <translation>t = %1 초</translation>
+    </message>
+    <message>
+      <source>Error All</source>
+      <translation>전체 오류</translation>
+    </message>
+    <message>
+      <source>H/W +Limit</source>
+      <translation>H/W +리미트</translation>
+    </message>
+    <message>
+      <source>H/W -Limit</source>
+      <translation>H/W -리미트</translation>
+    </message>
+    <message>
+      <source>S/W +Limit</source>
+      <translation>S/W +리미트</translation>
+    </message>
+    <message>
+      <source>S/W -Limit</source>
+      <translation>S/W -리미트</translation>
+    </message>
+    <message>
+      <source>Reserved</source>
+      <translation>예약</translation>
+    </message>
+    <message>
+      <source>Err Pos Overflow</source>
+      <translation>위치 오버플로 오류</translation>
+    </message>
+    <message>
+      <source>Err Over Current</source>
+      <translation>과전류 오류</translation>
+    </message>
+    <message>
+      <source>Err Over Speed</source>
+      <translation>과속도 오류</translation>
+    </message>
+    <message>
+      <source>Err Pos Tracking</source>
+      <translation>위치 추종 오류</translation>
+    </message>
+    <message>
+      <source>Err Over load</source>
+      <translation>과부하 오류</translation>
+    </message>
+    <message>
+      <source>Err Over heat</source>
+      <translation>과열 오류</translation>
+    </message>
+    <message>
+      <source>Err Back EMF</source>
+      <translation>역기전력 오류</translation>
+    </message>
+    <message>
+      <source>Err Motor Power</source>
+      <translation>모터 전원 오류</translation>
+    </message>
+    <message>
+      <source>Err Inposition</source>
+      <translation>인포지션 오류</translation>
+    </message>
+    <message>
+      <source>Emg Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>Slow Stop</source>
+      <translation>감속 정지</translation>
+    </message>
+    <message>
+      <source>Org Returning</source>
+      <translation>원점 복귀 중</translation>
+    </message>
+    <message>
+      <source>Inposition</source>
+      <translation>인포지션</translation>
+    </message>
+    <message>
+      <source>Servo On</source>
+      <translation>서보 온</translation>
+    </message>
+    <message>
+      <source>Alarm Reset</source>
+      <translation>알람 리셋</translation>
+    </message>
+    <message>
+      <source>PT Stopped</source>
+      <translation>PT 정지</translation>
+    </message>
+    <message>
+      <source>Origin Sensor</source>
+      <translation>원점 센서</translation>
+    </message>
+    <message>
+      <source>Z Pulse</source>
+      <translation>Z 펄스</translation>
+    </message>
+    <message>
+      <source>Org Ret OK</source>
+      <translation>원점 복귀 완료</translation>
+    </message>
+    <message>
+      <source>Motion DIR</source>
+      <translation>운전 방향</translation>
+    </message>
+    <message>
+      <source>Motioning</source>
+      <translation>운전 중</translation>
+    </message>
+    <message>
+      <source>Motion Pause</source>
+      <translation>운전 일시 정지</translation>
+    </message>
+    <message>
+      <source>Motion Accel</source>
+      <translation>가속 중</translation>
+    </message>
+    <message>
+      <source>Motion Decel</source>
+      <translation>감속 중</translation>
+    </message>
+    <message>
+      <source>Motion Constant</source>
+      <translation>정속 중</translation>
+    </message>
+    <message>
+      <source>Err Step Alarm</source>
+      <translation>스텝 알람 오류</translation>
+    </message>
+    <message>
+      <source>Err Step Out</source>
+      <translation>탈조 오류</translation>
+    </message>
+    <message>
+      <source>Err Low Power</source>
+      <translation>저전압 오류</translation>
+    </message>
+    <message>
+      <source>Err Servo Alarm</source>
+      <translation>서보 알람 오류</translation>
     </message>
   </context>
 </TS>

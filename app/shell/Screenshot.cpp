@@ -67,7 +67,7 @@ namespace {
 
 // In the order of WindowKind.
 constexpr const char* kKindNames[kWindowKindCount] = {"board-list", "param-list", "axis-param", "motion", "repeat",
-                                                     "io-monitor", "io-setting", "pos-table"};
+                                                     "io-monitor", "io-setting", "pos-table", "scope"};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "app/views/axis_param/ViewAxisParam.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/views/pos_table/ViewPosTable.h"
+#include "app/views/scope/ViewScope.h"
 
 namespace tavo {
 
@@ -23,6 +24,7 @@ void RegisterShellViewClasses()
     Register(QStringLiteral("CViewBoardList"), [] { return new CViewBoardList; });
     Register(QStringLiteral("CViewParamList"), [] { return new CViewParamList; });
     Register(QStringLiteral("CViewPosTable"), [] { return new CViewPosTable; });
+    Register(QStringLiteral("CViewScope"), [] { return new CViewScope; });
     if (!IsKindBuilt(WindowKind::AxisParam))
         RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
 }

@@ -125,6 +125,21 @@ constexpr std::array<XWindowKindInfo, kWindowKindCount> kKinds = {{
      .relays = kRelayRefresh | kRelayItemWritten | kRelayFollowItem,
      .relaysWhenActive = kActiveToo,
      .indication = DriveWindow::PosTable},
+    {.kind = WindowKind::Scope,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Scope"),
+     .frameClass = "CFrameScope",
+     .baseView = "CViewScope",
+     .icon = WindowIcon::Motion,
+     .notification = kNotifyWindowScope,
+     .command = 32810,
+     .actionName = "actScope",
+     .toolbarImage = ToolbarImage::Motion,
+     .boardListButton = "btnScope",
+     .closeOrder = 8,
+     .multiInstance = true,
+     .sizable = true,
+     .relays = kRelayRefresh,
+     .relaysWhenActive = kActiveToo},
 }};
 
 // Rows are looked up by their kind's number.

@@ -11,10 +11,10 @@
 
 namespace tavo {
 
-// The eight kinds of drive window the main frame hosts.
-enum class WindowKind { BoardList, ParamList, AxisParam, Motion, Repeat, IOMonitor, IOSetting, PosTable };
+// The kinds of drive window the main frame hosts.
+enum class WindowKind { BoardList, ParamList, AxisParam, Motion, Repeat, IOMonitor, IOSetting, PosTable, Scope };
 
-inline constexpr std::size_t kWindowKindCount = 8;
+inline constexpr std::size_t kWindowKindCount = 9;
 
 // The notifications the main frame hands on to windows, a bit each, so that
 // a kind's row can say which of them it takes.

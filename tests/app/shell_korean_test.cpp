@@ -13,8 +13,10 @@
 #include "app/views/param_list/DlgParamCompare.h"
 #include "app/views/pos_table/DlgPosTableItem.h"
 #include "app/views/pos_table/ViewPosTable.h"
+#include "app/views/scope/ViewScope.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "protocol/MainWindowLink.h"
 #include "protocol/ReturnCodes.h"
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
@@ -24,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -128,6 +132,16 @@ private slots:
         QCOMPARE(texts.Find(frame.get()), QStringList());
         QVERIFY(frame->windowTitle().contains(QStringLiteral("프로그램")));
 
+        // The scope, with a flag trace and an armed trigger.
+        frame->OnNotification(kNotifyWindowScope, 1, MakePortSlave(kCom, 1));
+        auto* scope = frame->findChild<CViewScope*>();
+        QVERIFY(scope);
+        scope->SetFlagShown(0, true);
+        scope->SetTrigger(CViewScope::TriggerMode::Normal, {}, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->SampleRate() > 0, 20000);
+        scope->Tick();
+        QCOMPARE(texts.Find(scope).join(QLatin1Char('|')), QString());
+
         // About.
         {
             CModalWalker about(texts);
@@ -149,19 +163,26 @@ private slots:
                 const QString what = QStringLiteral("%1 on slave %2").arg(QLatin1String(info.frameClass)).arg(slave);
                 // Boxes are read and left for the window to answer; the load progress must run to its end.
                 CModalWalker boxes(texts, [](QWidget&) {});
+                const QList<QMdiSubWindow*> before = frame->MdiArea()->subWindowList();
                 frame->OnNotification(info.notification, 1, MakePortSlave(kCom, slave));
-                CChildFrame* window = frame->Window(info.kind);
+                // Kinds that allow many windows open a new one beside those open.
+                QPointer<CChildFrame> window;
+                for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+                    if (!before.contains(sub))
+                        window = qobject_cast<CChildFrame*>(sub);
+                if (!window)
+                    window = frame->Window(info.kind);
                 QVERIFY2(window, qPrintable(what));
                 // The view may be replaced by the model's variant on the way.
                 const auto shown = [window] {
                     auto* view = qobject_cast<CDriveView*>(window->View());
-                    return view && view->Drive() && !view->IsLoading();
+                    return view ? view->Drive() && !view->IsLoading() : window->View() != nullptr;
                 };
                 QTRY_VERIFY2_WITH_TIMEOUT(shown(), qPrintable(what), 20000);
                 const QStringList english = texts.Find(window) + boxes.m_found;
                 QVERIFY2(english.isEmpty(), qPrintable(what + QStringLiteral(": ") + english.join(QStringLiteral(" | "))));
                 window->close();
-                QTRY_VERIFY2_WITH_TIMEOUT(frame->Window(info.kind) == nullptr, qPrintable(what), 10000);
+                QTRY_VERIFY2_WITH_TIMEOUT(window.isNull() || !window->isVisible(), qPrintable(what), 10000);
             }
         }
     }

@@ -1,0 +1,644 @@
+#include "app/views/scope/ViewScope.h"
+
+#include "app/widgets/SlaveSelector.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "models/BoardInterface.h"
+#include "platform/AtomicFile.h"
+
+#include <qcustomplot.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tavo {
+
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+const char* const kTraceNames[kScopeTraceCount] = {
+    QT_TRANSLATE_NOOP("tavo::CViewScope", "Command position"),
+    QT_TRANSLATE_NOOP("tavo::CViewScope", "Actual position"),
+    QT_TRANSLATE_NOOP("tavo::CViewScope", "Actual velocity"),
+    QT_TRANSLATE_NOOP("tavo::CViewScope", "Position error"),
+};
+const QColor kTraceColours[kScopeTraceCount] = {QColor(30, 90, 200), QColor(20, 150, 60), QColor(220, 120, 0),
+                                                QColor(200, 30, 30)};
+constexpr int kTraceSourceBase = 100; // trigger source data: flag bit, or this plus the trace
+
+QString FlagName(const CBoardInterface* drive, unsigned bit)
+{
+    const char* name = drive ? drive->GetAxisStatusBitName(bit) : nullptr;
+    // The drive kind's own names, in the user's language.
+    if (name && *name)
+        return QCoreApplication::translate("tavo::CViewScope", name);
+    return CViewScope::tr("Bit %1").arg(bit);
+}
+
+// Samples in [from, to] of a time-ordered list.
+std::pair<std::size_t, std::size_t> Span(const std::vector<XScopeSample>& s, std::int64_t from, std::int64_t to)
+{
+    auto lo = std::lower_bound(s.begin(), s.end(), from,
+                               [](const XScopeSample& a, std::int64_t t) { return a.timeNs < t; });
+    auto hi = std::upper_bound(s.begin(), s.end(), to,
+                               [](std::int64_t t, const XScopeSample& a) { return t < a.timeNs; });
+    return {static_cast<std::size_t>(lo - s.begin()), static_cast<std::size_t>(hi - s.begin())};
+}
+
+} // namespace
+
+CViewScope::CViewScope(QWidget* parent) : CDriveView(WindowKind::Scope, parent)
+{
+    BuildForm();
+    m_timer.setInterval(kRedrawMs);
+    connect(&m_timer, &QTimer::timeout, this, &CViewScope::Tick);
+    m_chunk.resize(4096);
+}
+
+CViewScope::~CViewScope()
+{
+    StopSampling();
+}
+
+void CViewScope::BuildForm()
+{
+    auto* top = new QHBoxLayout;
+    auto* selector = new CSlaveSelector(this);
+    top->addWidget(selector);
+    m_pause = new QPushButton(tr("Pause"), this);
+    m_pause->setObjectName(QStringLiteral("btnPause"));
+    m_pause->setCheckable(true);
+    connect(m_pause, &QPushButton::toggled, this, [this](bool on) { SetPaused(on); });
+    top->addWidget(m_pause);
+    m_autoscale = new QPushButton(tr("Autoscale"), this);
+    m_autoscale->setObjectName(QStringLiteral("btnAutoscale"));
+    connect(m_autoscale, &QPushButton::clicked, this, [this] {
+        m_follow = true;
+        Redraw();
+    });
+    top->addWidget(m_autoscale);
+    top->addWidget(new QLabel(tr("Time window"), this));
+    m_window = new QSpinBox(this);
+    m_window->setObjectName(QStringLiteral("spinWindow"));
+    m_window->setRange(1, kMaxWindowSeconds);
+    m_window->setValue(m_windowSeconds);
+    m_window->setSuffix(tr(" s"));
+    connect(m_window, &QSpinBox::valueChanged, this, [this](int s) { SetWindowSeconds(s); });
+    top->addWidget(m_window);
+    auto* csv = new QPushButton(tr("Export CSV..."), this);
+    csv->setObjectName(QStringLiteral("btnExportCsv"));
+    connect(csv, &QPushButton::clicked, this, &CViewScope::OnExportCsv);
+    top->addWidget(csv);
+    auto* png = new QPushButton(tr("Export PNG..."), this);
+    png->setObjectName(QStringLiteral("btnExportPng"));
+    connect(png, &QPushButton::clicked, this, &CViewScope::OnExportPng);
+    top->addWidget(png);
+    m_rateLabel = new QLabel(this);
+    m_rateLabel->setObjectName(QStringLiteral("lblRate"));
+    m_rateLabel->setMinimumWidth(130);
+    top->addWidget(m_rateLabel);
+    top->addStretch(1);
+    auto* close = new QPushButton(tr("Close"), this);
+    top->addWidget(close);
+
+    // Traces and trigger on the left, the plot on the right.
+    auto* side = new QVBoxLayout;
+    auto* traces = new QGroupBox(tr("Traces"), this);
+    auto* traceGrid = new QGridLayout(traces);
+    for (int t = 0; t < kScopeTraceCount; ++t) {
+        m_traceChecks[t] = new QCheckBox(tr(kTraceNames[t]), traces);
+        m_traceChecks[t]->setObjectName(QStringLiteral("chkTrace%1").arg(t));
+        m_traceChecks[t]->setChecked(true);
+        m_traceAxes[t] = new QComboBox(traces);
+        m_traceAxes[t]->addItems({tr("Left"), tr("Right")});
+        m_traceAxes[t]->setCurrentIndex(t == int(ScopeTrace::ActualVel) ? 1 : 0);
+        traceGrid->addWidget(m_traceChecks[t], t, 0);
+        traceGrid->addWidget(m_traceAxes[t], t, 1);
+        auto apply = [this, t] {
+            SetTraceShown(static_cast<ScopeTrace>(t), m_traceChecks[t]->isChecked(),
+                          m_traceAxes[t]->currentIndex() == 1);
+        };
+        connect(m_traceChecks[t], &QCheckBox::toggled, this, apply);
+        connect(m_traceAxes[t], &QComboBox::currentIndexChanged, this, apply);
+    }
+    side->addWidget(traces);
+    auto* flags = new QGroupBox(tr("Status flags"), this);
+    auto* flagBox = new QVBoxLayout(flags);
+    m_flagList = new QListWidget(flags);
+    m_flagList->setObjectName(QStringLiteral("listFlags"));
+    flagBox->addWidget(m_flagList);
+    connect(m_flagList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        SetFlagShown(item->data(Qt::UserRole).toUInt(), item->checkState() == Qt::Checked);
+    });
+    side->addWidget(flags, 1);
+
+    auto* trigger = new QGroupBox(tr("Trigger"), this);
+    auto* trigGrid = new QGridLayout(trigger);
+    m_triggerMode = new QComboBox(trigger);
+    m_triggerMode->setObjectName(QStringLiteral("cmbTriggerMode"));
+    m_triggerMode->addItems({tr("Auto"), tr("Normal"), tr("Single")});
+    m_triggerSource = new QComboBox(trigger);
+    m_triggerSource->setObjectName(QStringLiteral("cmbTriggerSource"));
+    m_triggerEdge = new QComboBox(trigger);
+    m_triggerEdge->addItems({tr("Rising"), tr("Falling")});
+    m_triggerLevel = new QSpinBox(trigger);
+    m_triggerLevel->setRange(-2147483647, 2147483647);
+    m_preTrigger = new QSpinBox(trigger);
+    m_preTrigger->setRange(0, 90);
+    m_preTrigger->setValue(m_prePercent);
+    m_preTrigger->setSuffix(tr(" %"));
+    m_triggerState = new QLabel(trigger);
+    m_triggerState->setObjectName(QStringLiteral("lblTriggerState"));
+    trigGrid->addWidget(new QLabel(tr("Mode"), trigger), 0, 0);
+    trigGrid->addWidget(m_triggerMode, 0, 1);
+    trigGrid->addWidget(new QLabel(tr("Source"), trigger), 1, 0);
+    trigGrid->addWidget(m_triggerSource, 1, 1);
+    trigGrid->addWidget(new QLabel(tr("Edge"), trigger), 2, 0);
+    trigGrid->addWidget(m_triggerEdge, 2, 1);
+    trigGrid->addWidget(new QLabel(tr("Level"), trigger), 3, 0);
+    trigGrid->addWidget(m_triggerLevel, 3, 1);
+    trigGrid->addWidget(new QLabel(tr("Pre-trigger"), trigger), 4, 0);
+    trigGrid->addWidget(m_preTrigger, 4, 1);
+    auto* arm = new QPushButton(tr("Arm"), trigger);
+    arm->setObjectName(QStringLiteral("btnArm"));
+    trigGrid->addWidget(arm, 5, 0);
+    trigGrid->addWidget(m_triggerState, 5, 1);
+    connect(arm, &QPushButton::clicked, this, &CViewScope::ReadTriggerForm);
+    connect(m_triggerMode, &QComboBox::currentIndexChanged, this, &CViewScope::ReadTriggerForm);
+    side->addWidget(trigger);
+
+    m_plot = new QCustomPlot(this);
+    m_plot->setObjectName(QStringLiteral("plotScope"));
+    m_plot->setMinimumSize(480, 320);
+    m_plot->setNotAntialiasedElements(QCP::aeAll);
+    m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    m_plot->yAxis2->setVisible(true);
+    m_plot->xAxis->setLabel(tr("Time [s]"));
+    m_plot->yAxis->setLabel(tr("Position [pulse]"));
+    m_plot->yAxis2->setLabel(tr("Velocity [pps]"));
+    m_plot->legend->setVisible(true);
+    m_plot->legend->setFont(font());
+    for (int t = 0; t < kScopeTraceCount; ++t) {
+        QCPGraph* g = m_plot->addGraph(m_plot->xAxis, t == int(ScopeTrace::ActualVel) ? m_plot->yAxis2 : m_plot->yAxis);
+        g->setName(tr(kTraceNames[t]));
+        g->setPen(QPen(kTraceColours[t], 1.5));
+        g->setAdaptiveSampling(true);
+        m_traceGraphs[t] = g;
+    }
+    m_flagRect = new QCPAxisRect(m_plot);
+    m_plot->plotLayout()->addElement(1, 0, m_flagRect);
+    m_plot->plotLayout()->setRowStretchFactor(1, 0.35);
+    auto* margins = new QCPMarginGroup(m_plot);
+    m_plot->axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    m_flagRect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    m_flagRect->axis(QCPAxis::atLeft)->setTicks(false);
+    m_flagRect->axis(QCPAxis::atLeft)->setRange(-0.5, 1.5);
+    m_flagRect->setRangeDrag(Qt::Horizontal);
+    m_flagRect->setRangeZoom(Qt::Horizontal);
+    connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), m_flagRect->axis(QCPAxis::atBottom),
+            qOverload<const QCPRange&>(&QCPAxis::setRange));
+    m_cursor = new QCPItemStraightLine(m_plot);
+    m_cursor->setPen(QPen(Qt::gray, 1, Qt::DashLine));
+    m_cursor->setVisible(false);
+    m_plot->installEventFilter(this);
+    m_readOut = new QLabel(this);
+    m_readOut->setObjectName(QStringLiteral("lblCursor"));
+    m_readOut->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* plotColumn = new QVBoxLayout;
+    plotColumn->addWidget(m_plot, 1);
+    plotColumn->addWidget(m_readOut);
+    auto* body = new QHBoxLayout;
+    body->addLayout(side);
+    body->addLayout(plotColumn, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addLayout(body, 1);
+    resize(1000, 600);
+
+    UseKit(selector, close);
+}
+
+void CViewScope::ShowDrive()
+{
+    if (Port() != m_scopePort || Drive()->GetSlaveNo() != m_scopeSlave || !m_ring) {
+        StopSampling();
+        StartSampling();
+        UpdateFlagList();
+    }
+    m_pause->setChecked(m_paused);
+}
+
+void CViewScope::DetachDrive()
+{
+    StopSampling();
+    CDriveView::DetachDrive();
+}
+
+void CViewScope::UpdateFlagList()
+{
+    const QSignalBlocker block(m_flagList);
+    m_flagList->clear();
+    const QString current = m_triggerSource->currentText();
+    m_triggerSource->blockSignals(true);
+    m_triggerSource->clear();
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        auto* item = new QListWidgetItem(FlagName(Drive(), bit), m_flagList);
+        item->setData(Qt::UserRole, bit);
+        const bool shown = std::find(m_flagBits.begin(), m_flagBits.end(), bit) != m_flagBits.end();
+        item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+        m_triggerSource->addItem(FlagName(Drive(), bit), bit);
+    }
+    for (int t = 0; t < kScopeTraceCount; ++t)
+        m_triggerSource->addItem(tr(kTraceNames[t]), kTraceSourceBase + t);
+    const int keep = m_triggerSource->findText(current);
+    m_triggerSource->setCurrentIndex(keep >= 0 ? keep : 0);
+    m_triggerSource->blockSignals(false);
+    for (std::size_t i = 0; i < m_flagGraphs.size(); ++i)
+        m_flagGraphs[i]->setName(FlagName(Drive(), m_flagBits[i]));
+}
+
+void CViewScope::StartSampling()
+{
+    if (!Port() || !Drive())
+        return;
+    m_history.clear();
+    m_shown.clear();
+    m_haveT0 = false;
+    m_triggerTime.reset();
+    m_captureShown = false;
+    m_searchFrom = 0;
+    m_ring = std::make_shared<CScopeRing>(1u << 14);
+    m_scopePort = Port();
+    m_scopeSlave = Drive()->GetSlaveNo();
+    m_scopePort->AttachScope(m_scopeSlave, m_ring);
+    m_timer.start();
+}
+
+void CViewScope::StopSampling()
+{
+    m_timer.stop();
+    // The port may be gone already when its last drive went.
+    if (m_ring && m_scopePort && CCommMaster::GetInstance().FindPort(m_scopePort->GetPortNo()) == m_scopePort)
+        m_scopePort->DetachScope(m_scopeSlave, m_ring.get());
+    m_ring.reset();
+    m_scopePort = nullptr;
+}
+
+void CViewScope::SetPaused(bool paused)
+{
+    m_paused = paused;
+    if (m_pause->isChecked() != paused) {
+        const QSignalBlocker block(m_pause);
+        m_pause->setChecked(paused);
+    }
+    m_pause->setText(paused ? tr("Run") : tr("Pause"));
+    if (!paused)
+        Redraw();
+}
+
+void CViewScope::SetWindowSeconds(int seconds)
+{
+    m_windowSeconds = std::clamp(seconds, 1, kMaxWindowSeconds);
+    if (m_window->value() != m_windowSeconds)
+        m_window->setValue(m_windowSeconds);
+    m_follow = true;
+    if (!m_paused)
+        Redraw();
+}
+
+void CViewScope::SetTraceShown(ScopeTrace trace, bool shown, bool rightAxis)
+{
+    const int t = static_cast<int>(trace);
+    QCPGraph* g = m_traceGraphs[t];
+    g->setVisible(shown);
+    g->setValueAxis(rightAxis ? m_plot->yAxis2 : m_plot->yAxis);
+    if (m_traceChecks[t]->isChecked() != shown || m_traceAxes[t]->currentIndex() != (rightAxis ? 1 : 0)) {
+        const QSignalBlocker a(m_traceChecks[t]);
+        const QSignalBlocker b(m_traceAxes[t]);
+        m_traceChecks[t]->setChecked(shown);
+        m_traceAxes[t]->setCurrentIndex(rightAxis ? 1 : 0);
+    }
+    if (!m_paused)
+        Redraw();
+}
+
+void CViewScope::SetFlagShown(unsigned bit, bool shown)
+{
+    auto it = std::find(m_flagBits.begin(), m_flagBits.end(), bit);
+    if (shown && it == m_flagBits.end()) {
+        m_flagBits.push_back(bit);
+        QCPGraph* g = m_plot->addGraph(m_flagRect->axis(QCPAxis::atBottom), m_flagRect->axis(QCPAxis::atLeft));
+        g->setName(FlagName(Drive(), bit));
+        g->setLineStyle(QCPGraph::lsStepLeft);
+        g->setPen(QPen(QColor::fromHsv(static_cast<int>(bit * 47 % 360), 200, 170), 1.5));
+        m_flagGraphs.push_back(g);
+    } else if (!shown && it != m_flagBits.end()) {
+        const auto i = static_cast<std::size_t>(it - m_flagBits.begin());
+        m_plot->removeGraph(m_flagGraphs[i]);
+        m_flagGraphs.erase(m_flagGraphs.begin() + static_cast<long>(i));
+        m_flagBits.erase(it);
+    }
+    if (QListWidgetItem* item = m_flagList->item(static_cast<int>(bit)); item) {
+        const QSignalBlocker block(m_flagList);
+        item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+    }
+    m_flagRect->axis(QCPAxis::atLeft)->setRange(-0.5, 1.5 * static_cast<double>(std::max<std::size_t>(1, m_flagBits.size())));
+    if (!m_paused)
+        Redraw();
+}
+
+void CViewScope::ReadTriggerForm()
+{
+    XScopeTriggerRule rule;
+    const int source = m_triggerSource->currentData().toInt();
+    if (source >= kTraceSourceBase) {
+        rule.source = XScopeTriggerRule::Source::Trace;
+        rule.trace = static_cast<ScopeTrace>(source - kTraceSourceBase);
+    } else {
+        rule.flagBit = static_cast<unsigned>(source);
+    }
+    rule.rising = m_triggerEdge->currentIndex() == 0;
+    rule.level = m_triggerLevel->value();
+    SetTrigger(static_cast<TriggerMode>(m_triggerMode->currentIndex()), rule, m_preTrigger->value());
+}
+
+void CViewScope::SetTrigger(TriggerMode mode, const XScopeTriggerRule& rule, int preTriggerPercent)
+{
+    m_mode = mode;
+    m_rule = rule;
+    m_prePercent = std::clamp(preTriggerPercent, 0, 90);
+    {
+        // The form shows the rule in force, however it was set.
+        const QSignalBlocker a(m_triggerMode), b(m_triggerSource), c(m_triggerEdge), d(m_triggerLevel), e(m_preTrigger);
+        m_triggerMode->setCurrentIndex(static_cast<int>(mode));
+        const int source = rule.source == XScopeTriggerRule::Source::Trace
+                               ? kTraceSourceBase + static_cast<int>(rule.trace)
+                               : static_cast<int>(rule.flagBit);
+        if (const int i = m_triggerSource->findData(source); i >= 0)
+            m_triggerSource->setCurrentIndex(i);
+        m_triggerEdge->setCurrentIndex(rule.rising ? 0 : 1);
+        m_triggerLevel->setValue(rule.level);
+        m_preTrigger->setValue(m_prePercent);
+    }
+    m_triggerTime.reset();
+    m_captureShown = false;
+    // Only what comes after arming can trigger.
+    m_searchFrom = m_history.size();
+    m_armed = mode != TriggerMode::Auto;
+    m_triggerState->setText(m_armed ? tr("Waiting for trigger") : QString());
+    if (m_armed && m_paused)
+        SetPaused(false);
+}
+
+void CViewScope::Tick()
+{
+    Drain();
+    if (m_armed)
+        CheckTrigger();
+    if (!m_paused)
+        Redraw();
+}
+
+void CViewScope::Drain()
+{
+    if (!m_ring)
+        return;
+    while (std::size_t n = m_ring->Pop(m_chunk)) {
+        if (!m_haveT0) {
+            m_t0 = m_chunk[0].timeNs;
+            m_haveT0 = true;
+        }
+        m_history.insert(m_history.end(), m_chunk.begin(), m_chunk.begin() + static_cast<long>(n));
+        if (n < m_chunk.size())
+            break;
+    }
+    if (m_history.empty())
+        return;
+    const std::int64_t newest = m_history.back().timeNs;
+    // The rate over the last second.
+    const auto [from, to] = Span(m_history, newest - kNsPerSecond, newest);
+    if (to - from >= 2)
+        m_rate = static_cast<double>(to - from - 1) * 1e9 /
+                 static_cast<double>(m_history[to - 1].timeNs - m_history[from].timeNs);
+    m_rateLabel->setText(tr("%1 samples/s").arg(m_rate, 0, 'f', 0));
+    // Keep the longest window; trim in steps, not per sample.
+    const std::int64_t keepFrom = newest - (kMaxWindowSeconds + 1) * kNsPerSecond;
+    if (m_history.front().timeNs < keepFrom - 2 * kNsPerSecond) {
+        const std::size_t drop = Span(m_history, m_history.front().timeNs, keepFrom).second;
+        m_history.erase(m_history.begin(), m_history.begin() + static_cast<long>(drop));
+        m_searchFrom = m_searchFrom > drop ? m_searchFrom - drop : 0;
+    }
+}
+
+void CViewScope::CheckTrigger()
+{
+    const std::int64_t window = m_windowSeconds * kNsPerSecond;
+    if (!m_triggerTime) {
+        if (auto i = FindScopeTrigger(m_history, m_searchFrom, m_rule)) {
+            m_triggerTime = m_history[*i].timeNs;
+            m_searchFrom = *i + 1;
+        } else {
+            m_searchFrom = m_history.size();
+            return;
+        }
+    }
+    const std::int64_t pre = window * m_prePercent / 100;
+    const std::int64_t post = window - pre;
+    if (m_history.empty() || m_history.back().timeNs < *m_triggerTime + post)
+        return;
+    const auto [from, to] = Span(m_history, *m_triggerTime - pre, *m_triggerTime + post);
+    m_shown.assign(m_history.begin() + static_cast<long>(from), m_history.begin() + static_cast<long>(to));
+    m_captureShown = true;
+    m_follow = true;
+    const std::int64_t at = *m_triggerTime;
+    m_triggerTime.reset();
+    m_searchFrom = Span(m_history, m_history.front().timeNs, at + post).second;
+    m_triggerState->setText(tr("Triggered"));
+    Redraw();
+    m_plot->xAxis->setRange(Seconds(at - pre), Seconds(at + post));
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    if (m_mode == TriggerMode::Single) {
+        m_armed = false;
+        SetPaused(true);
+    }
+}
+
+void CViewScope::Redraw()
+{
+    const std::int64_t window = m_windowSeconds * kNsPerSecond;
+    if (!m_captureShown && !m_history.empty()) {
+        const std::int64_t newest = m_history.back().timeNs;
+        const auto [from, to] = Span(m_history, newest - window, newest);
+        m_shown.assign(m_history.begin() + static_cast<long>(from), m_history.begin() + static_cast<long>(to));
+    }
+    ++m_redraws;
+    // At most two points (the least and the most) per pixel column and trace.
+    const int columns = std::max(1, m_plot->axisRect()->width());
+    const std::size_t n = m_shown.size();
+    const std::size_t perColumn = std::max<std::size_t>(1, n / static_cast<std::size_t>(columns));
+    for (int t = 0; t < kScopeTraceCount; ++t) {
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<int>(2 * n / perColumn + 2));
+        const auto trace = static_cast<ScopeTrace>(t);
+        for (std::size_t i = 0; i < n; i += perColumn) {
+            const std::size_t end = std::min(n, i + perColumn);
+            std::size_t lo = i, hi = i;
+            for (std::size_t k = i; k < end; ++k) {
+                if (ScopeTraceValue(m_shown[k], trace) < ScopeTraceValue(m_shown[lo], trace))
+                    lo = k;
+                if (ScopeTraceValue(m_shown[k], trace) > ScopeTraceValue(m_shown[hi], trace))
+                    hi = k;
+            }
+            const std::size_t first = std::min(lo, hi), second = std::max(lo, hi);
+            points.append({Seconds(m_shown[first].timeNs), double(ScopeTraceValue(m_shown[first], trace))});
+            if (second != first)
+                points.append({Seconds(m_shown[second].timeNs), double(ScopeTraceValue(m_shown[second], trace))});
+        }
+        m_traceGraphs[t]->data()->set(points, true);
+    }
+    for (std::size_t f = 0; f < m_flagGraphs.size(); ++f) {
+        // Digital traces keep every edge.
+        QVector<QCPGraphData> points;
+        const double base = 1.5 * static_cast<double>(f);
+        int last = -1;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int v = (m_shown[i].axisStatus >> m_flagBits[f]) & 1u;
+            if (v != last || i + 1 == n)
+                points.append({Seconds(m_shown[i].timeNs), base + v});
+            last = v;
+        }
+        m_flagGraphs[f]->data()->set(points, true);
+    }
+    if (m_follow && n > 0) {
+        const double end = m_captureShown ? Seconds(m_shown.back().timeNs) : Seconds(m_shown.back().timeNs);
+        const double start = m_captureShown ? Seconds(m_shown.front().timeNs) : end - m_windowSeconds;
+        m_plot->xAxis->setRange(start, std::max(end, start + 1e-3));
+        m_plot->yAxis->rescale(true);
+        m_plot->yAxis2->rescale(true);
+        for (QCPAxis* axis : {m_plot->yAxis, m_plot->yAxis2}) {
+            QCPRange r = axis->range();
+            const double pad = std::max(1.0, r.size() * 0.05);
+            axis->setRange(r.lower - pad, r.upper + pad);
+        }
+    }
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool CViewScope::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_plot) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            ShowCursor(m_plot->xAxis->pixelToCoord(static_cast<QMouseEvent*>(event)->position().x()));
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            m_follow = false; // the user zooms or pans: stop following
+            break;
+        default:
+            break;
+        }
+    }
+    return CDriveView::eventFilter(watched, event);
+}
+
+void CViewScope::ShowCursor(double x)
+{
+    if (m_shown.empty())
+        return;
+    const auto t = static_cast<std::int64_t>(x * 1e9) + m_t0;
+    const auto [i, end] = Span(m_shown, t, m_shown.back().timeNs);
+    (void)end;
+    const XScopeSample& s = m_shown[std::min(i, m_shown.size() - 1)];
+    m_cursor->point1->setCoords(Seconds(s.timeNs), 0);
+    m_cursor->point2->setCoords(Seconds(s.timeNs), 1);
+    m_cursor->setVisible(true);
+    QStringList parts{tr("t = %1 s").arg(Seconds(s.timeNs), 0, 'f', 4)};
+    for (int k = 0; k < kScopeTraceCount; ++k)
+        if (m_traceGraphs[k]->visible())
+            parts << QStringLiteral("%1: %2").arg(tr(kTraceNames[k])).arg(ScopeTraceValue(s, static_cast<ScopeTrace>(k)));
+    for (unsigned bit : m_flagBits)
+        parts << QStringLiteral("%1: %2").arg(FlagName(Drive(), bit)).arg((s.axisStatus >> bit) & 1u);
+    m_readOut->setText(parts.join(QStringLiteral("   ")));
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool CViewScope::SaveCsv(const QString& path, QString* error)
+{
+    XScopeCsvHeader header;
+    header.port = m_scopePort ? m_scopePort->GetPortNo() : PortNo();
+    header.slave = m_scopeSlave;
+    header.model = Drive() ? Drive()->GetModelName() : "";
+    header.baud = m_scopePort ? m_scopePort->GetBaudrate() : 0;
+    std::vector<ScopeTrace> traces;
+    for (int t = 0; t < kScopeTraceCount; ++t)
+        if (m_traceGraphs[t]->visible())
+            traces.push_back(static_cast<ScopeTrace>(t));
+    std::vector<XScopeFlagColumn> flags;
+    for (unsigned bit : m_flagBits) {
+        // Column names stay the drive's own, whatever the user's language.
+        const char* name = Drive() ? Drive()->GetAxisStatusBitName(bit) : nullptr;
+        flags.push_back({bit, name && *name ? std::string(name) : "bit" + std::to_string(bit)});
+    }
+    std::string why;
+    const bool ok = WriteFileAtomically(path.toStdString(), ScopeCsvText(header, m_shown, traces, flags), &why);
+    if (!ok && error)
+        *error = QString::fromStdString(why);
+    return ok;
+}
+
+bool CViewScope::SavePng(const QString& path, QString* error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_plot->toPixmap().save(&buffer, "PNG")) {
+        if (error)
+            *error = tr("The picture could not be made.");
+        return false;
+    }
+    std::string why;
+    const bool ok = WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), bytes.size()), &why);
+    if (!ok && error)
+        *error = QString::fromStdString(why);
+    return ok;
+}
+
+void CViewScope::OnExportCsv()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), QString(), tr("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!SaveCsv(path, &error))
+        QMessageBox::warning(this, tr("Export CSV"), tr("The file could not be written.\n%1").arg(error));
+}
+
+void CViewScope::OnExportPng()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export PNG"), QString(), tr("PNG pictures (*.png)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!SavePng(path, &error))
+        QMessageBox::warning(this, tr("Export PNG"), tr("The file could not be written.\n%1").arg(error));
+}
+
+} // namespace tavo

@@ -1,0 +1,36 @@
+#pragma once
+#include "models/ScopeRing.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavo {
+
+// What a capture's file says about where it came from.
+struct XScopeCsvHeader {
+    std::uint8_t port = 0;
+    std::uint8_t slave = 0;
+    std::string model;
+    std::uint32_t baud = 0;
+};
+
+// The analogue traces, in column order.
+enum class ScopeTrace { CommandPos, ActualPos, ActualVel, PosError };
+inline constexpr int kScopeTraceCount = 4;
+const char* ScopeTraceColumn(ScopeTrace trace);
+std::int32_t ScopeTraceValue(const XScopeSample& sample, ScopeTrace trace);
+
+struct XScopeFlagColumn {
+    unsigned bit;
+    std::string name;
+};
+
+// A capture as CSV: comment lines with drive, model and baud rate, then a
+// column line; time in seconds from the first sample, positions in pulses,
+// velocity in pulses per second, flags as 0/1.
+std::string ScopeCsvText(const XScopeCsvHeader& header, std::span<const XScopeSample> samples,
+                         std::span<const ScopeTrace> traces, std::span<const XScopeFlagColumn> flags);
+
+} // namespace tavo

@@ -1,0 +1,178 @@
+// The scope window on a simulated line: a triggered capture of a move, pause,
+// CSV export, and the window's end when its drive goes.
+#include "app/shell/ChildFrame.h"
+#include "app/shell/MainFrame.h"
+#include "app/views/scope/ViewScope.h"
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "models/BoardInterface.h"
+#include "protocol/DriveNumbers.h"
+#include "protocol/MainWindowLink.h"
+#include "sim/SimLine.h"
+#include "support/PtyLine.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavo;
+
+namespace {
+constexpr unsigned kCom = 49;
+constexpr std::int64_t kNs = 1'000'000'000;
+} // namespace
+
+class ScopeViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<sim::CSimLine> line;
+    CCommMaster& master = CCommMaster::GetInstance();
+    std::unique_ptr<CMainFrame> frame;
+
+    CCommPort* Port() { return master.FindPort(kCom); }
+    CViewScope* OpenScope(std::uint8_t slave)
+    {
+        const auto before = frame->findChildren<CViewScope*>();
+        frame->OnNotification(kNotifyWindowScope, 1, MakePortSlave(kCom, slave));
+        for (CViewScope* v : frame->findChildren<CViewScope*>())
+            if (!before.contains(v))
+                return v;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::UsePrivatePortsDir();
+        QVERIFY(master.LoadDefinitionTables());
+    }
+
+    void init()
+    {
+        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
+        sim::SimDriveOptions options;
+        options.servoOnAtStart = true;
+        for (std::uint8_t slave : {3, 7})
+            QVERIFY(line->AddDrive(slave, 30, options));
+        QVERIFY(line->Start());
+        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+        frame = std::make_unique<CMainFrame>();
+        frame->StopStartupTimer();
+        frame->show();
+    }
+
+    void cleanup()
+    {
+        frame.reset();
+        master.Disconnect(kCom);
+        line.reset();
+    }
+
+    void triggerOnMotioningCapturesTheMoveStartWithItsPreTriggerShare()
+    {
+        CViewScope* scope = OpenScope(3);
+        QVERIFY(scope);
+        // Enough history for the pre-trigger part before arming.
+        QTRY_VERIFY_WITH_TIMEOUT(scope->History().size() > 20 &&
+                                     scope->History().back().timeNs - scope->History().front().timeNs > kNs,
+                                 20000);
+        scope->SetWindowSeconds(2);
+        XScopeTriggerRule rule;
+        rule.flagBit = axisbit::Motioning;
+        rule.rising = true;
+        scope->SetTrigger(CViewScope::TriggerMode::Single, rule, 25);
+        QVERIFY(scope->IsTriggerArmed());
+        CBoardInterface* drive = Port()->GetDrive(3);
+        QVERIFY(drive->SetParameter(3, 50) && drive->SetParameter(4, 50));
+        QVERIFY(drive->MoveSingleAxisAbsPos(20000, 50000, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!scope->IsTriggerArmed(), 20000);
+        QVERIFY(scope->IsPaused()); // a single capture stays on screen
+
+        const auto& shown = scope->Shown();
+        QVERIFY(shown.size() > 10);
+        std::size_t at = 0;
+        while (at < shown.size() && !(shown[at].axisStatus & kAxisMotioning))
+            ++at;
+        QVERIFY2(at > 0 && at < shown.size(), "the capture holds the move start");
+        const double span = double(shown.back().timeNs - shown.front().timeNs);
+        const double before = double(shown[at].timeNs - shown.front().timeNs);
+        QVERIFY2(before / span > 0.2 && before / span < 0.3, qPrintable(QString::number(before / span)));
+        std::int32_t top = 0;
+        for (const auto& s : shown)
+            top = std::max(top, s.actualVel);
+        QCOMPARE(top, 50000);
+    }
+
+    void pauseFreezesThePlotWhileSamplingGoesOn()
+    {
+        CViewScope* scope = OpenScope(3);
+        QVERIFY(scope);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->RedrawCount() > 2 && scope->Shown().size() > 5, 20000);
+        QTest::mouseClick(scope->findChild<QPushButton*>(QStringLiteral("btnPause")), Qt::LeftButton);
+        QVERIFY(scope->IsPaused());
+        const std::uint64_t redraws = scope->RedrawCount();
+        const auto shown = scope->Shown();
+        const std::size_t held = scope->History().size();
+        QTRY_VERIFY_WITH_TIMEOUT(scope->History().size() > held + 30, 20000);
+        QCOMPARE(scope->RedrawCount(), redraws);
+        QCOMPARE(scope->Shown().size(), shown.size());
+        QCOMPARE(scope->Shown().back().timeNs, shown.back().timeNs);
+        QTest::mouseClick(scope->findChild<QPushButton*>(QStringLiteral("btnPause")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->Shown().back().timeNs > shown.back().timeNs, 20000);
+    }
+
+    void csvHasTheDriveHeaderAndOneColumnPerTrace()
+    {
+        CViewScope* scope = OpenScope(7);
+        QVERIFY(scope);
+        scope->SetTraceShown(ScopeTrace::PosError, false);
+        scope->SetFlagShown(axisbit::ServoOn, true);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->Shown().size() > 10, 20000);
+        scope->SetPaused(true);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("capture.csv"));
+        QString error;
+        QVERIFY2(scope->SaveCsv(path, &error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("# drive: COM%1 slave 7").arg(kCom));
+        QVERIFY(lines.value(1).startsWith(QStringLiteral("# model: ")));
+        QCOMPARE(lines.value(2), QStringLiteral("# baud: 115200"));
+        const QStringList columns = lines.value(3).split(QLatin1Char(','));
+        QCOMPARE(columns.size(), 5);
+        QCOMPARE(columns.mid(0, 4), (QStringList{"time_s", "command_pos_pulse", "actual_pos_pulse", "actual_vel_pps"}));
+        QCOMPARE(lines.size() - 4, qsizetype(scope->Shown().size()));
+        const QStringList first = lines.value(4).split(QLatin1Char(','));
+        QCOMPARE(first.value(0), QStringLiteral("0.000000"));
+        QCOMPARE(first.value(4), QStringLiteral("1")); // servo on
+        QVERIFY(lines.last().split(QLatin1Char(',')).value(0).toDouble() > 0);
+        QVERIFY(scope->SavePng(dir.filePath(QStringLiteral("capture.png"))));
+        QVERIFY(!QImage(dir.filePath(QStringLiteral("capture.png"))).isNull());
+    }
+
+    void scopeClosesWithItsDriveAndTheLastCloseEndsSampling()
+    {
+        CViewScope* first = OpenScope(3);
+        CViewScope* second = OpenScope(7);
+        QVERIFY(first && second);
+        QTRY_VERIFY_WITH_TIMEOUT(Port()->HasScope(3) && Port()->HasScope(7), 20000);
+        frame->OnNotification(kNotifyDriveRemoved, 3, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->findChildren<CViewScope*>().size() == 1, 20000);
+        QVERIFY(!Port()->HasScope(3));
+        QVERIFY(Port()->HasScope(7));
+        for (CChildFrame* child : frame->findChildren<CChildFrame*>())
+            if (child->View() == second)
+                child->close();
+        QTRY_VERIFY_WITH_TIMEOUT(frame->findChildren<CViewScope*>().isEmpty(), 20000);
+        QCOMPARE(Port()->GetScopeCount(), 0u);
+    }
+};
+
+QTEST_MAIN(ScopeViewTest)
+#include "scope_view_test.moc"

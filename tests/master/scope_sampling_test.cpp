@@ -1,0 +1,168 @@
+// The status worker sampling a drive for a scope, against the simulator.
+#include "master/CommMaster.h"
+#include "master/CommPort.h"
+#include "models/BoardInterface.h"
+#include "models/BoardServoKind.h"
+#include "sim/SimLine.h"
+#include "support/PtyLine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace tavo;
+using namespace tavo::sim;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr unsigned kCom = 23;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+class ScopeSampling : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::UsePrivatePortsDir();
+        ASSERT_TRUE(master.LoadDefinitionTables());
+        line = std::make_unique<CSimLine>(SimLineConfig{kCom});
+        SimDriveOptions options;
+        options.servoOnAtStart = true;
+        ASSERT_NE(line->AddDrive(2, 30, options), nullptr);
+        ASSERT_NE(line->AddDrive(5, 30, options), nullptr);
+        std::string error;
+        ASSERT_TRUE(line->Start(&error)) << error;
+        ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+        port = master.FindPort(kCom);
+        ASSERT_NE(port, nullptr);
+    }
+    void TearDown() override { master.Disconnect(kCom); }
+
+    // Everything the ring holds so far, appended to `into`.
+    static void Drain(CScopeRing& ring, std::vector<XScopeSample>& into)
+    {
+        std::vector<XScopeSample> chunk(256);
+        while (std::size_t n = ring.Pop(chunk))
+            into.insert(into.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+    }
+
+    CCommMaster master;
+    std::unique_ptr<CSimLine> line;
+    CCommPort* port = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScopeSampling, RecordsATrapezoidMoveWhileTheOtherDriveKeepsItsCycle)
+{
+    CBoardInterface* drive = port->GetDrive(2);
+    CBoardInterface* other = port->GetDrive(5);
+    ASSERT_TRUE(drive && other);
+    ASSERT_TRUE(drive->SetParameter(3, 50));
+    ASSERT_TRUE(drive->SetParameter(4, 50));
+    other->AttachWindow(DriveWindow::Motion);
+
+    auto ring = std::make_shared<CScopeRing>(1u << 16);
+    port->AttachScope(2, ring);
+    EXPECT_TRUE(port->HasScope(2));
+    constexpr std::int32_t kTarget = 30000;
+    constexpr std::uint32_t kSpeed = 60000;
+    ASSERT_TRUE(drive->MoveSingleAxisAbsPos(kTarget, kSpeed, false));
+    // The other drive moves too; its cached position must follow at its usual cycle.
+    ASSERT_TRUE(other->MoveSingleAxisAbsPos(-500, 20000, false));
+
+    std::vector<XScopeSample> samples;
+    const bool ended = WaitUntil([&] {
+        Drain(*ring, samples);
+        return samples.size() > 20 && samples.back().actualPos == kTarget &&
+               (samples.back().axisStatus & kAxisMotioning) == 0;
+    });
+    ASSERT_TRUE(ended) << samples.size() << " samples";
+    EXPECT_TRUE(WaitUntil([&] { return other->m_actualPos == -500; })) << "the other drive is still polled";
+
+    std::int32_t topSpeed = 0;
+    bool timesRise = true;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        topSpeed = std::max(topSpeed, std::abs(samples[i].actualVel));
+        if (i > 0)
+            timesRise = timesRise && samples[i].timeNs > samples[i - 1].timeNs;
+    }
+    EXPECT_TRUE(timesRise);
+    EXPECT_EQ(topSpeed, static_cast<std::int32_t>(kSpeed)) << "velocity reaches the move speed";
+    EXPECT_EQ(samples.back().commandPos, kTarget);
+    EXPECT_EQ(ring->Dropped(), 0u);
+    other->DetachWindow(DriveWindow::Motion);
+
+    // Back to the cycle once the last scope goes: the ring gets nothing more.
+    port->DetachScope(2);
+    EXPECT_EQ(port->GetScopeCount(), 0u);
+    const unsigned requests = line->Counts().requests;
+    ASSERT_TRUE(WaitUntil([&] { return line->Counts().requests >= requests + 3; }));
+    Drain(*ring, samples);
+    const std::uint64_t pushed = ring->Pushed();
+    ASSERT_TRUE(WaitUntil([&] { return line->Counts().requests >= requests + 6; }));
+    EXPECT_EQ(ring->Pushed(), pushed);
+}
+
+TEST_F(ScopeSampling, UserCommandsGetTheLineBetweenTwoSamples)
+{
+    auto ring = std::make_shared<CScopeRing>(1u << 16);
+    port->AttachScope(2, ring);
+    ASSERT_TRUE(WaitUntil([&] { return ring->Pushed() > 10; }));
+    CBoardInterface* drive = port->GetDrive(2);
+    std::vector<std::uint64_t> samplesDuring;
+    for (int i = 0; i < 40; ++i) {
+        const std::uint64_t before = ring->Pushed();
+        ASSERT_TRUE(drive->MoveStop(false));
+        samplesDuring.push_back(ring->Pushed() - before);
+        std::this_thread::sleep_for(1ms);
+    }
+    // No sample went ahead of a waiting command: each got the line after at
+    // most the sample already on it.
+    EXPECT_EQ(port->GetSamplesAheadOfCommands(), 0u);
+    // Seen from this thread a late wake-up may add a sample now and then; the
+    // usual command sees the one in flight and perhaps one after its return.
+    std::sort(samplesDuring.begin(), samplesDuring.end());
+    EXPECT_LE(samplesDuring[samplesDuring.size() / 2], 2u);
+}
+
+TEST_F(ScopeSampling, AFullRingNeverHoldsTheWorkerUp)
+{
+    auto ring = std::make_shared<CScopeRing>(4); // nobody reads it
+    port->AttachScope(2, ring);
+    ASSERT_TRUE(WaitUntil([&] { return ring->Dropped() > 50; }));
+    CBoardInterface* other = port->GetDrive(5);
+    other->AttachWindow(DriveWindow::Motion);
+    ASSERT_TRUE(other->MoveSingleAxisAbsPos(700, 20000, false));
+    EXPECT_TRUE(WaitUntil([&] { return other->m_actualPos == 700; }));
+    other->DetachWindow(DriveWindow::Motion);
+    const std::uint64_t dropped = ring->Dropped();
+    EXPECT_TRUE(WaitUntil([&] { return ring->Dropped() > dropped + 50; })) << "sampling goes on";
+}
+
+TEST_F(ScopeSampling, ADriveThatStopsAnsweringTakesItsScopeWithIt)
+{
+    auto ring = std::make_shared<CScopeRing>();
+    port->AttachScope(2, ring);
+    ASSERT_TRUE(WaitUntil([&] { return ring->Pushed() > 5; }));
+    SimFaultConfig faults;
+    faults.drop = 1.0;
+    line->SetFaults(faults);
+    ASSERT_TRUE(WaitUntil([&] { return port->GetDrive(2) == nullptr; }, 30s));
+    EXPECT_FALSE(port->HasScope(2));
+    EXPECT_EQ(port->GetScopeCount(), 0u);
+}
