@@ -1093,7 +1093,6 @@ ROM에 저장하시겠습니까?</translation>
       <source>Slave %1</source>
       <translation>슬레이브 %1</translation>
     </message>
-    <name>tavo::CViewPosTable</name>
     <message>
       <source>No.</source>
       <translation>번호</translation>
@@ -1117,95 +1116,6 @@ ROM에 저장하시겠습니까?</translation>
     <message>
       <source>Write selected</source>
       <translation>선택 항목 쓰기</translation>
-    <name>CChildFrame</name>
-    <message>
-      <source>Scope</source>
-      <translation>스코프</translation>
-    </message>
-  </context>
-  <context>
-    <name>CMainFrame</name>
-    <message>
-      <source>Scope</source>
-      <translation>스코프</translation>
-    </message>
-    <message>
-      <source>Show the Scope window.</source>
-      <translation>스코프 창을 표시합니다.</translation>
-    </message>
-    <message>
-      <source>Show Scope</source>
-      <translation>스코프 표시</translation>
-    </message>
-  </context>
-  <context>
-    <name>CViewBoardList</name>
-    <message>
-      <source>Scope</source>
-      <translation>스코프</translation>
-    </message>
-  </context>
-  <context>
-    <name>tavo::CViewScope</name>
-    <message>
-      <source>Command position</source>
-      <translation>지령 위치</translation>
-    </message>
-    <message>
-      <source>Actual position</source>
-      <translation>실제 위치</translation>
-    </message>
-    <message>
-      <source>Actual velocity</source>
-      <translation>실제 속도</translation>
-    </message>
-    <message>
-      <source>Position error</source>
-      <translation>위치 오차</translation>
-    </message>
-    <message>
-      <source> %</source>
-      <translation> %</translation>
-    </message>
-    <message>
-      <source> s</source>
-      <translation> 초</translation>
-    </message>
-    <message>
-      <source>%1 samples/s</source>
-      <translation>%1 샘플/초</translation>
-    </message>
-    <message>
-      <source>Arm</source>
-      <translation>트리거 대기</translation>
-    </message>
-    <message>
-      <source>Auto</source>
-      <translation>자동</translation>
-    </message>
-    <message>
-      <source>Autoscale</source>
-      <translation>자동 배율</translation>
-    </message>
-    <message>
-      <source>Bit %1</source>
-      <translation>비트 %1</translation>
-    </message>
-    <message>
-      <source>CSV files (*.csv)</source>
-      <translation>CSV 파일 (*.csv)</translation>
-    </message>
-    <message>
-      <source>Close</source>
-      <translation>닫기</translation>
-    </message>
-    <message>
-      <source>Edge</source>
-      <translation>에지</translation>
-    </message>
-    <message>
-      <source>Export CSV</source>
-      <translation>CSV 내보내기</translation>
     </message>
     <message>
       <source>Export CSV...</source>
@@ -1214,6 +1124,47 @@ ROM에 저장하시겠습니까?</translation>
     <message>
       <source>Failed to read file.</source>
       <translation>파일을 읽지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to load data.</source>
+      <translation>데이터를 불러오지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Choose what to compare this drive with.</source>
+      <translation>이 드라이브와 비교할 대상을 선택하십시오.</translation>
+    </message>
+    <message>
+      <source>No parameter differs.</source>
+      <translation>다른 파라미터가 없습니다.</translation>
+    </message>
+    <message>
+      <source>%1 parameter(s) differ.</source>
+      <translation>파라미터 %1개가 다릅니다.</translation>
+    </message>
+    <message>
+      <source>%1 value(s) written and read back.</source>
+      <translation>값 %1개를 쓰고 다시 읽어 확인했습니다.</translation>
+    </message>
+    <message>
+      <source>Cancelled; what was written was read back.</source>
+      <translation>취소되었습니다. 쓴 값은 다시 읽어 확인했습니다.</translation>
+    </message>
+    <message>
+      <source>Some values did not take on the drive.</source>
+      <translation>일부 값이 드라이브에 적용되지 않았습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save data to file.</source>
+      <translation>데이터를 파일로 저장하지 못했습니다.</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewPosTable</name>
+    <message>
+      <source>No.</source>
+      <translation>번호</translation>
+    </message>
+    <message>
       <source>CMD</source>
       <translation>명령</translation>
     </message>
@@ -1308,24 +1259,6 @@ ROM에 저장하시겠습니까?</translation>
     <message>
       <source>Position Table</source>
       <translation>위치 테이블</translation>
-      <source>Export PNG</source>
-      <translation>PNG 내보내기</translation>
-    </message>
-    <message>
-      <source>Export PNG...</source>
-      <translation>PNG 내보내기...</translation>
-    </message>
-    <message>
-      <source>Falling</source>
-      <translation>하강</translation>
-    </message>
-    <message>
-      <source>Left</source>
-      <translation>왼쪽</translation>
-    </message>
-    <message>
-      <source>Level</source>
-      <translation>레벨</translation>
     </message>
     <message>
       <source>Mode</source>
@@ -1338,28 +1271,6 @@ ROM에 저장하시겠습니까?</translation>
     <message>
       <source>Single Step</source>
       <translation>단일 스텝</translation>
-      <source>PNG pictures (*.png)</source>
-      <translation>PNG 그림 (*.png)</translation>
-    </message>
-    <message>
-      <source>Pause</source>
-      <translation>일시 정지</translation>
-    </message>
-    <message>
-      <source>Position [pulse]</source>
-      <translation>위치 [펄스]</translation>
-    </message>
-    <message>
-      <source>Pre-trigger</source>
-      <translation>프리트리거</translation>
-    </message>
-    <message>
-      <source>Right</source>
-      <translation>오른쪽</translation>
-    </message>
-    <message>
-      <source>Rising</source>
-      <translation>상승</translation>
     </message>
     <message>
       <source>Run</source>
@@ -1482,28 +1393,6 @@ ROM에 저장하시겠습니까?</translation>
       <translation>데이터를 불러오지 못했습니다.</translation>
     </message>
     <message>
-      <source>Choose what to compare this drive with.</source>
-      <translation>이 드라이브와 비교할 대상을 선택하십시오.</translation>
-    </message>
-    <message>
-      <source>No parameter differs.</source>
-      <translation>다른 파라미터가 없습니다.</translation>
-    </message>
-    <message>
-      <source>%1 parameter(s) differ.</source>
-      <translation>파라미터 %1개가 다릅니다.</translation>
-    </message>
-    <message>
-      <source>%1 value(s) written and read back.</source>
-      <translation>값 %1개를 쓰고 다시 읽어 확인했습니다.</translation>
-    </message>
-    <message>
-      <source>Cancelled; what was written was read back.</source>
-      <translation>취소되었습니다. 쓴 값은 다시 읽어 확인했습니다.</translation>
-    </message>
-    <message>
-      <source>Some values did not take on the drive.</source>
-      <translation>일부 값이 드라이브에 적용되지 않았습니다.</translation>
       <source>Save Position Table</source>
       <translation>위치 테이블 저장</translation>
     </message>
@@ -1880,6 +1769,9 @@ RESET</source>
     <message>
       <source>Close</source>
       <translation>닫기</translation>
+    </message>
+  </context>
+  <context>
     <name>tavo::CDlgConnect</name>
     <message>
       <source>Permission denied on %1: add your user to the 'dialout' group (sudo usermod -aG dialout $USER), then log out and in again.</source>
@@ -1888,6 +1780,160 @@ RESET</source>
     <message>
       <source>%1 is in use by another program: close that program, then connect again.</source>
       <translation>%1 장치를 다른 프로그램이 사용 중입니다: 그 프로그램을 닫은 뒤 다시 연결하십시오.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CChildFrame</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+  </context>
+  <context>
+    <name>CMainFrame</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+    <message>
+      <source>Show the Scope window.</source>
+      <translation>스코프 창을 표시합니다.</translation>
+    </message>
+    <message>
+      <source>Show Scope</source>
+      <translation>스코프 표시</translation>
+    </message>
+  </context>
+  <context>
+    <name>CViewBoardList</name>
+    <message>
+      <source>Scope</source>
+      <translation>스코프</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewScope</name>
+    <message>
+      <source>Command position</source>
+      <translation>지령 위치</translation>
+    </message>
+    <message>
+      <source>Actual position</source>
+      <translation>실제 위치</translation>
+    </message>
+    <message>
+      <source>Actual velocity</source>
+      <translation>실제 속도</translation>
+    </message>
+    <message>
+      <source>Position error</source>
+      <translation>위치 오차</translation>
+    </message>
+    <message>
+      <source> %</source>
+      <translation> %</translation>
+    </message>
+    <message>
+      <source> s</source>
+      <translation> 초</translation>
+    </message>
+    <message>
+      <source>%1 samples/s</source>
+      <translation>%1 샘플/초</translation>
+    </message>
+    <message>
+      <source>Arm</source>
+      <translation>트리거 대기</translation>
+    </message>
+    <message>
+      <source>Auto</source>
+      <translation>자동</translation>
+    </message>
+    <message>
+      <source>Autoscale</source>
+      <translation>자동 배율</translation>
+    </message>
+    <message>
+      <source>Bit %1</source>
+      <translation>비트 %1</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv)</source>
+      <translation>CSV 파일 (*.csv)</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+    <message>
+      <source>Edge</source>
+      <translation>에지</translation>
+    </message>
+    <message>
+      <source>Export CSV</source>
+      <translation>CSV 내보내기</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <translation>CSV 내보내기...</translation>
+    </message>
+    <message>
+      <source>Export PNG</source>
+      <translation>PNG 내보내기</translation>
+    </message>
+    <message>
+      <source>Export PNG...</source>
+      <translation>PNG 내보내기...</translation>
+    </message>
+    <message>
+      <source>Falling</source>
+      <translation>하강</translation>
+    </message>
+    <message>
+      <source>Left</source>
+      <translation>왼쪽</translation>
+    </message>
+    <message>
+      <source>Level</source>
+      <translation>레벨</translation>
+    </message>
+    <message>
+      <source>Mode</source>
+      <translation>모드</translation>
+    </message>
+    <message>
+      <source>Normal</source>
+      <translation>일반</translation>
+    </message>
+    <message>
+      <source>PNG pictures (*.png)</source>
+      <translation>PNG 그림 (*.png)</translation>
+    </message>
+    <message>
+      <source>Pause</source>
+      <translation>일시 정지</translation>
+    </message>
+    <message>
+      <source>Position [pulse]</source>
+      <translation>위치 [펄스]</translation>
+    </message>
+    <message>
+      <source>Pre-trigger</source>
+      <translation>프리트리거</translation>
+    </message>
+    <message>
+      <source>Right</source>
+      <translation>오른쪽</translation>
+    </message>
+    <message>
+      <source>Rising</source>
+      <translation>상승</translation>
+    </message>
+    <message>
+      <source>Run</source>
+      <translation>실행</translation>
+    </message>
+    <message>
       <source>Single</source>
       <translation>단일</translation>
     </message>
