@@ -5,6 +5,7 @@
 #include "app/shell/ViewVariants.h"
 #include "app/views/axis_param/ViewAxisParam.h"
 #include "app/views/param_list/ViewParamList.h"
+#include "app/views/repeat/ViewRepeat.h"
 
 namespace tavo {
 
@@ -21,6 +22,7 @@ void RegisterShellViewClasses()
 {
     Register(QStringLiteral("CViewBoardList"), [] { return new CViewBoardList; });
     Register(QStringLiteral("CViewParamList"), [] { return new CViewParamList; });
+    Register(QStringLiteral("CViewRepeat"), [] { return new CViewRepeat; });
     if (!IsKindBuilt(WindowKind::AxisParam))
         RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
 }
