@@ -51,9 +51,15 @@ void CSequenceWorker::Wait()
 {
     if (!Exists())
         return;
-    while (!m_ended.Wait(10))
-        if (CMainWindowLink* link = GetMainWindowLink())
+    const std::thread::id id = m_thread.get_id();
+    while (!m_ended.Wait(10)) {
+        if (CMainWindowLink* link = GetMainWindowLink()) {
+            // A test being waited for is over: its questions are moot, and
+            // one may be open on this very stack.
+            link->GiveUpQuestionsOf(id);
             link->ServePendingCalls();
+        }
+    }
     m_thread.join();
     m_drive = nullptr;
     --s_live;

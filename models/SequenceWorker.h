@@ -13,8 +13,8 @@ namespace tavo {
 // window writes the settings at any time; the sequence takes them at the
 // start of each cycle. The thread never outlives this object: stopping and
 // the destructor wait for it, and while they wait they serve the main
-// window's pending calls, because the sequence may be waiting for an answer
-// of the user in an error box.
+// window's pending calls and give up the error box the sequence may be
+// waiting on (its loop may be on the waiting thread's own stack).
 class CSequenceWorker {
 public:
     CSequenceWorker() = default;
@@ -31,7 +31,8 @@ public:
     bool HasEnded() const { return m_ended.IsSet(); }
     // Asks the running sequence to end at its next check (no command is sent).
     void RequestStop();
-    // Waits until the thread has ended, serving the main window meanwhile.
+    // Waits until the thread has ended, serving the main window meanwhile;
+    // an error box the thread waits on is answered "give up".
     void Wait();
     // Ends a thread whose sequence has returned; false when it still runs.
     bool ReapIfEnded();
