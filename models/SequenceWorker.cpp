@@ -29,8 +29,8 @@ void CSequenceWorker::Run()
 {
     CBoardInterface* drive = m_drive.load();
     running = true;
-    const XSequenceArgs args{&positionCount, positions, &speed, &delayMs, &repeatCount, &inPosition,
-                             &cycle,         &startTime};
+    const XSequenceArgs args{&positionCount, positions,   &speed, &delayMs,
+                             &repeatCount,   &inPosition, &cycle, &startTime};
     drive->RunSequence(args);
     running = false;
 #ifndef NDEBUG
@@ -60,6 +60,9 @@ void CSequenceWorker::Wait()
             link->ServePendingCalls();
         }
     }
+    // A call served meanwhile may have waited for the thread itself.
+    if (!m_thread.joinable())
+        return;
     m_thread.join();
     m_drive = nullptr;
     --s_live;

@@ -71,8 +71,7 @@ public:
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
               }
           })
-    {
-    }
+    {}
     ~CMotionLog()
     {
         m_stop = true;
@@ -167,11 +166,18 @@ class RepeatTest : public QObject {
             return nullptr;
         return view;
     }
-    // Presses "Repeat" and waits until the test runs.
+    // Presses "Repeat" once the window knows the servo is on, and waits
+    // until the test runs. No message may come.
     static bool StartRepeat(CViewRepeat& view)
     {
+        if (!QTest::qWaitFor([&] { return (view.Drive()->m_axisStatus & kAxisServoOn) != 0; }, 10000))
+            return false;
+        test::CBoxAnswerer boxes;
         QTest::mouseClick(Button(view, "btnRepeat"), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return view.Worker().running.load(); }, 10000);
+        const bool running = QTest::qWaitFor([&] { return view.Worker().running.load(); }, 10000);
+        if (!boxes.m_texts.isEmpty())
+            qWarning("unexpected message: %s", qPrintable(boxes.m_texts.join(u'|')));
+        return running && boxes.m_texts.isEmpty();
     }
     // The test has ended and the window has noticed.
     static bool Ended(CViewRepeat& view, int timeoutMs = 30000)
@@ -303,7 +309,7 @@ private slots:
     void aDwellFollowsEachMoveWithinTheCycles()
     {
         // Measured on the drive's clock: from the end of one motion to the
-        // start of the next. Only the dwells' lower bound is checked; the
+        // start of the next (1 ms for the clocks). Only the dwells' lower bound is checked; the
         // other gaps are written out.
         Start({{3, kServo, true}});
         auto view = OpenView(3);
@@ -320,7 +326,8 @@ private slots:
         for (std::size_t k = 1; k < motions.size(); ++k) {
             const double gap = motions[k].start - motions[k - 1].end;
             qInfo("gap before motion %zu: %.3f s", k, gap);
-            QVERIFY2(gap >= 0.5, qPrintable(QStringLiteral("motion %1 began %2 s after the one before").arg(k).arg(gap)));
+            QVERIFY2(gap >= 0.499,
+                     qPrintable(QStringLiteral("motion %1 began %2 s after the one before").arg(k).arg(gap)));
         }
     }
 

@@ -14,6 +14,7 @@ public:
     CommandErrorAnswer AskCommandError(const XCommandErrorBox&) override
     {
         std::unique_lock lock(m_mutex);
+        m_asker = std::this_thread::get_id();
         ++m_pending;
         m_cv.notify_all();
         if (!m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_served > 0; })) {
@@ -33,6 +34,17 @@ public:
         ++m_served;
         ++m_servedTotal;
         m_cv.notify_all();
+    }
+    void GiveUpQuestionsOf(std::thread::id asker) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_givenUpFor = asker;
+    }
+    // The waiting thread offered to give up the asker's questions.
+    bool OfferedToGiveUpForTheAsker()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asker != std::thread::id{} && m_givenUpFor == m_asker;
     }
     bool WaitForQuestion()
     {
@@ -57,6 +69,8 @@ private:
     int m_served = 0;
     int m_servedTotal = 0;
     int m_unserved = 0;
+    std::thread::id m_asker;
+    std::thread::id m_givenUpFor;
 };
 
 class SequenceWorkerTest : public DriveFixture {
@@ -147,6 +161,7 @@ TEST_F(SequenceWorkerTest, WaitingForTheThreadAnswersItsQuestion)
     worker.reset();
 
     EXPECT_EQ(served.ServedTotal(), 1);
+    EXPECT_TRUE(served.OfferedToGiveUpForTheAsker());
     EXPECT_EQ(served.Unserved(), 0);
     EXPECT_EQ(CSequenceWorker::LiveCount(), 0);
     EXPECT_FALSE(board->m_multiPosActive);

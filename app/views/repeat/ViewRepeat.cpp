@@ -63,7 +63,8 @@ private:
 };
 
 CViewRepeat::CViewRepeat(QWidget* parent)
-    : CDriveView(WindowKind::Repeat, parent), ui(std::make_unique<Ui::CViewRepeat>()),
+    : CDriveView(WindowKind::Repeat, parent),
+      ui(std::make_unique<Ui::CViewRepeat>()),
       m_target(std::make_unique<CSettingTarget>(*this))
 {
     ui->setupUi(this);
@@ -257,8 +258,8 @@ void CViewRepeat::OnRepeatClicked(bool pressed)
     ui->editDelayTime->ShowValue(static_cast<std::int32_t>(m_worker.delayMs.load()));
     // A release set the count to 1: the edit says again how many cycles to run.
     if (const auto count = ParseValueText(ui->editRepeat->text(), kRepeatEditChars); count && *count >= 0)
-        m_worker.repeatCount = static_cast<std::uint32_t>(
-            std::min<std::int64_t>(*count, std::numeric_limits<std::uint32_t>::max()));
+        m_worker.repeatCount =
+            static_cast<std::uint32_t>(std::min<std::int64_t>(*count, std::numeric_limits<std::uint32_t>::max()));
     else if (Drive())
         m_worker.repeatCount = static_cast<std::uint32_t>(Drive()->m_repeatSettings.repeatCount);
     ui->readCycleTime->setText(QStringLiteral("0"));
@@ -288,7 +289,8 @@ bool CViewRepeat::RefusesStart()
     auto* servo = dynamic_cast<CBoardServoKind*>(drive);
     if (!servo || servo->IsServoOn())
         return false;
-    QMessageBox::critical(this, tr("Error"), tr("It's SERVO OFF status. This repeat function works when it's  SERVO ON."));
+    QMessageBox::critical(this, tr("Error"),
+                          tr("It's SERVO OFF status. This repeat function works when it's  SERVO ON."));
     return true;
 }
 
