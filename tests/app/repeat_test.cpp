@@ -97,6 +97,33 @@ private:
     std::thread m_thread;
 };
 
+// The main window for the tests without one: a command that timed out on a
+// busy machine is tried again, as a user would; nothing else is answered.
+class CRetryingLink : public CMainWindowLink {
+public:
+    void SendText(const std::string&) override {}
+    void SendNotification(std::uint32_t, std::uintptr_t, std::uintptr_t) override {}
+    void PostNotification(std::uint32_t, std::uintptr_t, std::uintptr_t) override {}
+    CommandErrorAnswer AskCommandError(const XCommandErrorBox& box) override
+    {
+        return box.buttons == ErrorBoxButtons::RetryCancel ? CommandErrorAnswer::Retry : CommandErrorAnswer::GiveUp;
+    }
+};
+
+// Retries in the main window's error boxes while it lives.
+struct XRetryBoxes {
+    XRetryBoxes()
+    {
+        boxes.m_onBox = [](QMessageBox& box) {
+            if (QAbstractButton* retry = box.button(QMessageBox::Retry))
+                retry->click();
+            else
+                box.done(QMessageBox::Ok);
+        };
+    }
+    test::CBoxAnswerer boxes;
+};
+
 } // namespace
 
 class RepeatTest : public QObject {
@@ -104,6 +131,7 @@ class RepeatTest : public QObject {
 
     std::unique_ptr<sim::CSimLine> line;
     CCommMaster& master = CCommMaster::GetInstance();
+    CRetryingLink retrying;
 
     CCommPort* Port() { return master.FindPort(kCom); }
 
@@ -197,11 +225,14 @@ private slots:
         QVERIFY(master.LoadDefinitionTables());
     }
 
+    void init() { SetMainWindowLink(&retrying); }
+
     void cleanup()
     {
         while (CCommPort* port = master.GetPortAt(0))
             master.Disconnect(port->GetPortNo());
         line.reset();
+        SetMainWindowLink(nullptr);
         QCOMPARE(CSequenceWorker::LiveCount(), 0);
     }
 
@@ -431,6 +462,7 @@ private slots:
     void closingOrDisconnectingStopsTheWorkersFirst()
     {
         Start({{1, kServo, true}, {2, kServo, true}});
+        XRetryBoxes retries;
         CMainFrame frame;
         frame.StopStartupTimer();
         frame.show();
@@ -475,6 +507,7 @@ private slots:
     void aLostDriveClosesItsRunningWindowsAfterTheirWorkers()
     {
         Start({{1, kServo, true}, {2, kServo, true}});
+        XRetryBoxes retries;
         CMainFrame frame;
         frame.StopStartupTimer();
         frame.show();

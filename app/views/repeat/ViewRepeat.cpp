@@ -84,10 +84,15 @@ CViewRepeat::CViewRepeat(QWidget* parent)
                        static_cast<QWidget*>(ui->groupStatus), static_cast<QWidget*>(ui->labelCycleTime),
                        static_cast<QWidget*>(ui->btnRepeat)})
         SetBoldArial16(w);
-    // The group fonts are for their titles only.
+    // The group fonts are for their titles only: their controls keep the
+    // window's font, named in full so that nothing is taken from the group.
+    QFont normal = font();
+    normal.setFamily(normal.family());
+    normal.setPointSizeF(normal.pointSizeF());
+    normal.setBold(false);
     for (QGroupBox* group : {ui->groupPositionData, ui->groupRepeatData, ui->groupStatus})
         for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            child->setFont(font());
+            child->setFont(normal);
     ui->editPosition3->setEnabled(false);
     ui->btnMovePos3->setEnabled(false);
 
