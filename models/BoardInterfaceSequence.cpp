@@ -36,6 +36,23 @@ XSequenceCopy Copy(const XSequenceArgs& a)
     return c;
 }
 
+// Sends until it succeeds or the user gives up. Once the test is being
+// stopped a failure is not put to the user: he has ended it already, and the
+// window that stops it may be waiting for this thread (a lost drive).
+template <class Send>
+bool SequenceStep(const CBoardInterface& board, const char* name, Send&& send)
+{
+    for (;;) {
+        const std::uint8_t code = send();
+        if (code == 0)
+            return true;
+        if (board.m_stopRequest)
+            return false;
+        if (board.ReportCommandError(name, code) != CommandErrorAnswer::Retry)
+            return false;
+    }
+}
+
 } // namespace
 
 void CBoardInterface::StopSequence()
@@ -69,7 +86,7 @@ std::uint8_t CBoardInterface::WaitSequenceMotionEnd(bool inPosition)
 
 bool CBoardInterface::SequenceMove(std::int32_t position, std::uint32_t speed, bool waitEnd, bool inPosition)
 {
-    return RunQuiet("DRV_MoveSingleAxisAbsPos", [&] {
+    return SequenceStep(*this, "DRV_MoveSingleAxisAbsPos", [&] {
         std::uint8_t code = m_comm.DRV_MoveSingleAxisAbsPos(m_slave, position, speed, false);
         if (code == 0 && waitEnd)
             code = WaitSequenceMotionEnd(inPosition);
@@ -80,7 +97,7 @@ bool CBoardInterface::SequenceMove(std::int32_t position, std::uint32_t speed, b
 void CBoardInterface::SequenceWaitForMotionEnd(bool inPosition)
 {
     // Giving up here ends only this wait.
-    RunQuiet("DRV_GetAxisStatus", [&] { return WaitSequenceMotionEnd(inPosition); });
+    SequenceStep(*this, "DRV_GetAxisStatus", [&] { return WaitSequenceMotionEnd(inPosition); });
 }
 
 void CBoardInterface::SequenceDwell(std::uint32_t delayMs)

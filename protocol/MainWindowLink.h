@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace tavo {
 
@@ -52,6 +53,12 @@ public:
     // window's thread calls it while it itself waits for such a thread (a
     // status worker being stopped), so that neither waits for the other.
     virtual void ServePendingCalls() {}
+    // Answers "give up" for the thread `asker` to its open or waiting
+    // command error boxes. The main window's thread calls it when it waits
+    // for a thread that it has asked to end (a repeat test closing with its
+    // drive): that thread may be waiting for a box whose loop runs below the
+    // wait on the same stack, and would never get its answer otherwise.
+    virtual void GiveUpQuestionsOf(std::thread::id asker) { (void)asker; }
 };
 
 // The process's main-window link; null when there is no main window.

@@ -32,6 +32,8 @@ public:
     void Halt(double t);
     // When the motion under way ends; only meaningful while Busy.
     double EndTime() const { return m_profile.EndTime(); }
+    // When the motion under way began; while standing, when the last one ended.
+    double StartTime() const { return m_profile.StartTime(); }
     bool Busy() const { return m_kind != Kind::None; }
     Kind GetKind() const { return m_kind; }
     // Ends the motion that ended at its end time; an origin search sets both

@@ -96,6 +96,12 @@ public:
     std::uint32_t InputWord() const override;
     std::uint32_t OutputWord() const;
     bool IsServoOn() const { return m_servoOn; }
+    // On the drive's clock, in seconds: when the motion under way began (while
+    // standing: when the last one ended) and when it will end.
+    double MotionStartS() const { return m_axis.StartTime(); }
+    double MotionEndS() const { return m_axis.EndTime(); }
+    // Where the motion under way goes (while standing: where the drive stands).
+    std::int32_t MotionTarget() const { return m_axis.CommandPos(m_axis.EndTime()); }
 
     // Commands; each returns the drive's status byte.
     std::uint8_t SetParameter(std::uint32_t n, std::int32_t v);

@@ -2128,4 +2128,126 @@ RESET</source>
       <translation>서보 알람 오류</translation>
     </message>
   </context>
+  <context>
+    <name>CViewRepeat</name>
+    <message>
+      <source>Position Data</source>
+      <translation>위치 데이터</translation>
+    </message>
+    <message>
+      <source>Position 1</source>
+      <translation>위치 1</translation>
+    </message>
+    <message>
+      <source>Position 2</source>
+      <translation>위치 2</translation>
+    </message>
+    <message>
+      <source>Position 3</source>
+      <translation>위치 3</translation>
+    </message>
+    <message>
+      <source>[pulse]</source>
+      <translation>[펄스]</translation>
+    </message>
+    <message>
+      <source>[pps]</source>
+      <translation>[pps]</translation>
+    </message>
+    <message>
+      <source>[msec]</source>
+      <translation>[msec]</translation>
+    </message>
+    <message>
+      <source>Move Speed</source>
+      <translation>이동 속도</translation>
+    </message>
+    <message>
+      <source>Move Pos1</source>
+      <translation>위치1 이동</translation>
+    </message>
+    <message>
+      <source>Move Pos2</source>
+      <translation>위치2 이동</translation>
+    </message>
+    <message>
+      <source>Move Pos3</source>
+      <translation>위치3 이동</translation>
+    </message>
+    <message>
+      <source>Repeat Data</source>
+      <translation>반복 데이터</translation>
+    </message>
+    <message>
+      <source>Delay Time</source>
+      <translation>지연 시간</translation>
+    </message>
+    <message>
+      <source>Repeat</source>
+      <translation>반복</translation>
+    </message>
+    <message>
+      <source>Check Inposition</source>
+      <translation>인포지션 확인</translation>
+    </message>
+    <message>
+      <source>Status</source>
+      <translation>상태</translation>
+    </message>
+    <message>
+      <source>Cmd Pos</source>
+      <translation>지령 위치</translation>
+    </message>
+    <message>
+      <source>Actual Pos</source>
+      <translation>실제 위치</translation>
+    </message>
+    <message>
+      <source>Actual Vel</source>
+      <translation>실제 속도</translation>
+    </message>
+    <message>
+      <source>Pos Error</source>
+      <translation>위치 오차</translation>
+    </message>
+    <message>
+      <source>Cycle Time</source>
+      <translation>사이클 시간</translation>
+    </message>
+    <message>
+      <source>Repeat Count</source>
+      <translation>반복 횟수</translation>
+    </message>
+    <message>
+      <source>Clear Status</source>
+      <translation>상태 지우기</translation>
+    </message>
+    <message>
+      <source>E-Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>정지</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewRepeat</name>
+    <message>
+      <source>Error</source>
+      <translation>오류</translation>
+    </message>
+    <message>
+      <source>It&apos;s Alarm Reset status. This repeat function works when the Alarm Reset is off.</source>
+      <translation>알람 리셋 상태입니다. 반복 기능은 알람 리셋이 꺼져 있을 때 동작합니다.</translation>
+    </message>
+    <message>
+      <source>It&apos;s SERVO OFF status. This repeat function works when it&apos;s  SERVO ON.</source>
+      <translation>서보 OFF 상태입니다. 반복 기능은 서보 ON 상태에서 동작합니다.</translation>
+    </message>
+  </context>
 </TS>

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
+
 namespace tavo {
 
 CQtMainWindowLink::CQtMainWindowLink(QWidget* window, Handler handler)
@@ -68,9 +70,66 @@ CommandErrorAnswer CQtMainWindowLink::AskCommandError(const XCommandErrorBox& bo
 {
     if (IsUiThread())
         return ShowErrorBox(box);
-    CommandErrorAnswer answer = CommandErrorAnswer::GiveUp;
-    RunOnUiThread([this, &box, &answer] { answer = ShowErrorBox(box); });
-    return answer;
+    // The asker gets its answer when the box closes, even when the box's
+    // loop is still on the UI thread's stack then (below a wait for the asker).
+    auto answer = std::make_shared<std::atomic<CommandErrorAnswer>>(CommandErrorAnswer::GiveUp);
+    auto pending = std::make_shared<XPendingCall>();
+    pending->asker = std::this_thread::get_id();
+    pending->question = true;
+    XPendingCall* call = pending.get();
+    pending->run = [this, box, answer, call] {
+        const bool retryable = box.buttons == ErrorBoxButtons::RetryCancel;
+        QMessageBox msg(QMessageBox::Warning, CCommandErrorTexts::Caption(box), CCommandErrorTexts::Text(box),
+                        retryable ? (QMessageBox::Retry | QMessageBox::Cancel) : QMessageBox::Ok, m_window);
+        msg.setObjectName(QStringLiteral("commandErrorBox"));
+        {
+            std::lock_guard lock(m_mutex);
+            call->box = &msg;
+        }
+        QObject::connect(&msg, &QMessageBox::finished, &msg, [this, &msg, answer, call, retryable] {
+            const bool retry = retryable && msg.clickedButton() == msg.button(QMessageBox::Retry);
+            answer->store(retry ? CommandErrorAnswer::Retry : CommandErrorAnswer::GiveUp);
+            Release(*call);
+        });
+        msg.exec();
+        std::lock_guard lock(m_mutex);
+        call->box = nullptr;
+    };
+    RunOnUiThread(pending);
+    return answer->load();
+}
+
+void CQtMainWindowLink::Release(XPendingCall& call)
+{
+    std::lock_guard lock(m_mutex);
+    call.done = true;
+    m_served.notify_all();
+}
+
+void CQtMainWindowLink::GiveUpQuestionsOf(std::thread::id asker)
+{
+    if (!IsUiThread())
+        return;
+    std::vector<QPointer<QMessageBox>> open;
+    {
+        std::lock_guard lock(m_mutex);
+        // Not shown yet: answered without a box (the answer starts as "give up").
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if ((*it)->question && (*it)->asker == asker) {
+                (*it)->done = true;
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& call : m_running)
+            if (call->question && call->asker == asker && call->box)
+                open.push_back(call->box);
+        m_served.notify_all();
+    }
+    for (const QPointer<QMessageBox>& box : open)
+        if (box)
+            box->done(QMessageBox::Cancel);
 }
 
 CommandErrorAnswer CQtMainWindowLink::ShowErrorBox(const XCommandErrorBox& box)
@@ -87,6 +146,11 @@ bool CQtMainWindowLink::RunOnUiThread(std::function<void()> call)
 {
     auto pending = std::make_shared<XPendingCall>();
     pending->run = std::move(call);
+    return RunOnUiThread(pending);
+}
+
+bool CQtMainWindowLink::RunOnUiThread(const std::shared_ptr<XPendingCall>& pending)
+{
     {
         std::lock_guard lock(m_mutex);
         if (m_closed)
@@ -117,9 +181,11 @@ void CQtMainWindowLink::ServePendingCalls()
             next = m_pending.front();
             m_pending.pop_front();
             next->started = true;
+            m_running.push_back(next);
         }
         next->run();
         std::lock_guard lock(m_mutex);
+        std::erase(m_running, next);
         next->done = true;
         m_served.notify_all();
     }

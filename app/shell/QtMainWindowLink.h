@@ -1,6 +1,7 @@
 #pragma once
 #include "protocol/MainWindowLink.h"
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class QWidget;
 
@@ -38,6 +40,7 @@ public:
     void PostNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second) override;
     CommandErrorAnswer AskCommandError(const XCommandErrorBox& box) override;
     void ServePendingCalls() override;
+    void GiveUpQuestionsOf(std::thread::id asker) override;
 
     bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
     // Calls of other threads waiting to be run.
@@ -50,9 +53,16 @@ private:
         std::function<void()> run;
         bool started = false;
         bool done = false;
+        // A command error box asked by another thread: who asked, and the box while it is open.
+        std::thread::id asker;
+        bool question = false;
+        QPointer<QMessageBox> box;
     };
     // True when the call ran.
     bool RunOnUiThread(std::function<void()> call);
+    bool RunOnUiThread(const std::shared_ptr<XPendingCall>& pending);
+    // Hands the caller its result now, although the call may still be on the stack.
+    void Release(XPendingCall& call);
     void Deliver(std::uint32_t code, std::uintptr_t first, std::uintptr_t second);
     CommandErrorAnswer ShowErrorBox(const XCommandErrorBox& box);
 
@@ -62,6 +72,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_served;
     std::deque<std::shared_ptr<XPendingCall>> m_pending;
+    std::vector<std::shared_ptr<XPendingCall>> m_running; // started, not yet returned
     bool m_closed = false;
 };
 

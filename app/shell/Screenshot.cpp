@@ -69,6 +69,15 @@ namespace {
 constexpr const char* kKindNames[kWindowKindCount] = {"board-list", "param-list", "axis-param", "motion", "repeat",
                                                      "io-monitor", "io-setting", "pos-table", "scope"};
 
+// The window an open request made: for kinds with many, the newest.
+CChildFrame* OpenedWindow(const CMainFrame& frame, WindowKind kind)
+{
+    if (!KindInfo(kind).multiInstance)
+        return frame.Window(kind);
+    const auto& windows = frame.Windows(kind);
+    return windows.empty() ? nullptr : windows.back();
+}
+
 } // namespace
 
 std::optional<XOpenRequest> ParseOpenRequest(const QString& text, QString* error)
@@ -122,14 +131,14 @@ int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request,
     // Pictured once the window shows what it loaded.
     auto* poll = new QTimer(&frame);
     QObject::connect(poll, &QTimer::timeout, [poll, &frame, request, path] {
-        CChildFrame* window = frame.Window(request.kind);
+        CChildFrame* window = OpenedWindow(frame, request.kind);
         auto* view = window ? dynamic_cast<CDriveView*>(window->View()) : nullptr;
         if (window && view && view->IsLoading())
             return;
         poll->stop();
         // The window itself: the main window may be too small to show it whole.
         QTimer::singleShot(300, &frame, [&frame, kind = request.kind, path] {
-            CChildFrame* shown = frame.Window(kind);
+            CChildFrame* shown = OpenedWindow(frame, kind);
             const QPixmap picture = shown ? shown->grab() : frame.grab();
             QApplication::exit(picture.save(path, "PNG") ? 0 : 1);
         });

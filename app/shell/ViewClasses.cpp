@@ -7,6 +7,7 @@
 #include "app/views/param_list/ViewParamList.h"
 #include "app/views/pos_table/ViewPosTable.h"
 #include "app/views/scope/ViewScope.h"
+#include "app/views/repeat/ViewRepeat.h"
 
 namespace tavo {
 
@@ -25,6 +26,7 @@ void RegisterShellViewClasses()
     Register(QStringLiteral("CViewParamList"), [] { return new CViewParamList; });
     Register(QStringLiteral("CViewPosTable"), [] { return new CViewPosTable; });
     Register(QStringLiteral("CViewScope"), [] { return new CViewScope; });
+    Register(QStringLiteral("CViewRepeat"), [] { return new CViewRepeat; });
     if (!IsKindBuilt(WindowKind::AxisParam))
         RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
 }

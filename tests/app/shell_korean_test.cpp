@@ -247,6 +247,25 @@ private slots:
             QVERIFY2(!box.m_buttons.contains(QString::fromLatin1(english)), qPrintable(box.m_buttons.join(u',')));
     }
 
+    void repeatWindowSpeaksKorean()
+    {
+        QVERIFY(frame);
+        frame->OnNotification(kNotifyWindowRepeat, 1, MakePortSlave(kCom, 1));
+        QPointer<CChildFrame> window = frame->RepeatWindows().back();
+        auto* repeat = window->View()->findChild<QPushButton*>(QStringLiteral("btnRepeat"));
+        QTRY_VERIFY_WITH_TIMEOUT(repeat->isEnabled(), 20000);
+        QCOMPARE(texts.Find(window), QStringList());
+        // Its refusal to start: the drive's servo is off.
+        {
+            CModalWalker box(texts);
+            QTest::mouseClick(repeat, Qt::LeftButton);
+            QTRY_COMPARE(box.m_titles.size(), 1);
+            QCOMPARE(box.m_found, QStringList());
+        }
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
     void lostLineBoxSpeaksKorean()
     {
         QVERIFY(frame);

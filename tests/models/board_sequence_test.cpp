@@ -200,5 +200,45 @@ TEST_F(BoardSequenceTest, NoPositionsEndsAtOnce)
     EXPECT_FALSE(board->m_multiPosActive);
 }
 
+TEST_F(BoardSequenceTest, AFailureAfterAStopIsNotPutToTheUser)
+{
+    // The drive falls silent during a move: the user is asked once and, while
+    // the question is open, stops the test. The failures after that end the
+    // sequence without asking again.
+    settings.positions[0] = 0;
+    settings.positions[1] = 5000000;
+    settings.speed = 20000;
+    std::mutex m;
+    std::condition_variable cv;
+    bool asked = false;
+    bool stopped = false;
+    link.AnswerWith([&](const XCommandErrorBox&, int before) {
+        if (before > 0)
+            return CommandErrorAnswer::GiveUp; // a second question is the fault
+        std::unique_lock lock(m);
+        asked = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(20), [&] { return stopped; });
+        return CommandErrorAnswer::Retry;
+    });
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return (DriveStatus().axis & sim::axis::Motioning) != 0; }));
+    OnDrive([](sim::CSimDrive& d) { d.SetSilent(true); });
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return asked; }));
+    }
+    board->StopSequence();
+    {
+        std::lock_guard lock(m);
+        stopped = true;
+        cv.notify_all();
+    }
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(link.Questions().size(), 1u);
+    EXPECT_FALSE(board->m_multiPosActive);
+    OnDrive([](sim::CSimDrive& d) { d.SetSilent(false); });
+}
+
 } // namespace
 } // namespace tavo::test
