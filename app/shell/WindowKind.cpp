@@ -139,7 +139,8 @@ constexpr std::array<XWindowKindInfo, kWindowKindCount> kKinds = {{
      .multiInstance = true,
      .sizable = true,
      .relays = kRelayRefresh,
-     .relaysWhenActive = kActiveToo},
+     .relaysWhenActive = kActiveToo,
+     .indication = std::nullopt},
 }};
 
 // Rows are looked up by their kind's number.
