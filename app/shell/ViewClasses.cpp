@@ -4,6 +4,8 @@
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/ViewVariants.h"
 #include "app/views/axis_param/ViewAxisParam.h"
+#include "app/views/io_monitor/ViewIOMonitor.h"
+#include "app/views/io_setting/ViewIOSetting.h"
 #include "app/views/param_list/ViewParamList.h"
 
 namespace tavo {
@@ -21,6 +23,8 @@ void RegisterShellViewClasses()
 {
     Register(QStringLiteral("CViewBoardList"), [] { return new CViewBoardList; });
     Register(QStringLiteral("CViewParamList"), [] { return new CViewParamList; });
+    Register(QStringLiteral("CViewIOMonitor"), [] { return new CViewIOMonitor; });
+    Register(QStringLiteral("CViewIOSetting"), [] { return new CViewIOSetting; });
     if (!IsKindBuilt(WindowKind::AxisParam))
         RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
 }

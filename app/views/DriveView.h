@@ -72,11 +72,20 @@ protected:
     virtual void ShowParameter(std::uint32_t parameter) { (void)parameter; }
     // Windows that show no parameters attach without waiting for them.
     virtual bool NeedsParameters() const { return true; }
+    // Windows that show the I/O assignment map wait for it on attach too.
+    virtual bool NeedsIOMap() const { return false; }
     // Beside the read counter while the parameters load.
     virtual QString LoadProgressText() const;
     // Forgets the drive's parameters and has the worker read them again.
     void ReloadParametersFromDrive();
+    // Forgets the drive's I/O map and has the worker read it again.
+    void ReloadIOMapFromDrive();
+    // A load wait ended (loaded or not); the default shows the drive again.
+    virtual void LoadEnded() { Reload(); }
     void EnableControls(bool enable);
+    // After the form was enabled or disabled as a whole: controls that keep a
+    // state of their own set it again here.
+    virtual void ControlsEnabled(bool enable) { (void)enable; }
     bool AcceptsModel(std::uint8_t modelCode) const;
 
     // Set while the view writes the drive's values into its controls.
@@ -94,6 +103,7 @@ protected:
 
 private:
     void StartParameterLoad();
+    void StartLoad(bool parameters, bool ioMap);
     void DropDrive();
     void EndJogs();
     void SetDriveIndication(bool on);
