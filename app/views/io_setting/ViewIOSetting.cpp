@@ -318,8 +318,9 @@ bool CViewIOSetting::ChooseLogic(bool output, int pin, int index)
             return false;
         }
     }
-    const IOLogicEntry* entry = logic != 0 ? LogicRecord(output, logic) : nullptr;
-    ShowLevel(output, pin, entry != nullptr, entry ? entry->level : 0);
+    // A relay handled while the question was open may have shown the old logic.
+    CUpdating updating(*this);
+    ShowPin(output, pin);
     return true;
 }
 
