@@ -31,7 +31,7 @@ constexpr const char* kOutputPinNames[CViewIOSetting::kMaxOutputPins] = {
     "COMP", "OUTPUT 1", "OUTPUT 2", "OUTPUT 3", "OUTPUT 4", "OUTPUT 5", "OUTPUT 6", "OUTPUT 7", "OUTPUT 8", "OUTPUT 9"};
 constexpr int kListWidth = 150;
 constexpr int kLevelWidth = 100;
-constexpr int kNameWidth = 80;
+constexpr int kNameWidth = 104; // "COMPARE OUT" and the longest upper-case fixed names
 
 // A question: Yes/No with the exclamation icon.
 bool Ask(QWidget* parent, const QString& caption, const QString& text)
@@ -66,10 +66,14 @@ CViewIOSetting::CViewIOSetting(QWidget* parent)
     BuildRows(false, ui->gridInput);
     BuildRows(true, ui->gridOutput);
     // The titles in the large font, their contents in the form's.
+    // Every part of the font named, so that nothing of the title's is inherited.
+    QFont normal(font().family());
+    normal.setPointSizeF(font().pointSizeF());
+    normal.setBold(false);
     for (QWidget* group : {static_cast<QWidget*>(ui->groupInput), static_cast<QWidget*>(ui->groupOutput)}) {
         group->setFont(GroupFont());
         for (QWidget* child : group->findChildren<QWidget*>())
-            child->setFont(font());
+            child->setFont(normal);
     }
     connect(ui->btnDefault, &QPushButton::clicked, this, &CViewIOSetting::OnSetDefault);
     connect(ui->btnLoadRom, &QPushButton::clicked, this, &CViewIOSetting::OnLoadRom);
@@ -90,7 +94,7 @@ void CViewIOSetting::BuildRows(bool output, QGridLayout* grid)
         QWidget* parent = grid->parentWidget();
         row.name = new QLabel(QString::fromLatin1(output ? kOutputPinNames[k] : kInputPinNames[k]), parent);
         row.name->setObjectName(QStringLiteral("label%1%2").arg(QLatin1String(prefix)).arg(k));
-        row.name->setMinimumWidth(kNameWidth);
+        row.name->setFixedWidth(kNameWidth);
         row.list = new QComboBox(parent);
         row.list->setObjectName(QStringLiteral("combo%1%2").arg(QLatin1String(prefix)).arg(k));
         row.list->setFixedWidth(kListWidth);
