@@ -170,6 +170,18 @@ void CDriveView::StartLoad(bool parameters, bool ioMap)
     m_loadWait.Start(m_drive, stages);
 }
 
+bool CDriveView::RetryIOMapLoad()
+{
+    constexpr int kRetries = 3;
+    if (!m_drive || m_drive->m_ioMapLoaded || m_ioMapRetries >= kRetries) {
+        m_ioMapRetries = 0;
+        return false;
+    }
+    ++m_ioMapRetries;
+    StartLoad(false, true);
+    return true;
+}
+
 void CDriveView::ReloadIOMapFromDrive()
 {
     if (!m_drive)

@@ -82,6 +82,9 @@ protected:
     void ReloadIOMapFromDrive();
     // A load wait ended (loaded or not); the default shows the drive again.
     virtual void LoadEnded() { Reload(); }
+    // After a wait that ended without the I/O map (a line hiccup), asks the
+    // worker again, at most a few times in a row; true when it did.
+    bool RetryIOMapLoad();
     void EnableControls(bool enable);
     // After the form was enabled or disabled as a whole: controls that keep a
     // state of their own set it again here.
@@ -116,6 +119,7 @@ private:
     CCommPort* m_port = nullptr;
     CBoardInterface* m_drive = nullptr;
     bool m_indicationRaised = false;
+    int m_ioMapRetries = 0;
     bool m_updating = false;
     CSlaveSelector* m_selector = nullptr;
     QAbstractButton* m_close = nullptr;

@@ -78,6 +78,11 @@ class IOWindowsTest : public QObject {
     std::unique_ptr<sim::CSimLine> line;
     std::unique_ptr<CMainFrame> frame;
     CCommMaster& master = CCommMaster::GetInstance();
+    // The box helpers keep a reference until a box comes: these outlive the
+    // test function that asked for them.
+    test::XBoxAnswer answer;
+    test::XBoxAnswer answer2;
+    bool picked = false;
 
     CCommPort* Port() { return master.FindPort(kCom); }
     // Logic and level of a pin on the drive, by wire index.
@@ -132,7 +137,7 @@ class IOWindowsTest : public QObject {
             [&] {
                 CViewIOMonitor* v = Monitor();
                 return v && v->Drive() && v->Drive()->GetSlaveNo() == slave && !v->IsLoading() &&
-                       v->IsStatusTimerRunning();
+                       v->Drive()->m_ioMapLoaded && v->IsStatusTimerRunning();
             },
             20000);
         return shown ? Monitor() : nullptr;
@@ -148,7 +153,7 @@ class IOWindowsTest : public QObject {
             [&] {
                 CViewIOSetting* v = Setting();
                 return v && v->Drive() && v->Drive()->GetSlaveNo() == slave && !v->IsLoading() &&
-                       v->findChild<QPushButton*>(QStringLiteral("btnDefault"))->isEnabled();
+                       v->Drive()->m_ioMapLoaded && v->findChild<QPushButton*>(QStringLiteral("btnDefault"))->isEnabled();
             },
             20000);
     }
@@ -438,7 +443,7 @@ private slots:
         // INPUT 2 carries "Alarm Reset"; INPUT 5 carries "PT A1".
         QCOMPARE(SimPin(kServo, 4).first, int(inlogic::AlarmReset));
         QCOMPARE(SimPin(kServo, 7).first, int(inlogic::PtA0 + 1));
-        test::XBoxAnswer answer;
+        answer = {};
         answer.press = yes ? QMessageBox::Yes : QMessageBox::No;
         test::AnswerNextBox(answer);
         Choose(s->LogicList(false, 4), QStringLiteral("PT A1"));
@@ -466,7 +471,8 @@ private slots:
         QVERIFY(s);
         {
             // No changes nothing.
-            test::XBoxAnswer no;
+            test::XBoxAnswer& no = answer;
+            no = {};
             no.press = QMessageBox::No;
             test::AnswerNextBox(no);
             QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("btnDefault")), Qt::LeftButton);
@@ -474,7 +480,8 @@ private slots:
             QCOMPARE(no.caption, QStringLiteral("Clear to default value"));
             QCOMPARE(SimPin(kServo, 3).first, int(inlogic::Stop));
         }
-        test::XBoxAnswer yes;
+        test::XBoxAnswer& yes = answer2;
+        yes = {};
         yes.press = QMessageBox::Yes;
         test::AnswerNextBox(yes);
         QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("btnDefault")), Qt::LeftButton);
@@ -532,7 +539,7 @@ private slots:
 
         CViewIOSetting* s = OpenSetting(kSmall);
         QVERIFY(s);
-        bool picked = false;
+        picked = false;
         AnswerNextFileDialog(other, &picked);
         QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("btnSaveFile")), Qt::LeftButton);
         QVERIFY(picked);

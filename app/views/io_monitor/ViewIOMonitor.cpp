@@ -165,6 +165,12 @@ void CViewIOMonitor::ShowDrive()
     m_statusTimer.start();
 }
 
+void CViewIOMonitor::LoadEnded()
+{
+    if (!RetryIOMapLoad())
+        Reload();
+}
+
 void CViewIOMonitor::ShowNames()
 {
     CBoardInterface& drive = *Drive();

@@ -54,6 +54,7 @@ protected:
     bool NeedsParameters() const override { return false; }
     bool NeedsIOMap() const override { return true; }
     void ControlsEnabled(bool enable) override;
+    void LoadEnded() override;
 
 private:
     // One side of the connector: inputs or outputs.

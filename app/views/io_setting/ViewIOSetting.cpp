@@ -395,6 +395,8 @@ void CViewIOSetting::OnIOLogicChanged(std::uint8_t slave, std::uint32_t pin)
 
 void CViewIOSetting::LoadEnded()
 {
+    if (RetryIOMapLoad())
+        return;
     Reload();
     // Every other window shows the map read back.
     CBoardInterface* drive = Drive();
