@@ -2250,4 +2250,194 @@ RESET</source>
       <translation>서보 OFF 상태입니다. 반복 기능은 서보 ON 상태에서 동작합니다.</translation>
     </message>
   </context>
+  <context>
+    <name>tavo::CDriveView</name>
+    <message>
+      <source>Reading I/O Map</source>
+      <translation>I/O 맵 읽는 중</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewIOSetting</name>
+    <message>
+      <source>Low Active</source>
+      <translation>로우 액티브</translation>
+    </message>
+    <message>
+      <source>High Active</source>
+      <translation>하이 액티브</translation>
+    </message>
+    <message>
+      <source>Reading Parameter</source>
+      <translation>파라미터 읽는 중</translation>
+    </message>
+    <message>
+      <source>[NONE]</source>
+      <translation>[없음]</translation>
+    </message>
+    <message>
+      <source>INPUT %1</source>
+      <translation>입력 %1</translation>
+    </message>
+    <message>
+      <source>OUTPUT %1</source>
+      <translation>출력 %1</translation>
+    </message>
+    <message>
+      <source>INPUT</source>
+      <translation>입력</translation>
+    </message>
+    <message>
+      <source>OUTPUT</source>
+      <translation>출력</translation>
+    </message>
+    <message>
+      <source>Failed to assign I/O.</source>
+      <translation>I/O를 할당하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Input Assign</source>
+      <translation>입력 할당</translation>
+    </message>
+    <message>
+      <source>Output Assign</source>
+      <translation>출력 할당</translation>
+    </message>
+    <message>
+      <source>The logic which you select is already assigned. Do you want to assign the logic? The logic value of the Input pin which was assigned it before will be reset.</source>
+      <translation>선택한 로직은 이미 할당되어 있습니다. 이 로직을 할당하시겠습니까? 이전에 이 로직이 할당되었던 입력 핀의 로직 값은 초기화됩니다.</translation>
+    </message>
+    <message>
+      <source>The logic which you select is already assigned. Do you want to assign the logic? The logic value of the Output pin which was assigned it before will be reset.</source>
+      <translation>선택한 로직은 이미 할당되어 있습니다. 이 로직을 할당하시겠습니까? 이전에 이 로직이 할당되었던 출력 핀의 로직 값은 초기화됩니다.</translation>
+    </message>
+    <message>
+      <source>Clear to default value</source>
+      <translation>기본값으로 초기화</translation>
+    </message>
+    <message>
+      <source>Do you really want to clear I/O LOGIC to default value?</source>
+      <translation>정말로 I/O 로직을 기본값으로 초기화하시겠습니까?</translation>
+    </message>
+    <message>
+      <source>Failed to clear I/O LOGIC to default value.</source>
+      <translation>I/O 로직을 기본값으로 초기화하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Load I/O map from ROM</source>
+      <translation>ROM에서 I/O 맵 불러오기</translation>
+    </message>
+    <message>
+      <source>Do you really want to load saved data?</source>
+      <translation>정말로 저장된 데이터를 불러오시겠습니까?</translation>
+    </message>
+    <message>
+      <source>Failed to load data.</source>
+      <translation>데이터를 불러오지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Save I/O map to ROM</source>
+      <translation>ROM에 I/O 맵 저장</translation>
+    </message>
+    <message>
+      <source>Do you really want to save it?</source>
+      <translation>정말로 저장하시겠습니까?</translation>
+    </message>
+    <message>
+      <source>Saving is done.</source>
+      <translation>저장이 완료되었습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save data.</source>
+      <translation>데이터를 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Error</source>
+      <translation>오류</translation>
+    </message>
+    <message>
+      <source>Failed to read file.</source>
+      <translation>파일을 읽지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Load I/O map from file</source>
+      <translation>파일에서 I/O 맵 불러오기</translation>
+    </message>
+    <message>
+      <source>It is NOT a I/O setting file or not a supported one.
+Please check it again.</source>
+      <translation>I/O 설정 파일이 아니거나 지원하지 않는 파일입니다.
+다시 확인해 주십시오.</translation>
+    </message>
+    <message>
+      <source>Failed to load file.</source>
+      <translation>파일을 불러오지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Save I/O map to file</source>
+      <translation>파일로 I/O 맵 저장</translation>
+    </message>
+    <message>
+      <source>Saving to file is done.</source>
+      <translation>파일 저장이 완료되었습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save data to file.</source>
+      <translation>데이터를 파일로 저장하지 못했습니다.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CViewIOMonitor</name>
+    <message>
+      <source>I/O Logic Setting</source>
+      <translation>I/O 로직 설정</translation>
+    </message>
+    <message>
+      <source>INPUT</source>
+      <translation>입력</translation>
+    </message>
+    <message>
+      <source>OUTPUT</source>
+      <translation>출력</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+  </context>
+  <context>
+    <name>CViewIOSetting</name>
+    <message>
+      <source>Assign INPUT</source>
+      <translation>입력 할당</translation>
+    </message>
+    <message>
+      <source>Assign OUTPUT</source>
+      <translation>출력 할당</translation>
+    </message>
+    <message>
+      <source>Set to DEFAULT</source>
+      <translation>기본값으로 설정</translation>
+    </message>
+    <message>
+      <source>Load ROM</source>
+      <translation>ROM 불러오기</translation>
+    </message>
+    <message>
+      <source>Save to ROM</source>
+      <translation>ROM에 저장</translation>
+    </message>
+    <message>
+      <source>Load File</source>
+      <translation>파일 불러오기</translation>
+    </message>
+    <message>
+      <source>Save to File</source>
+      <translation>파일로 저장</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+  </context>
 </TS>

@@ -4,6 +4,8 @@
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/ViewVariants.h"
 #include "app/views/axis_param/ViewAxisParam.h"
+#include "app/views/io_monitor/ViewIOMonitor.h"
+#include "app/views/io_setting/ViewIOSetting.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/views/pos_table/ViewPosTable.h"
 #include "app/views/scope/ViewScope.h"
@@ -27,6 +29,8 @@ void RegisterShellViewClasses()
     Register(QStringLiteral("CViewPosTable"), [] { return new CViewPosTable; });
     Register(QStringLiteral("CViewScope"), [] { return new CViewScope; });
     Register(QStringLiteral("CViewRepeat"), [] { return new CViewRepeat; });
+    Register(QStringLiteral("CViewIOMonitor"), [] { return new CViewIOMonitor; });
+    Register(QStringLiteral("CViewIOSetting"), [] { return new CViewIOSetting; });
     if (!IsKindBuilt(WindowKind::AxisParam))
         RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
 }

@@ -81,10 +81,15 @@ void CDriveView::AttachDrive(std::uint8_t portNo, std::uint8_t slave)
         EnableControls(false);
         return;
     }
-    if (!NeedsParameters() || m_drive->m_paramLoaded)
+    const bool parameters = NeedsParameters() && !m_drive->m_paramLoaded;
+    const bool ioMap = NeedsIOMap() && !m_drive->m_ioMapLoaded;
+    if (!parameters && !ioMap)
         Reload();
-    else
+    else if (!NeedsIOMap())
         StartParameterLoad();
+    else
+        // Both are asked for; the worker skips what it holds already.
+        StartLoad(NeedsParameters(), true);
 }
 
 bool CDriveView::CloseForSlave(std::uint8_t slave)
@@ -143,6 +148,40 @@ void CDriveView::StartParameterLoad()
     m_loadWait.Start(m_drive, LoadProgressText());
 }
 
+void CDriveView::StartLoad(bool parameters, bool ioMap)
+{
+    QList<CParamLoadWait::XStage> stages;
+    if (parameters) {
+        m_drive->RequestLoad(DriveCache::Parameters);
+        stages.append({DriveCache::Parameters, LoadProgressText()});
+    }
+    if (ioMap) {
+        m_drive->RequestLoad(DriveCache::IOMap);
+        stages.append({DriveCache::IOMap, tr("Reading I/O Map")});
+    }
+    m_loadWait.Start(m_drive, stages);
+}
+
+bool CDriveView::RetryIOMapLoad()
+{
+    constexpr int kRetries = 3;
+    if (!m_drive || m_drive->m_ioMapLoaded || m_ioMapRetries >= kRetries) {
+        m_ioMapRetries = 0;
+        return false;
+    }
+    ++m_ioMapRetries;
+    StartLoad(false, true);
+    return true;
+}
+
+void CDriveView::ReloadIOMapFromDrive()
+{
+    if (!m_drive)
+        return;
+    m_drive->m_ioMapLoaded = false;
+    StartLoad(false, true);
+}
+
 void CDriveView::ReloadParametersFromDrive()
 {
     if (!m_drive)
@@ -166,7 +205,7 @@ void CDriveView::OnParameterLoadEnded()
             StartParameterLoad();
         return;
     }
-    Reload();
+    LoadEnded();
 }
 
 void CDriveView::Reload()
@@ -209,14 +248,15 @@ void CDriveView::SetParameter(std::uint32_t parameter, std::int32_t value)
 void CDriveView::EnableControls(bool enable)
 {
     SetFormEnabled(this, enable, m_close);
-    if (!m_selector)
-        return;
-    if (!enable || !m_port || !m_drive) {
-        m_selector->SetStepEnabled(false, false);
-        return;
+    if (m_selector) {
+        if (!enable || !m_port || !m_drive) {
+            m_selector->SetStepEnabled(false, false);
+        } else {
+            const std::uint8_t slave = m_drive->GetSlaveNo();
+            m_selector->SetStepEnabled(m_port->PrevSlave(slave) != slave, m_port->NextSlave(slave) != slave);
+        }
     }
-    const std::uint8_t slave = m_drive->GetSlaveNo();
-    m_selector->SetStepEnabled(m_port->PrevSlave(slave) != slave, m_port->NextSlave(slave) != slave);
+    ControlsEnabled(enable);
 }
 
 void CDriveView::OnSlaveChosen(std::uint8_t slave)

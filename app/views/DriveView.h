@@ -74,11 +74,23 @@ protected:
     virtual void ShowParameter(std::uint32_t parameter) { (void)parameter; }
     // Windows that show no parameters attach without waiting for them.
     virtual bool NeedsParameters() const { return true; }
+    // Windows that show the I/O assignment map wait for it on attach too.
+    virtual bool NeedsIOMap() const { return false; }
     // Beside the read counter while the parameters load.
     virtual QString LoadProgressText() const;
     // Forgets the drive's parameters and has the worker read them again.
     void ReloadParametersFromDrive();
+    // Forgets the drive's I/O map and has the worker read it again.
+    void ReloadIOMapFromDrive();
+    // A load wait ended (loaded or not); the default shows the drive again.
+    virtual void LoadEnded() { Reload(); }
+    // After a wait that ended without the I/O map (a line hiccup), asks the
+    // worker again, at most a few times in a row; true when it did.
+    bool RetryIOMapLoad();
     void EnableControls(bool enable);
+    // After the form was enabled or disabled as a whole: controls that keep a
+    // state of their own set it again here.
+    virtual void ControlsEnabled(bool enable) { (void)enable; }
     bool AcceptsModel(std::uint8_t modelCode) const;
 
     // Set while the view writes the drive's values into its controls.
@@ -97,6 +109,7 @@ protected:
 private:
     void StartParameterLoad();
     void OnParameterLoadEnded();
+    void StartLoad(bool parameters, bool ioMap);
     void DropDrive();
     void EndJogs();
     void SetDriveIndication(bool on);
@@ -109,6 +122,7 @@ private:
     CCommPort* m_port = nullptr;
     CBoardInterface* m_drive = nullptr;
     bool m_indicationRaised = false;
+    int m_ioMapRetries = 0;
     bool m_updating = false;
     CSlaveSelector* m_selector = nullptr;
     QAbstractButton* m_close = nullptr;

@@ -1,4 +1,7 @@
 #pragma once
+#include "models/BoardInterface.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,17 +14,22 @@ class QWidget;
 
 namespace tavo {
 
-class CBoardInterface;
 class CProgressDlg;
 
 // Watches a background load that a window asked the status worker for: every
 // 100 ms it looks whether the request is still set, shows a progress window
 // with the read counter meanwhile, and reports when the worker is done
-// (whether the load succeeded or not).
+// (whether the load succeeded or not). A wait may cover several caches the
+// worker loads one after the other; the window then shows the one in hand.
 class CParamLoadWait : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPeriodMs = 100;
+
+    struct XStage {
+        DriveCache cache = DriveCache::Parameters;
+        QString text; // shown beside the counter
+    };
 
     explicit CParamLoadWait(QWidget* owner);
     ~CParamLoadWait() override;
@@ -29,6 +37,8 @@ public:
     // Watches the drive's parameter load; `text` is shown in the progress
     // window beside the counter.
     void Start(CBoardInterface* drive, QString text);
+    // Watches the loads of several caches, in the order the worker runs them.
+    void Start(CBoardInterface* drive, QList<XStage> stages);
     // Stops watching without reporting; the progress window goes.
     void Stop();
     bool IsRunning() const { return m_timer.isActive(); }
@@ -39,11 +49,14 @@ signals:
 
 private:
     void OnTimer();
+    int StageTotal(DriveCache cache) const;
+    int StageCount(DriveCache cache) const;
 
     QWidget* m_owner;
     QTimer m_timer;
     CBoardInterface* m_drive = nullptr;
-    QString m_text;
+    QList<XStage> m_stages;
+    int m_shownStage = -1;
     std::unique_ptr<CProgressDlg> m_progress;
 };
 
