@@ -4,6 +4,7 @@
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/ViewVariants.h"
 #include "app/views/axis_param/ViewAxisParam.h"
+#include "app/views/motion/ViewMotion.h"
 #include "app/views/param_list/ViewParamList.h"
 
 namespace tavo {
@@ -23,6 +24,8 @@ void RegisterShellViewClasses()
     Register(QStringLiteral("CViewParamList"), [] { return new CViewParamList; });
     if (!IsKindBuilt(WindowKind::AxisParam))
         RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
+    if (!IsKindBuilt(WindowKind::Motion))
+        RegisterVariantViews(WindowKind::Motion, [](const XViewVariant& v) { return new CViewMotion(v); });
 }
 
 } // namespace tavo
