@@ -80,9 +80,11 @@ int main(int argc, char** argv)
 
     // Measured once the parameters are in and the status timer runs.
     double uiStart = 0;
+    unsigned requestsBefore = 0;
     QElapsedTimer wall;
     QTimer::singleShot(2000, &app, [&] {
         uiStart = ThreadCpuSeconds();
+        requestsBefore = line.Counts().requests;
         wall.start();
         QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     });
@@ -91,13 +93,13 @@ int main(int argc, char** argv)
     const double uiShare = (ThreadCpuSeconds() - uiStart) / wallS * 100.0;
     stop = true;
     mover.join();
-    const unsigned requests = line.Counts().requests;
+    const unsigned requests = line.Counts().requests - requestsBefore;
 
     std::printf("motion test window open, drive jogging back and forth, %.1f s:\n", wallS);
     std::printf("  UI thread CPU          %6.3f %% of one core (limit %.0f %%)  %s\n", uiShare, kLimitPercent,
                 uiShare < kLimitPercent ? "ok" : "OVER");
     std::printf("  direction changes      %u\n", turns.load());
-    std::printf("  line requests          %u\n", requests);
+    std::printf("  line requests          %u (%.1f per second)\n", requests, requests / wallS);
 
     master.Disconnect(kCom);
     line.Stop();
