@@ -20,6 +20,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,13 @@ public:
     void OnServoState(std::uint8_t slave) override { s_slaves << slave; }
     static inline QList<int> s_slaves;
 };
+
+// Fails the test with the text unless it is empty.
+#define VERIFY_EMPTY(expr)                                                                                          \
+    do {                                                                                                               \
+        const QString why_ = (expr);                                                                                   \
+        QVERIFY2(why_.isEmpty(), qPrintable(why_));                                                                    \
+    } while (false)
 
 QString Hex(std::uint32_t word)
 {
@@ -126,14 +134,27 @@ class MotionTest : public QObject {
             },
             20000);
     }
-    bool OpenActive(std::uint8_t slave)
+    // Opens the window on the slave and makes it the active one; says what
+    // went wrong otherwise.
+    QString OpenActive(std::uint8_t slave)
     {
         Open(slave);
-        if (!Shows(slave))
-            return false;
+        if (!Shows(slave)) {
+            CViewMotion* v = View();
+            return QStringLiteral("not shown: view %1, drive %2, loading %3")
+                .arg(v ? v->ViewClass() : QStringLiteral("none"))
+                .arg(v && v->Drive() ? int(v->Drive()->GetSlaveNo()) : -1)
+                .arg(v && v->IsLoading());
+        }
         frame->MdiArea()->setActiveSubWindow(frame->Window(WindowKind::Motion));
         frame->activateWindow();
-        return QTest::qWaitForWindowActive(frame.get());
+        if (!QTest::qWaitForWindowActive(frame.get())) {
+            QWidget* active = QApplication::activeWindow();
+            return QStringLiteral("main window not active; active: %1 \"%2\"")
+                .arg(active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"))
+                .arg(active ? active->windowTitle() : QString());
+        }
+        return {};
     }
     // One change of the text, as a paste makes it.
     static void Enter(QLineEdit* edit, const QString& text)
@@ -206,7 +227,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, written);
         QFETCH(bool, red);
-        QVERIFY(OpenActive(kServoSlave));
+        VERIFY_EMPTY(OpenActive(kServoSlave));
         CValueEdit* e = Edit(qPrintable(edit));
         QVERIFY(e);
         const std::int32_t before = parameter >= 0 ? SimRam(kServoSlave, parameter) : 0;
@@ -235,7 +256,7 @@ private slots:
         QFETCH(int, slave);
         const auto s = static_cast<std::uint8_t>(slave);
         SetSimRam(s, 20, 1);
-        QVERIFY(OpenActive(s));
+        VERIFY_EMPTY(OpenActive(s));
         auto* combo = Child<QComboBox>("comboMethod");
         QStringList expected;
         for (int i = 0; const char* text = FindParameterValueText(Drive(s)->GetModelCode(), 20, i); ++i)
@@ -262,7 +283,7 @@ private slots:
     void absMoveReachesTheTargetWithTheLampsDuringAndAfter()
     {
         ServoOn(kServoSlave);
-        QVERIFY(OpenActive(kServoSlave));
+        VERIFY_EMPTY(OpenActive(kServoSlave));
         CViewMotion* view = View();
         Enter(Edit("editMoveSpeed"), QStringLiteral("20000"));
         Enter(Edit("editCmdPos"), QStringLiteral("5000"));
@@ -309,7 +330,7 @@ private slots:
         QFETCH(QString, how);
         ServoOn(kServoSlave);
         SetSimRam(kServoSlave, 6, kJogSpeed);
-        QVERIFY(OpenActive(kServoSlave));
+        VERIFY_EMPTY(OpenActive(kServoSlave));
         auto* plus = Child<CJogButton>("btnJogPlus");
         auto* minus = Child<CJogButton>("btnJogMinus");
 
@@ -385,7 +406,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, energised);
         const auto s = static_cast<std::uint8_t>(slave);
-        QVERIFY(OpenActive(s));
+        VERIFY_EMPTY(OpenActive(s));
         CViewMotion* view = View();
         // The worker keeps off the cache, which then holds this word alone.
         Port()->StopWorker();
@@ -424,7 +445,7 @@ private slots:
         QFETCH(uint, bit);
         const auto s = static_cast<std::uint8_t>(slave);
         frame->OnNotification(kNotifyWindowIOMonitor, 1, MakePortSlave(kCom, s));
-        QVERIFY(OpenActive(s));
+        VERIFY_EMPTY(OpenActive(s));
         QPushButton* enable = Button("btnEnable");
         QCOMPARE(enable->text(), first);
 
@@ -454,7 +475,7 @@ private slots:
         QFETCH(uint, errorBit);
         QFETCH(unsigned, errorLamp);
         const auto s = static_cast<std::uint8_t>(slave);
-        QVERIFY(OpenActive(s));
+        VERIFY_EMPTY(OpenActive(s));
         CViewMotion* view = View();
         line->WithDrive(s, [&](sim::CSimDrive& d) { d.RaiseAlarm(errorBit); });
         QTRY_VERIFY(view->Lamp(0)->IsLit());
@@ -503,7 +524,7 @@ private slots:
             Advance(300);
             QVERIFY(SimStatus(kServoSlave).velocity > 0);
         }
-        QVERIFY(OpenActive(kServoSlave));
+        VERIFY_EMPTY(OpenActive(kServoSlave));
         Enter(Edit("editCmdPos"), QStringLiteral("1000"));
         Enter(Edit("editMoveSpeed"), QStringLiteral("20000"));
         QPushButton* b = Button(qPrintable(button));
@@ -543,7 +564,7 @@ private slots:
 
     void reservedLampsStayDisabledAndAnotherModelBringsItsVariant()
     {
-        QVERIFY(OpenActive(kRelaxisSlave));
+        VERIFY_EMPTY(OpenActive(kRelaxisSlave));
         auto reservedOff = [this] {
             CViewMotion* view = View();
             for (unsigned bit = 0; bit < 32; ++bit) {
