@@ -180,6 +180,10 @@ private slots:
         QVERIFY(line->AddDrive(kOtherServo, 1));
         QVERIFY(line->Start());
         QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+        // A scan that lost a drive (answers late on a starved machine) would
+        // show another one and fail far from the cause.
+        for (std::uint8_t slave : {kServoSlave, kStepSlave, kRelaxisSlave, kOtherServo})
+            QVERIFY2(Drive(slave), qPrintable(QStringLiteral("slave %1 not found by the scan").arg(slave)));
         // Known before the frame, so the frame keeps it.
         RegisterViewClass(QStringLiteral("CViewIOMonitor"), [] { return new CServoStateProbe; });
         CServoStateProbe::s_slaves.clear();
