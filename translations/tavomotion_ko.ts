@@ -2440,4 +2440,325 @@ Please check it again.</source>
       <translation>닫기</translation>
     </message>
   </context>
+  <context>
+    <name>tavo::CViewMotion</name>
+    <message>
+      <source>Single Move</source>
+      <translation>단일 이동</translation>
+    </message>
+    <message>
+      <source>Cmd Pos</source>
+      <translation>지령 위치</translation>
+    </message>
+    <message>
+      <source>[pulse]</source>
+      <translation>[펄스]</translation>
+    </message>
+    <message>
+      <source>Start Speed</source>
+      <translation>시작 속도</translation>
+    </message>
+    <message>
+      <source>[pps]</source>
+      <translation>[pps]</translation>
+    </message>
+    <message>
+      <source>Move Speed</source>
+      <translation>이동 속도</translation>
+    </message>
+    <message>
+      <source>Accel Time</source>
+      <translation>가속 시간</translation>
+    </message>
+    <message>
+      <source>[msec]</source>
+      <translation>[msec]</translation>
+    </message>
+    <message>
+      <source>Decel Time</source>
+      <translation>감속 시간</translation>
+    </message>
+    <message>
+      <source>Abs Move</source>
+      <translation>절대 이동</translation>
+    </message>
+    <message>
+      <source>DEC Move</source>
+      <translation>감소 이동</translation>
+    </message>
+    <message>
+      <source>INC Move</source>
+      <translation>증가 이동</translation>
+    </message>
+    <message>
+      <source>Jog Move</source>
+      <translation>조그 이동</translation>
+    </message>
+    <message>
+      <source>Max Speed</source>
+      <translation>최고 속도</translation>
+    </message>
+    <message>
+      <source>Accel/Decel</source>
+      <translation>가감속</translation>
+    </message>
+    <message>
+      <source>-Jog</source>
+      <translation>-조그</translation>
+    </message>
+    <message>
+      <source>+Jog</source>
+      <translation>+조그</translation>
+    </message>
+    <message>
+      <source>-Limit</source>
+      <translation>-리밋</translation>
+    </message>
+    <message>
+      <source>+Limit</source>
+      <translation>+리밋</translation>
+    </message>
+    <message>
+      <source>Origin</source>
+      <translation>원점</translation>
+    </message>
+    <message>
+      <source>Search Speed</source>
+      <translation>탐색 속도</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>속도</translation>
+    </message>
+    <message>
+      <source>Method</source>
+      <translation>방식</translation>
+    </message>
+    <message>
+      <source>Position Status</source>
+      <translation>위치 상태</translation>
+    </message>
+    <message>
+      <source>Actual Pos</source>
+      <translation>실제 위치</translation>
+    </message>
+    <message>
+      <source>Actual Vel</source>
+      <translation>실제 속도</translation>
+    </message>
+    <message>
+      <source>Pos Error</source>
+      <translation>위치 오차</translation>
+    </message>
+    <message>
+      <source>Clear Position</source>
+      <translation>위치 초기화</translation>
+    </message>
+    <message>
+      <source>Axis Status</source>
+      <translation>축 상태</translation>
+    </message>
+    <message>
+      <source>Status Value (HEX)</source>
+      <translation>상태 값 (HEX)</translation>
+    </message>
+    <message>
+      <source>SERVO ON</source>
+      <translation>서보 온</translation>
+    </message>
+    <message>
+      <source>SERVO OFF</source>
+      <translation>서보 오프</translation>
+    </message>
+    <message>
+      <source>STEP ON</source>
+      <translation>스텝 온</translation>
+    </message>
+    <message>
+      <source>STEP OFF</source>
+      <translation>스텝 오프</translation>
+    </message>
+    <message>
+      <source>ALARM
+RESET</source>
+      <translation>알람
+리셋</translation>
+    </message>
+    <message>
+      <source>STOP</source>
+      <translation>정지</translation>
+    </message>
+    <message>
+      <source>E-STOP!</source>
+      <translation>비상 정지!</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+    <message>
+      <source>Reading Parameter</source>
+      <translation>파라미터 읽는 중</translation>
+    </message>
+    <message>
+      <source>Reserved</source>
+      <translation>예약</translation>
+    </message>
+    <message>
+      <source>Error All</source>
+      <translation>전체 오류</translation>
+    </message>
+    <message>
+      <source>H/W +Limit</source>
+      <translation>H/W +리밋</translation>
+    </message>
+    <message>
+      <source>H/W -Limit</source>
+      <translation>H/W -리밋</translation>
+    </message>
+    <message>
+      <source>S/W +Limit</source>
+      <translation>S/W +리밋</translation>
+    </message>
+    <message>
+      <source>S/W -Limit</source>
+      <translation>S/W -리밋</translation>
+    </message>
+    <message>
+      <source>Err Pos Overflow</source>
+      <translation>위치 오버플로 오류</translation>
+    </message>
+    <message>
+      <source>Err Over Current</source>
+      <translation>과전류 오류</translation>
+    </message>
+    <message>
+      <source>Err Over Speed</source>
+      <translation>과속도 오류</translation>
+    </message>
+    <message>
+      <source>Err Pos Tracking</source>
+      <translation>위치 추종 오류</translation>
+    </message>
+    <message>
+      <source>Err Over load</source>
+      <translation>과부하 오류</translation>
+    </message>
+    <message>
+      <source>Err Over heat</source>
+      <translation>과열 오류</translation>
+    </message>
+    <message>
+      <source>Err Back EMF</source>
+      <translation>역기전력 오류</translation>
+    </message>
+    <message>
+      <source>Err Motor Power</source>
+      <translation>모터 전원 오류</translation>
+    </message>
+    <message>
+      <source>Err Inposition</source>
+      <translation>인포지션 오류</translation>
+    </message>
+    <message>
+      <source>Emg Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>Slow Stop</source>
+      <translation>감속 정지</translation>
+    </message>
+    <message>
+      <source>Org Returning</source>
+      <translation>원점 복귀 중</translation>
+    </message>
+    <message>
+      <source>Inposition</source>
+      <translation>인포지션</translation>
+    </message>
+    <message>
+      <source>Servo On</source>
+      <translation>서보 온</translation>
+    </message>
+    <message>
+      <source>Alarm Reset</source>
+      <translation>알람 리셋</translation>
+    </message>
+    <message>
+      <source>PT Stopped</source>
+      <translation>PT 정지</translation>
+    </message>
+    <message>
+      <source>Origin Sensor</source>
+      <translation>원점 센서</translation>
+    </message>
+    <message>
+      <source>Z Pulse</source>
+      <translation>Z 펄스</translation>
+    </message>
+    <message>
+      <source>Org Ret OK</source>
+      <translation>원점 복귀 완료</translation>
+    </message>
+    <message>
+      <source>Motion DIR</source>
+      <translation>운전 방향</translation>
+    </message>
+    <message>
+      <source>Motioning</source>
+      <translation>운전 중</translation>
+    </message>
+    <message>
+      <source>Motion Pause</source>
+      <translation>운전 일시정지</translation>
+    </message>
+    <message>
+      <source>Motion Accel</source>
+      <translation>가속 중</translation>
+    </message>
+    <message>
+      <source>Motion Decel</source>
+      <translation>감속 중</translation>
+    </message>
+    <message>
+      <source>Motion Constant</source>
+      <translation>정속 중</translation>
+    </message>
+    <message>
+      <source>Err Step Alarm</source>
+      <translation>스텝 알람 오류</translation>
+    </message>
+    <message>
+      <source>Err Step Out</source>
+      <translation>탈조 오류</translation>
+    </message>
+    <message>
+      <source>Err Low Power</source>
+      <translation>저전압 오류</translation>
+    </message>
+    <message>
+      <source>Err Servo Alarm</source>
+      <translation>서보 알람 오류</translation>
+    </message>
+    <message>
+      <source>Z Origin</source>
+      <translation>Z 원점</translation>
+    </message>
+    <message>
+      <source>Limit Origin</source>
+      <translation>리밋 원점</translation>
+    </message>
+    <message>
+      <source>Torque Origin</source>
+      <translation>토크 원점</translation>
+    </message>
+    <message>
+      <source>Torque Z Origin</source>
+      <translation>토크 Z 원점</translation>
+    </message>
+    <message>
+      <source>Set Origin</source>
+      <translation>원점 설정</translation>
+    </message>
+  </context>
 </TS>

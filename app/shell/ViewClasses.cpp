@@ -6,6 +6,7 @@
 #include "app/views/axis_param/ViewAxisParam.h"
 #include "app/views/io_monitor/ViewIOMonitor.h"
 #include "app/views/io_setting/ViewIOSetting.h"
+#include "app/views/motion/ViewMotion.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/views/pos_table/ViewPosTable.h"
 #include "app/views/scope/ViewScope.h"
@@ -33,6 +34,8 @@ void RegisterShellViewClasses()
     Register(QStringLiteral("CViewIOSetting"), [] { return new CViewIOSetting; });
     if (!IsKindBuilt(WindowKind::AxisParam))
         RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
+    if (!IsKindBuilt(WindowKind::Motion))
+        RegisterVariantViews(WindowKind::Motion, [](const XViewVariant& v) { return new CViewMotion(v); });
 }
 
 } // namespace tavo

@@ -224,6 +224,21 @@ private slots:
         QCOMPARE(teaching.m_found, QStringList());
     }
 
+    void motionWindowSpeaksKorean()
+    {
+        QVERIFY(frame);
+        for (std::uint8_t slave : {1, 2}) {
+            frame->OnNotification(kNotifyWindowMotion, 1, MakePortSlave(kCom, slave));
+            QTRY_VERIFY_WITH_TIMEOUT(frame->Window(WindowKind::Motion) &&
+                                         frame->Window(WindowKind::Motion)->View()->findChild<QPushButton*>(
+                                             QStringLiteral("btnAbsMove"))->isEnabled(),
+                                     20000);
+            QCOMPARE(texts.Find(frame->Window(WindowKind::Motion)), QStringList());
+            frame->Window(WindowKind::Motion)->close();
+            QTRY_VERIFY(frame->Window(WindowKind::Motion) == nullptr);
+        }
+    }
+
     void commandErrorBoxesSpeakKorean_data()
     {
         QTest::addColumn<int>("code");
