@@ -1,5 +1,6 @@
 #include "app/views/io_setting/ViewIOSetting.h"
 
+#include "app/widgets/DocumentsFolder.h"
 #include "app/shell/ProgressDlg.h"
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommPort.h"
@@ -467,6 +468,7 @@ void CViewIOSetting::OnLoadFile()
     if (!Port() || !Drive())
         return;
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("I/O Map File(*.fit)"), QStringLiteral("All Files(*.*)")});
@@ -507,6 +509,7 @@ void CViewIOSetting::OnSaveFile()
     if (!Port() || !Drive())
         return;
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("I/O Map File(*.fit)"));

@@ -1,5 +1,6 @@
 #include "app/views/param_list/DlgParamCompare.h"
 
+#include "app/widgets/DocumentsFolder.h"
 #include "app/shell/ProgressDlg.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
@@ -92,7 +93,7 @@ void CDlgParamCompare::OnSourceChosen(int index)
 {
     const int source = m_source->itemData(index).toInt();
     if (source == kFile) {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Compare Parameters"), QString(),
+        const QString path = QFileDialog::getOpenFileName(this, tr("Compare Parameters"), DocumentsFolder(),
                                                           QStringLiteral("Parameter File(*.fpt)"));
         if (!path.isEmpty())
             CompareWithFile(path);
@@ -246,6 +247,7 @@ bool CDlgParamCompare::ExportCsv(const QString& path)
 void CDlgParamCompare::OnExport()
 {
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("CSV File(*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));

@@ -1,5 +1,6 @@
 #include "app/views/pos_table/ViewPosTable.h"
 
+#include "app/widgets/DocumentsFolder.h"
 #include "app/shell/ProgressDlg.h"
 #include "app/views/pos_table/PosTableAsk.h"
 #include "models/BoardInterface.h"
@@ -51,6 +52,7 @@ void CViewPosTable::OnLoadFile()
     if (!Port() || !Drive())
         return;
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Text File(*.txt)"), QStringLiteral("All Files(*.*)")});
@@ -95,6 +97,7 @@ void CViewPosTable::OnSaveFile()
     if (!Port() || !Drive())
         return;
     QFileDialog dialog(this);
+    StartInDocuments(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Text File(*.txt)"));

@@ -1,5 +1,6 @@
 #include "app/views/scope/ViewScope.h"
 
+#include "app/widgets/DocumentsFolder.h"
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
@@ -623,7 +624,7 @@ bool CViewScope::SavePng(const QString& path, QString* error)
 
 void CViewScope::OnExportCsv()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), QString(), tr("CSV files (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), DocumentsFolder(), tr("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     QString error;
@@ -633,7 +634,7 @@ void CViewScope::OnExportCsv()
 
 void CViewScope::OnExportPng()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export PNG"), QString(), tr("PNG pictures (*.png)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export PNG"), DocumentsFolder(), tr("PNG pictures (*.png)"));
     if (path.isEmpty())
         return;
     QString error;
