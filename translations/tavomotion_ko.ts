@@ -1710,19 +1710,19 @@ Please check it again.</source>
     </message>
     <message>
       <source>STEP OFF</source>
-      <translation>STEP OFF</translation>
+      <translation>스텝 오프</translation>
     </message>
     <message>
       <source>STEP ON</source>
-      <translation>STEP ON</translation>
+      <translation>스텝 온</translation>
     </message>
     <message>
       <source>SERVO ON</source>
-      <translation>SERVO ON</translation>
+      <translation>서보 온</translation>
     </message>
     <message>
       <source>SERVO OFF</source>
-      <translation>SERVO OFF</translation>
+      <translation>서보 오프</translation>
     </message>
     <message>
       <source>ALARM

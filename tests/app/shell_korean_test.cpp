@@ -221,7 +221,7 @@ private slots:
         CModalWalker teaching(texts);
         view->OnTeaching();
         QCOMPARE(teaching.m_titles, QStringList{QStringLiteral("티칭 대화상자")});
-        QCOMPARE(teaching.m_found, QStringList());
+        QCOMPARE(teaching.m_found.join(u'|'), QString());
     }
 
     void motionWindowSpeaksKorean()

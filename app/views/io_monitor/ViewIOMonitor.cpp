@@ -1,5 +1,7 @@
 #include "app/views/io_monitor/ViewIOMonitor.h"
 
+#include "app/widgets/DefinitionText.h"
+
 #include "app/widgets/ClickLabel.h"
 #include "app/widgets/LampButton.h"
 #include "app/widgets/SlaveSelector.h"
@@ -90,6 +92,8 @@ void CViewIOMonitor::BuildSide(XSide& side, QGridLayout* grid, int rows)
         auto* name = new QLabel(QString::fromLatin1(side.output ? kDefaultOutputNames[i] : kDefaultInputNames[i]),
                                 grid->parentWidget());
         name->setObjectName(QStringLiteral("name%1%2").arg(QLatin1String(prefix)).arg(i + 1));
+        // Replaced by the logic names of the drive's model once attached.
+        MarkDefinitionText(name);
         name->setFixedWidth(kNameWidth);
         const int row = i % rows;
         const int column = (i / rows) * 2;

@@ -1,5 +1,6 @@
 #include "app/views/io_setting/ViewIOSetting.h"
 
+#include "app/widgets/DefinitionText.h"
 #include "app/widgets/DocumentsFolder.h"
 #include "app/shell/ProgressDlg.h"
 #include "app/widgets/SlaveSelector.h"
@@ -98,6 +99,8 @@ void CViewIOSetting::BuildRows(bool output, QGridLayout* grid)
         row.name->setFixedWidth(kNameWidth);
         row.list = new QComboBox(parent);
         row.list->setObjectName(QStringLiteral("combo%1%2").arg(QLatin1String(prefix)).arg(k));
+        // The logic names of the drive's model.
+        MarkDefinitionText(row.list);
         row.list->setFixedWidth(kListWidth);
         row.list->setMaxVisibleItems(16);
         row.level = new QPushButton(tr("Low Active"), parent);

@@ -80,7 +80,7 @@ public:
                 check(name, group->title());
             if (auto* edit = qobject_cast<QLineEdit*>(w))
                 check(name, edit->placeholderText());
-            if (auto* combo = qobject_cast<QComboBox*>(w))
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && !definitionText)
                 for (int i = 0; i < combo->count(); ++i)
                     check(name, combo->itemText(i));
             if (auto* tabs = qobject_cast<QTabBar*>(w))
