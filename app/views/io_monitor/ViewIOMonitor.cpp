@@ -1,14 +1,12 @@
 #include "app/views/io_monitor/ViewIOMonitor.h"
 
-#include "app/widgets/DefinitionText.h"
-
 #include "app/widgets/ClickLabel.h"
+#include "app/widgets/DefinitionText.h"
 #include "app/widgets/LampButton.h"
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 #include "protocol/MainWindowLink.h"
-
 #include "ui_ViewIOMonitor.h"
 
 #include <QGridLayout>

@@ -1,15 +1,14 @@
 #include "app/views/io_setting/ViewIOSetting.h"
 
-#include "app/widgets/DefinitionText.h"
-#include "app/widgets/DocumentsFolder.h"
 #include "app/shell/ProgressDlg.h"
+#include "app/widgets/DefinitionText.h"
+#include "app/widgets/FileDialogs.h"
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
 #include "platform/Profile.h"
 #include "protocol/MainWindowLink.h"
-
 #include "ui_ViewIOSetting.h"
 
 #include <QComboBox>
@@ -470,18 +469,13 @@ void CViewIOSetting::OnLoadFile()
 {
     if (!Port() || !Drive())
         return;
-    QFileDialog dialog(this);
-    StartInDocuments(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("I/O Map File(*.fit)"), QStringLiteral("All Files(*.*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = AskFileToOpen(this, QStringLiteral("I/O Map File(*.fit)"));
+    if (path.isEmpty())
         return;
     // The drive may have gone while the dialog was open.
     CBoardInterface* drive = Drive();
     if (!drive || IsMapBusy())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
         Tell(this, QMessageBox::Warning, tr("Error"), tr("Failed to read file."));
         return;
@@ -511,18 +505,13 @@ void CViewIOSetting::OnSaveFile()
 {
     if (!Port() || !Drive())
         return;
-    QFileDialog dialog(this);
-    StartInDocuments(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("I/O Map File(*.fit)"));
-    dialog.setDefaultSuffix(QStringLiteral("fit"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString picked = AskFileToSave(this, QStringLiteral("I/O Map File(*.fit)"), QStringLiteral("fit"));
+    if (picked.isEmpty())
         return;
     CBoardInterface* drive = Drive();
     if (!drive || IsMapBusy())
         return;
-    const std::string path = dialog.selectedFiles().constFirst().toLocal8Bit().toStdString();
+    const std::string path = picked.toLocal8Bit().toStdString();
     const QString caption = tr("Save I/O map to file");
     // Header and map in one save: the old file stays whole if it fails.
     std::string error;

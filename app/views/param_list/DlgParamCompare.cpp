@@ -1,7 +1,8 @@
 #include "app/views/param_list/DlgParamCompare.h"
 
-#include "app/widgets/DocumentsFolder.h"
 #include "app/shell/ProgressDlg.h"
+#include "app/widgets/DocumentsFolder.h"
+#include "app/widgets/FileDialogs.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 #include "platform/AtomicFile.h"
@@ -246,13 +247,9 @@ bool CDlgParamCompare::ExportCsv(const QString& path)
 
 void CDlgParamCompare::OnExport()
 {
-    QFileDialog dialog(this);
-    StartInDocuments(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("CSV File(*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        ExportCsv(dialog.selectedFiles().constFirst());
+    if (const QString picked = AskFileToSave(this, QStringLiteral("CSV File(*.csv)"), QStringLiteral("csv"));
+        !picked.isEmpty())
+        ExportCsv(picked);
 }
 
 } // namespace tavo

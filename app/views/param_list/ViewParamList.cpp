@@ -6,6 +6,7 @@
 #include "app/widgets/ChangeWatch.h"
 #include "app/widgets/DefinitionText.h"
 #include "app/widgets/DocumentsFolder.h"
+#include "app/widgets/FileDialogs.h"
 #include "app/widgets/ValueEdit.h"
 #include "master/CommPort.h"
 #include "master/LineBackup.h"
@@ -372,18 +373,13 @@ void CViewParamList::OnLoadFile()
 {
     if (!Port() || !Drive())
         return;
-    QFileDialog dialog(this);
-    StartInDocuments(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Parameter File(*.fpt)"), QStringLiteral("All Files(*.*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = AskFileToOpen(this, QStringLiteral("Parameter File(*.fpt)"));
+    if (path.isEmpty())
         return;
     // The drive may have gone while the dialog was open.
     CBoardInterface* drive = Drive();
     if (!drive)
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     const QString caption = tr("Load Parameters from file");
     if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
         Tell(this, QMessageBox::Warning, caption, tr("Failed to read file."));
@@ -411,18 +407,13 @@ void CViewParamList::OnSaveFile()
 {
     if (!Port() || !Drive())
         return;
-    QFileDialog dialog(this);
-    StartInDocuments(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Parameter File(*.fpt)"));
-    dialog.setDefaultSuffix(QStringLiteral("fpt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString picked = AskFileToSave(this, QStringLiteral("Parameter File(*.fpt)"), QStringLiteral("fpt"));
+    if (picked.isEmpty())
         return;
     CBoardInterface* drive = Drive();
     if (!drive)
         return;
-    const std::string path = dialog.selectedFiles().constFirst().toLocal8Bit().toStdString();
+    const std::string path = picked.toLocal8Bit().toStdString();
     const QString caption = tr("Save parameters to file");
     // Header and values in one save: the old file stays whole if it fails.
     std::string error;
@@ -450,7 +441,7 @@ void CViewParamList::OnBackup()
 {
     if (!Port() || !Drive())
         return;
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("Backup..."));
+    const QString dir = QFileDialog::getExistingDirectory(this, tr("Backup..."), DocumentsFolder());
     if (dir.isEmpty() || !Port())
         return;
     const QString caption = tr("Backup of the line");
@@ -471,7 +462,7 @@ void CViewParamList::OnRestore()
 {
     if (!Port() || !Drive())
         return;
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("Restore..."));
+    const QString dir = QFileDialog::getExistingDirectory(this, tr("Restore..."), DocumentsFolder());
     if (dir.isEmpty() || !Port())
         return;
     RestoreFrom(dir);

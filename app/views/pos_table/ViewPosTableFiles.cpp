@@ -1,8 +1,8 @@
 #include "app/views/pos_table/ViewPosTable.h"
 
-#include "app/widgets/DocumentsFolder.h"
 #include "app/shell/ProgressDlg.h"
 #include "app/views/pos_table/PosTableAsk.h"
+#include "app/widgets/FileDialogs.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
 
@@ -51,17 +51,12 @@ void CViewPosTable::OnLoadFile()
 {
     if (!Port() || !Drive())
         return;
-    QFileDialog dialog(this);
-    StartInDocuments(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Text File(*.txt)"), QStringLiteral("All Files(*.*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = AskFileToOpen(this, QStringLiteral("Text File(*.txt)"));
+    if (path.isEmpty())
         return;
     CBoardInterface* drive = Drive();
     if (!drive)
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     const QString caption = tr("Load PosTable from file");
     if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."));
@@ -96,18 +91,13 @@ void CViewPosTable::OnSaveFile()
 {
     if (!Port() || !Drive())
         return;
-    QFileDialog dialog(this);
-    StartInDocuments(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Text File(*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString picked = AskFileToSave(this, QStringLiteral("Text File(*.txt)"), QStringLiteral("txt"));
+    if (picked.isEmpty())
         return;
     CBoardInterface* drive = Drive();
     if (!drive)
         return;
-    const std::string path = dialog.selectedFiles().constFirst().toLocal8Bit().toStdString();
+    const std::string path = picked.toLocal8Bit().toStdString();
     const QString caption = tr("Save PosTable to file");
     // Header and items in one save: the old file stays whole if it fails.
     std::string error;
