@@ -116,9 +116,11 @@ void CTestXWindow::Run(std::string displayName, std::string title)
             if (ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == deleteWindow) {
                 if (!m_logPath.empty())
                     std::ofstream(m_logPath, std::ios::app) << "closed\n";
+                // Marked before the window goes: a waiter that sees it gone
+                // must also see it closed.
+                m_closed = true;
                 XDestroyWindow(d, w);
                 XSync(d, False);
-                m_closed = true;
                 open = false;
             }
         }
