@@ -4,6 +4,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
 #include "app/shell/QtMainWindowLink.h"
+#include "bench/CpuClock.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "protocol/MainWindowLink.h"
@@ -19,24 +20,8 @@
 #include <sys/resource.h>
 
 using namespace tavo;
-
-namespace {
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-double ProcessCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-} // namespace
+using bench::ProcessCpuSeconds;
+using bench::ThreadCpuSeconds;
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,7 @@
 // (the enable button and picture change), driven on the simulator from a
 // thread of its own so that none of it is counted on the UI thread.
 #include "app/shell/MainFrame.h"
+#include "bench/CpuClock.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "protocol/MainWindowLink.h"
@@ -21,17 +22,8 @@
 #include <thread>
 
 using namespace tavo;
-
-namespace {
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-} // namespace
+using bench::ProcessCpuSeconds;
+using bench::ThreadCpuSeconds;
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,7 @@
 // CPU share while the parameter list is open and idle.
 #include "app/shell/MainFrame.h"
 #include "app/shell/WindowKind.h"
+#include "bench/CpuClock.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
@@ -22,6 +23,8 @@
 #include <thread>
 
 using namespace tavo;
+using bench::ProcessCpuSeconds;
+using bench::ThreadCpuSeconds;
 
 namespace {
 
@@ -29,13 +32,6 @@ constexpr unsigned kCom = 61;
 constexpr std::uint32_t kBaud = 115200;
 constexpr std::uint8_t kSlave = 1;
 constexpr double kTurnaroundMs = 1.0;
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 // Waits (bounded) until the status worker has run the drive's parameter load.
 bool WaitForLoad(CBoardInterface& drive, std::chrono::seconds limit)

@@ -8,6 +8,7 @@
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
 #include "app/views/scope/ViewScope.h"
+#include "bench/CpuClock.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 using namespace tavo;
+using bench::ProcessCpuSeconds;
+using bench::ThreadCpuSeconds;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -40,13 +43,6 @@ constexpr unsigned kCom = 62;
 constexpr std::uint32_t kBaud = 115200;
 constexpr std::uint8_t kSlave = 1;
 constexpr double kTurnaroundMs = 1.0;
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 double Median(std::vector<double> v)
 {
