@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,12 +53,13 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// A real event loop: spinning processEvents would bill its own busy wait to
+// the UI thread and hide what the scope costs.
 void RunEvents(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -164,6 +166,14 @@ int main(int argc, char** argv)
     done = true;
     user.join();
 
+    // Gaps between samples: the median is the exchange itself, the tail is
+    // where the line stood idle (commands, late wake-ups).
+    std::vector<double> gapsMs;
+    const auto& history = scope->History();
+    for (std::size_t i = history.size() - samples + 1; i < history.size(); ++i)
+        gapsMs.push_back((history[i].timeNs - history[i - 1].timeNs) / 1e6);
+    std::sort(gapsMs.begin(), gapsMs.end());
+    auto gapAt = [&](double share) { return gapsMs.empty() ? 0.0 : gapsMs[std::size_t(share * (gapsMs.size() - 1))]; };
     const unsigned exchanges = lineAfter.requests - lineBefore.requests;
     const double bytesPer = double((lineAfter.requestBytes - lineBefore.requestBytes) +
                                    (lineAfter.answerBytes - lineBefore.answerBytes)) /
@@ -180,6 +190,8 @@ int main(int argc, char** argv)
                 wireLimit, bytesPer, kTurnaroundMs);
     std::printf("  exchanges / limit      %8.3f (goal 0.9)  %s\n", lineRate / wireLimit,
                 lineRate / wireLimit >= 0.9 ? "ok" : "UNDER");
+    std::printf("  sample gaps            %8.2f ms median, %.2f ms at 90 %%, %.2f ms at 99 %%, %.2f ms longest\n",
+                gapAt(0.5), gapAt(0.9), gapAt(0.99), gapAt(1.0));
     std::printf("  UI thread CPU          %8.3f %% of one core (goal < 10 %%)  %s\n", uiShare,
                 uiShare < 10.0 ? "ok" : "OVER");
     std::printf("  sample to screen       %8.1f ms median over %zu redraws\n", Median(toScreenMs), toScreenMs.size());
@@ -195,7 +207,7 @@ int main(int argc, char** argv)
         QElapsedTimer wait;
         wait.start();
         while (scope->IsTriggerArmed() && wait.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            RunEvents(20);
         RunEvents(300);
         const bool saved = frame.grab().save(QString::fromLocal8Bit(picture), "PNG");
         std::printf("picture %s: %s\n", picture, saved ? "saved" : "FAILED");

@@ -139,6 +139,7 @@ std::int64_t CSimLine::RealNowUs() const
 
 void CSimLine::SleepUntilUs(std::int64_t deadlineUs)
 {
+    constexpr std::int64_t kSpinUs = 300;
     // Long waits watch for a stop; the last stretch is slept precisely.
     for (;;) {
         std::int64_t left = deadlineUs - RealNowUs();
@@ -149,8 +150,18 @@ void CSimLine::SleepUntilUs(std::int64_t deadlineUs)
             ::poll(&p, 1, static_cast<int>((left - 2000) / 1000));
             continue;
         }
-        timespec ts{static_cast<time_t>(deadlineUs / 1000000), static_cast<long>((deadlineUs % 1000000) * 1000)};
-        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        // A drive answers on time; a sleeping thread wakes late (idle cores of
+        // a virtual machine by a few hundred microseconds), which would be
+        // billed to the master. The last stretch is spun.
+        if (left > kSpinUs) {
+            const std::int64_t wakeUs = deadlineUs - kSpinUs;
+            timespec ts{static_cast<time_t>(wakeUs / 1000000), static_cast<long>((wakeUs % 1000000) * 1000)};
+            ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+            continue;
+        }
+        while (RealNowUs() < deadlineUs && !m_stop)
+            ;
+        return;
     }
 }
 
