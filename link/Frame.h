@@ -15,6 +15,7 @@ inline constexpr std::size_t kMaxRequestData = kMaxRequestBody - 4;
 // Header, tail and a body in which every byte is 0xAA and so sent twice.
 inline constexpr std::size_t kMaxRequestFrame = 2 + 2 * kMaxRequestBody + 2;
 inline constexpr std::size_t kMaxResponseBody = 256;
+inline constexpr std::size_t kMaxResponseFrame = 2 + 2 * kMaxResponseBody + 2;
 
 // Response status bytes that end the check before the length rules.
 inline constexpr std::uint8_t kStatusFrameTypeError = 0x80;

@@ -230,16 +230,31 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
     const std::uint32_t start = Now();
     const std::uint32_t bound = kAttemptBoundTimeouts * timeoutMs + LongestFrameWireMs();
     std::uint32_t last = start;
+    // Past the bound only bytes already waiting may still complete the
+    // answer: a thread the machine held up finds its answer there whole,
+    // while a babbling line is cut off after one longest frame.
+    bool pastBound = false;
+    std::size_t bytesPastBound = 0;
     auto append = [&](std::uint8_t b) { m_recvBuffer[count++] = b; };
+    auto endTooLong = [&] {
+        CountTimeout(slave);
+        m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv. ended after %u ms, the line does not "
+                       "fall quiet. [levl:%d, Read:%u]\r\n",
+                       p, s, c, Now() - start, static_cast<int>(state), count);
+        DumpRecvBuffer(count);
+        return RecvTooLong;
+    };
 
     while (state != RecvState::Done) {
         std::uint32_t elapsed = Now() - last;
-        int waitMs = elapsed > timeoutMs ? 0 : static_cast<int>(timeoutMs - elapsed) + 1;
+        int waitMs = pastBound || elapsed > timeoutMs ? 0 : static_cast<int>(timeoutMs - elapsed) + 1;
         std::uint8_t b = 0;
         bool error = false;
         if (!ReadComm(b, error, waitMs)) {
             if (error)
                 return RecvReadError;
+            if (pastBound)
+                return endTooLong();
             if (Now() - last <= timeoutMs)
                 continue;
             CountTimeout(slave);
@@ -262,16 +277,12 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
             return RecvOverflow;
         }
         last = Now();
-        if (last - start > bound) {
-            // Bytes that never stop are no answer; the time-out alone would
-            // never end the attempt.
-            CountTimeout(slave);
-            m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv. ended after %u ms, the line does not "
-                           "fall quiet. [levl:%d, Read:%u]\r\n",
-                           p, s, c, last - start, static_cast<int>(state), count);
-            DumpRecvBuffer(count);
-            return RecvTooLong;
-        }
+        // Bytes that never stop are no answer; the time-out alone would never
+        // end the attempt.
+        if (last - start > bound)
+            pastBound = true;
+        if (pastBound && ++bytesPastBound > kMaxResponseFrame)
+            return endTooLong();
         switch (state) {
         case RecvState::Outside:
             if (b == kFrameEscape)

@@ -12,6 +12,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@ namespace tavo::sim {
 
 namespace {
 constexpr std::uint8_t kMaxSlave = 15;
+constexpr int kSimulatorNice = -5;
 constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
 } // namespace
 
@@ -187,6 +190,10 @@ void CSimLine::Run()
 {
     // Answer times are kept to the microsecond, not to the default 50 us slack.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    // A drive answers whatever the host is busy with; where the system lets
+    // us, the simulated one gets ahead of the program it tests. Not allowed
+    // (an ordinary user): it stays where it is.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kSimulatorNice);
     std::uint8_t buf[512];
     std::int64_t frameStartUs = 0;
     while (!m_stop) {

@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <qcustomplot.h>
+
+#include <cmath>
 #include <memory>
 
 using namespace tavo;
@@ -48,6 +51,16 @@ class ScopeViewTest : public QObject {
             if (!before.contains(v))
                 return v;
         return nullptr;
+    }
+
+    // Where a sample lies in the captured time window (0 its start, 1 its
+    // end); measured against the window, not the samples, which a loaded
+    // machine may leave gaps in.
+    static double ShareOfCapture(CViewScope* scope, const XScopeSample& sample)
+    {
+        const QCPRange range = scope->Plot()->xAxis->range();
+        const double seconds = double(sample.timeNs - scope->History().front().timeNs) / kNs;
+        return (seconds - range.lower) / range.size();
     }
 
 private slots:
@@ -104,9 +117,8 @@ private slots:
         while (at < shown.size() && !(shown[at].axisStatus & kAxisMotioning))
             ++at;
         QVERIFY2(at > 0 && at < shown.size(), "the capture holds the move start");
-        const double span = double(shown.back().timeNs - shown.front().timeNs);
-        const double before = double(shown[at].timeNs - shown.front().timeNs);
-        QVERIFY2(before / span > 0.2 && before / span < 0.3, qPrintable(QString::number(before / span)));
+        const double share = ShareOfCapture(scope, shown[at]);
+        QVERIFY2(std::abs(share - 0.25) < 0.01, qPrintable(QString::number(share)));
         std::int32_t top = 0;
         for (const auto& s : shown)
             top = std::max(top, s.actualVel);
@@ -138,9 +150,8 @@ private slots:
             if ((shown[i - 1].axisStatus & kAxisMotioning) && !(shown[i].axisStatus & kAxisMotioning))
                 fall = i;
         QVERIFY2(fall > 0, "the capture holds the move's end");
-        const double share = double(shown[fall].timeNs - shown.front().timeNs) /
-                             double(shown.back().timeNs - shown.front().timeNs);
-        QVERIFY2(share > 0.45 && share < 0.55, qPrintable(QString::number(share)));
+        const double share = ShareOfCapture(scope, shown[fall]);
+        QVERIFY2(std::abs(share - 0.5) < 0.01, qPrintable(QString::number(share)));
         QCOMPARE(shown.back().actualPos, 40000);
     }
 

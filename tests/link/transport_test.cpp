@@ -1,6 +1,7 @@
 #include "link/Crc16.h"
 #include "link/Frame.h"
 #include "link/Rs232CB.h"
+#include "platform/SerialLine.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -524,4 +526,55 @@ TEST_F(Transport, ABabblingLineEndsTheExchangeAndTheLogStopsAtItsCap)
     EXPECT_EQ(Bytes(data, data + 4), (Bytes{4, 3, 2, 1}));
     // The answered request came after every earlier one was read.
     EXPECT_EQ(peer.RequestCount(), 2u) << "a babbling line is not asked again";
+}
+
+namespace {
+
+// The serial line of a thread the machine holds up: the first read after a
+// request comes only after `holdMs`, when the whole answer is waiting.
+class CHeldUpLine : public CLineIo {
+public:
+    explicit CHeldUpLine(int holdMs) : m_holdMs(holdMs) {}
+    CSerialLine line;
+    bool Write(const std::uint8_t* data, std::size_t length, LineError* error) override
+    {
+        m_holdNext = m_holdsLeft > 0;
+        return line.Write(data, length, error);
+    }
+    ReadStatus ReadByte(std::uint8_t& out, int timeoutMs, LineError* error) override
+    {
+        if (m_holdNext) {
+            m_holdNext = false;
+            --m_holdsLeft;
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_holdMs));
+        }
+        return line.ReadByte(out, timeoutMs, error);
+    }
+    void DiscardInput() override { line.DiscardInput(); }
+    std::uint32_t NowMs() override { return line.NowMs(); }
+
+private:
+    int m_holdMs;
+    int m_holdsLeft = 1;
+    bool m_holdNext = false;
+};
+
+} // namespace
+
+TEST(TransportHeldUp, AnAnswerWaitingWholeIsTakenHoweverLateTheThreadComesToIt)
+{
+    // Far past the attempt's bound of three time-outs plus the longest frame.
+    constexpr std::uint32_t kTimeout = 30;
+    CPtyLine line{kCom + 1};
+    CScriptedPeer peer{line};
+    CHeldUpLine held(400);
+    ASSERT_TRUE(held.line.Open(line.SlavePath(), 115200, 8, 0, 0));
+    CRs232CB port;
+    port.AttachLine(held, kCom + 1, 115200);
+    peer.Push(Response(3, 0x40, 0, {9, 8, 7, 6}));
+    std::uint8_t data[4] = {};
+    EXPECT_EQ(port.DoSendCommand(3, 0x40, nullptr, 0, data, 4, kTimeout, false), 0);
+    EXPECT_EQ(Bytes(data, data + 4), (Bytes{9, 8, 7, 6}));
+    EXPECT_EQ(peer.RequestCount(), 1u) << "answered on the first attempt";
+    EXPECT_EQ(port.GetTimeoutCount(3), 0u);
 }
