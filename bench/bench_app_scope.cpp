@@ -201,6 +201,8 @@ int main(int argc, char** argv)
                 worstExchanges, worstExchanges <= 2 ? "ok" : "OVER");
 
     if (picture) {
+        // The user's last move may still run; the drive refuses a new one meanwhile.
+        drive.MoveStop(true);
         drive.MoveSingleAxisAbsPos(0, 60000, true);
         scope->SetTrigger(CViewScope::TriggerMode::Single, {.flagBit = axisbit::Motioning}, 15);
         drive.MoveSingleAxisAbsPos(40000, 60000, false);

@@ -205,6 +205,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(scope->Shown().back().timeNs > shown.back().timeNs, 20000);
     }
 
+    void aFlatTraceKeepsItsAxisNearItsValue()
+    {
+        CViewScope* scope = OpenScope(7); // standing still: velocity 0 throughout
+        QVERIFY(scope);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->Shown().size() > 5, 20000);
+        for (int i = 0; i < 300; ++i)
+            scope->Tick();
+        const QCPRange velocity = scope->Plot()->yAxis2->range();
+        QVERIFY2(velocity.lower <= 0 && velocity.upper >= 0 && velocity.size() < 10,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(velocity.lower).arg(velocity.upper)));
+    }
+
     void csvHasTheDriveHeaderAndOneColumnPerTrace()
     {
         CViewScope* scope = OpenScope(7);

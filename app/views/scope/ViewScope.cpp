@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace tavo {
 
@@ -41,6 +42,9 @@ const char* const kTraceNames[kScopeTraceCount] = {
 };
 const QColor kTraceColours[kScopeTraceCount] = {QColor(30, 90, 200), QColor(20, 150, 60), QColor(220, 120, 0),
                                                 QColor(200, 30, 30)};
+// Flag lanes by position, none alike and none like an analogue trace.
+const QColor kLaneColours[] = {QColor(0, 130, 140), QColor(150, 40, 160), QColor(120, 110, 0), QColor(90, 90, 90),
+                               QColor(0, 60, 120),  QColor(170, 60, 90),  QColor(60, 120, 20), QColor(140, 80, 30)};
 constexpr int kTraceSourceBase = 100; // trigger source data: flag bit, or this plus the trace
 
 QString FlagName(const CBoardInterface* drive, unsigned bit)
@@ -217,7 +221,9 @@ void CViewScope::BuildForm()
     auto* margins = new QCPMarginGroup(m_plot);
     m_plot->axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     m_flagRect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
-    m_flagRect->axis(QCPAxis::atLeft)->setTicks(false);
+    m_flagRect->axis(QCPAxis::atLeft)->setTickLength(0);
+    m_flagRect->axis(QCPAxis::atLeft)->setSubTicks(false);
+    m_flagRect->axis(QCPAxis::atLeft)->setTickLabelFont(font());
     m_flagRect->axis(QCPAxis::atLeft)->setRange(-0.5, 1.5);
     m_flagRect->setRangeDrag(Qt::Horizontal);
     m_flagRect->setRangeZoom(Qt::Horizontal);
@@ -265,7 +271,7 @@ void CViewScope::UpdateFlagList()
 {
     const QSignalBlocker block(m_flagList);
     m_flagList->clear();
-    const QString current = m_triggerSource->currentText();
+    const QVariant current = m_triggerSource->currentData();
     m_triggerSource->blockSignals(true);
     m_triggerSource->clear();
     for (unsigned bit = 0; bit < 32; ++bit) {
@@ -277,12 +283,11 @@ void CViewScope::UpdateFlagList()
     }
     for (int t = 0; t < kScopeTraceCount; ++t)
         m_triggerSource->addItem(tr(kTraceNames[t]), kTraceSourceBase + t);
-    const int keep = m_triggerSource->findText(current);
+    const int keep = m_triggerSource->findData(current);
     m_triggerSource->setCurrentIndex(keep >= 0 ? keep : 0);
     m_triggerSource->blockSignals(false);
     UpdateTriggerRule();
-    for (std::size_t i = 0; i < m_flagGraphs.size(); ++i)
-        m_flagGraphs[i]->setName(FlagName(Drive(), m_flagBits[i]));
+    UpdateFlagLanes();
 }
 
 void CViewScope::StartSampling()
@@ -365,7 +370,7 @@ void CViewScope::SetFlagShown(unsigned bit, bool shown)
         QCPGraph* g = m_plot->addGraph(m_flagRect->axis(QCPAxis::atBottom), m_flagRect->axis(QCPAxis::atLeft));
         g->setName(FlagName(Drive(), bit));
         g->setLineStyle(QCPGraph::lsStepLeft);
-        g->setPen(QPen(QColor::fromHsv(static_cast<int>(bit * 47 % 360), 200, 170), 1.5));
+        g->removeFromLegend(); // its lane carries the name
         m_flagGraphs.push_back(g);
     } else if (!shown && it != m_flagBits.end()) {
         const auto i = static_cast<std::size_t>(it - m_flagBits.begin());
@@ -377,9 +382,24 @@ void CViewScope::SetFlagShown(unsigned bit, bool shown)
         const QSignalBlocker block(m_flagList);
         item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }
-    m_flagRect->axis(QCPAxis::atLeft)->setRange(-0.5, 1.5 * static_cast<double>(std::max<std::size_t>(1, m_flagBits.size())));
+    UpdateFlagLanes();
     if (!m_paused)
         Redraw();
+}
+
+void CViewScope::UpdateFlagLanes()
+{
+    // Each lane named on the left, in its own colour.
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    for (std::size_t i = 0; i < m_flagGraphs.size(); ++i) {
+        const QString name = FlagName(Drive(), m_flagBits[i]);
+        m_flagGraphs[i]->setName(name);
+        m_flagGraphs[i]->setPen(QPen(kLaneColours[i % std::size(kLaneColours)], 1.5));
+        ticker->addTick(1.5 * static_cast<double>(i) + 0.5, name);
+    }
+    QCPAxis* left = m_flagRect->axis(QCPAxis::atLeft);
+    left->setTicker(ticker);
+    left->setRange(-0.5, 1.5 * static_cast<double>(std::max<std::size_t>(1, m_flagBits.size())));
 }
 
 void CViewScope::ReadTriggerForm()
@@ -559,12 +579,20 @@ void CViewScope::Redraw()
         const double end = m_captureShown ? Seconds(m_shown.back().timeNs) : Seconds(m_shown.back().timeNs);
         const double start = m_captureShown ? Seconds(m_shown.front().timeNs) : end - m_windowSeconds;
         m_plot->xAxis->setRange(start, std::max(end, start + 1e-3));
-        m_plot->yAxis->rescale(true);
-        m_plot->yAxis2->rescale(true);
+        // From the data each time: padding the axis' own range would compound
+        // with every redraw of a flat trace.
         for (QCPAxis* axis : {m_plot->yAxis, m_plot->yAxis2}) {
-            QCPRange r = axis->range();
-            const double pad = std::max(1.0, r.size() * 0.05);
-            axis->setRange(r.lower - pad, r.upper + pad);
+            std::optional<QCPRange> all;
+            for (QCPGraph* g : m_traceGraphs) {
+                bool found = false;
+                const QCPRange r = g->visible() && g->valueAxis() == axis ? g->getValueRange(found) : QCPRange();
+                if (found)
+                    all = all ? QCPRange(std::min(all->lower, r.lower), std::max(all->upper, r.upper)) : r;
+            }
+            if (!all)
+                continue;
+            const double pad = std::max(1.0, all->size() * 0.05);
+            axis->setRange(all->lower - pad, all->upper + pad);
         }
     }
     m_plot->replot(QCustomPlot::rpQueuedReplot);

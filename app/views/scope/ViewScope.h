@@ -77,6 +77,7 @@ private:
     void OnExportCsv();
     void OnExportPng();
     void UpdateFlagList();
+    void UpdateFlagLanes();
     double Seconds(std::int64_t ns) const { return static_cast<double>(ns - m_t0) / 1e9; }
 
     QCustomPlot* m_plot = nullptr;
