@@ -172,6 +172,9 @@ private slots:
                         window = qobject_cast<CChildFrame*>(sub);
                 if (!window)
                     window = frame->Window(info.kind);
+                // One per drive: the request brought the drive's open window forward.
+                if (!window)
+                    window = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
                 QVERIFY2(window, qPrintable(what));
                 // The view may be replaced by the model's variant on the way.
                 const auto shown = [window] {
