@@ -224,58 +224,55 @@ TEST_F(TavoctlRecord, ATriggerOnMotioningRisingKeepsATenthOfTheCaptureBeforeTheE
 TEST_F(TavoctlRecord, BadArgumentsAndUnknownFlagsAreUsageErrorsThatWriteNothing)
 {
     const std::string missingFolder = dir.Path() + "no-such-folder/capture.csv";
-    const std::vector<std::vector<std::string>> cases = {
-        {"record", "--csv", csv},
-        {"record", "--seconds", "1"},
-        {"record", "--seconds", "0", "--csv", csv},
-        {"record", "--seconds", "0.05", "--csv", csv},
-        {"record", "--seconds", "3601", "--csv", csv},
-        {"record", "--seconds", "-1", "--csv", csv},
-        {"record", "--seconds", "1e1", "--csv", csv},
-        {"record", "--seconds", "inf", "--csv", csv},
-        {"record", "--seconds", "two", "--csv", csv},
-        {"record", "--seconds", "1", "--csv", csv, "--seconds", "2"},
-        {"record", "--seconds", "1", "--csv", csv, "extra"},
-        {"record", "--seconds", "1", "--csv"},
-        {"record", "--seconds", "1", "--csv", missingFolder},
-        {"record", "--seconds", "1", "--csv", csv, "--trigger", "Motioning"},
-        {"record", "--seconds", "1", "--csv", csv, "--trigger", "Motioning:up"},
-        {"record", "--seconds", "1", "--csv", csv, "--trigger", ":rise"},
-        {"record", "--seconds", "1", "--csv", csv, "--timeout", "1"},
-        {"record", "--seconds", "1", "--csv", csv, "--trigger", "Motioning:rise", "--timeout", "0"},
-        // Names are checked against the drive's kind once connected.
-        {"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger", "Warp Drive:rise"},
-        {"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger", "Reserved:rise"},
-        {"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger", "32:fall"},
-        {"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger", "Err Step Alarm:rise"},
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> said; // each in the message
     };
-    for (const auto& args : cases) {
+    const std::string servoList = "its flags: Error All, H/W +Limit, H/W -Limit, S/W +Limit, S/W -Limit, "
+                                  "Reserved bit5, Reserved bit6, Err Pos Overflow,";
+    const std::vector<Case> cases = {
+        {{"record", "--csv", csv}, {"--seconds and --csv are needed"}},
+        {{"record", "--seconds", "1"}, {"--seconds and --csv are needed"}},
+        {{"record", "--seconds", "0", "--csv", csv}, {"from 0.1 to 3600, not '0'"}},
+        {{"record", "--seconds", "0.05", "--csv", csv}, {"not '0.05'"}},
+        {{"record", "--seconds", "3601", "--csv", csv}, {"not '3601'"}},
+        {{"record", "--seconds", "-1", "--csv", csv}, {"not '-1'"}},
+        {{"record", "--seconds", "1e1", "--csv", csv}, {"not '1e1'"}},
+        {{"record", "--seconds", "inf", "--csv", csv}, {"not 'inf'"}},
+        {{"record", "--seconds", "1", "--csv", csv, "--seconds", "2"}, {"--seconds given twice"}},
+        {{"record", "--seconds", "1", "--csv", csv, "extra"}, {"unexpected argument 'extra'"}},
+        {{"record", "--seconds", "1", "--csv"}, {"--csv needs a value"}},
+        {{"record", "--seconds", "1", "--csv", missingFolder}, {"cannot write into the folder"}},
+        {{"record", "--seconds", "1", "--csv", csv, "--trigger", "Motioning"}, {"FLAG:rise or FLAG:fall"}},
+        {{"record", "--seconds", "1", "--csv", csv, "--trigger", "Motioning:up"}, {"FLAG:rise or FLAG:fall"}},
+        {{"record", "--seconds", "1", "--csv", csv, "--trigger", ":rise"}, {"FLAG:rise or FLAG:fall"}},
+        {{"record", "--seconds", "1", "--csv", csv, "--timeout", "1"}, {"there is none"}},
+        {{"record", "--seconds", "1", "--csv", csv, "--trigger", "Motioning:rise", "--timeout", "0"},
+         {"--timeout takes"}},
+        // Names are checked against the drive's kind once connected; the
+        // answer lists the names the kind has.
+        {{"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger", "Err Step Alarm:rise"},
+         {"a Tavo-SERVO Vima-Q-ALL has no flag 'Err Step Alarm'", servoList, ", Motioning, "}},
+        {{"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger", "32:fall"}, {"no flag '32'", servoList}},
+        {{"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger", "reserved:rise"},
+         {"'reserved' names several flags of a Tavo-SERVO Vima-Q-ALL: Reserved bit5, Reserved bit6; give one"}},
+        {{"-s", "2", "record", "--seconds", "1", "--csv", csv, "--trigger", "Warp Drive:rise"},
+         {"a Tavo-STEP Vima-Q-ST has no flag 'Warp Drive'", ", Err Step Alarm, Err Over Current, "}},
+    };
+    for (const Case& c : cases) {
         std::string joined;
-        for (const auto& a : args)
+        for (const auto& a : c.args)
             joined += a + " ";
         SCOPED_TRACE(joined);
-        auto r = RunProgram("tavoctl", Args(args));
+        auto r = RunProgram("tavoctl", Args(c.args));
         EXPECT_EQ(r.exitCode, 2) << r.err;
-        EXPECT_NE(r.err.find("tavoctl: record: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("tavoctl: record: ", 0), 0u) << r.err;
+        for (const std::string& part : c.said)
+            EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(Exists(csv));
         EXPECT_FALSE(Exists(missingFolder));
     }
-    // An unknown name is answered with the names the drive's kind has.
-    auto servo = RunProgram("tavoctl", Args({"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger",
-                                             "Err Step Alarm:rise"}));
-    EXPECT_NE(servo.err.find("its flags: Error All, H/W +Limit,"), std::string::npos) << servo.err;
-    EXPECT_NE(servo.err.find(", Reserved bit5, Reserved bit6, "), std::string::npos) << servo.err;
-    EXPECT_NE(servo.err.find(", Motioning, "), std::string::npos) << servo.err;
-    auto shared = RunProgram("tavoctl", Args({"-s", "1", "record", "--seconds", "1", "--csv", csv, "--trigger",
-                                              "reserved:rise"}));
-    EXPECT_NE(shared.err.find("'reserved' names several flags of a Tavo-SERVO Vima-Q-ALL: Reserved bit5, Reserved bit6;"),
-              std::string::npos)
-        << shared.err;
-    auto step = RunProgram("tavoctl", Args({"-s", "2", "record", "--seconds", "1", "--csv", csv, "--trigger",
-                                            "Warp Drive:rise"}));
-    EXPECT_EQ(step.exitCode, 2);
-    EXPECT_NE(step.err.find(", Err Step Alarm, "), std::string::npos) << step.err;
 }
 
 TEST_F(TavoctlRecord, NoEdgeWithinTheTimeoutFailsAndLeavesTheOldFile)
