@@ -195,6 +195,7 @@ XCapture Capture(CCommPort& port, std::uint8_t slave, const XRecordArgs& args,
             lastSample = now;
         } else {
             // The worker takes a drive that stops answering off the line, and its scope with it.
+            // A lost line ends the same way: the drive does not answer.
             if (!port.HasScope(slave) || !port.IsWorkerRunning()) {
                 result.failure = "slave " + std::to_string(slave) + " stopped answering";
                 break;

@@ -288,14 +288,29 @@ TEST_F(TavoctlRecord, NoEdgeWithinTheTimeoutFailsAndLeavesTheOldFile)
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"capture.csv"}) << "nothing left beside it";
 }
 
-TEST_F(TavoctlRecord, ADriveThatStopsAnsweringFailsTheRecordingAndLeavesTheOldFile)
+TEST_F(TavoctlRecord, ADriveLostDuringTheRecordingFailsItAndLeavesTheOldFile)
 {
-    WriteText(csv, "an older capture\n");
-    auto r = RunActingOn({"-v", "-s", "1", "record", "--seconds", "600", "--csv", csv}, "record: recording",
-                         [&] { EXPECT_TRUE(line.WithDrive(1, [](CSimDrive& d) { d.SetSilent(true); })); });
-    EXPECT_EQ(r.exitCode, 5) << r.err;
-    EXPECT_NE(r.err.find("slave 1 stopped answering; " + csv + " not written"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(ReadWholeFile(csv), "an older capture\n");
-    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"capture.csv"});
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        std::string said;
+    };
+    const std::string said = "tavoctl: record: slave 1 stopped answering; " + csv + " not written\n";
+    const std::vector<Case> cases = {
+        {"the drive falls silent",
+         [&] { EXPECT_TRUE(line.WithDrive(1, [](CSimDrive& d) { d.SetSilent(true); })); }, said},
+        // Last: the line stays dead.
+        {"the line hangs up", [&] { line.HangUp(); }, said},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(csv, "an older capture\n");
+        auto r = RunActingOn({"-v", "-s", "1", "record", "--seconds", "600", "--csv", csv}, "record: recording", c.fault);
+        EXPECT_EQ(r.exitCode, 5) << r.err;
+        EXPECT_TRUE(r.err.ends_with(c.said)) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadWholeFile(csv), "an older capture\n");
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"capture.csv"});
+        EXPECT_TRUE(line.WithDrive(1, [](CSimDrive& d) { d.SetSilent(false); }));
+    }
 }
