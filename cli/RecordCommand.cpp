@@ -1,22 +1,17 @@
 // record: the scope's capture from a script, written as the scope's CSV.
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
+#include "cli/ScopeRecording.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 #include "models/ScopeCsv.h"
 #include "models/ScopeFlagNames.h"
-#include "models/ScopeRing.h"
-#include "models/ScopeTrigger.h"
 #include "platform/AtomicFile.h"
 
-#include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -31,11 +26,6 @@ constexpr double kMaxSeconds = 3600;
 constexpr double kMaxTimeout = 86400;
 constexpr double kDefaultTimeout = 60;
 constexpr int kPreTriggerPercent = 10;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-// A drive that gives no sample for this long is lost even while it is still
-// in the table (it answers, but only with errors).
-constexpr auto kNoSampleLimit = std::chrono::seconds(5);
-constexpr auto kDrainPeriod = std::chrono::milliseconds(5);
 
 struct XRecordArgs {
     double seconds = 0;
@@ -139,129 +129,6 @@ std::string FlagList(const std::vector<XScopeFlagColumn>& columns)
     return text;
 }
 
-std::string FormatSeconds(double s)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", s);
-    return text;
-}
-
-// Samples in [from, to] of a time-ordered list.
-std::pair<std::size_t, std::size_t> Span(const std::vector<XScopeSample>& s, std::int64_t from, std::int64_t to)
-{
-    auto lo = std::lower_bound(s.begin(), s.end(), from,
-                               [](const XScopeSample& a, std::int64_t t) { return a.timeNs < t; });
-    auto hi = std::upper_bound(s.begin(), s.end(), to,
-                               [](std::int64_t t, const XScopeSample& a) { return t < a.timeNs; });
-    return {static_cast<std::size_t>(lo - s.begin()), static_cast<std::size_t>(hi - s.begin())};
-}
-
-// What the capture loop ended with.
-struct XCapture {
-    std::vector<XScopeSample> samples;
-    std::string failure; // empty when the capture is whole
-};
-
-// Samples the drive through the port's status worker until the capture is
-// complete, the drive is lost or the trigger's wait runs out.
-XCapture Capture(CCommPort& port, std::uint8_t slave, const XRecordArgs& args,
-                 const std::optional<XScopeTriggerRule>& rule, const std::string& flagName, bool verbose)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto length = static_cast<std::int64_t>(args.seconds * kNsPerSecond);
-    const std::int64_t pre = rule ? length * kPreTriggerPercent / 100 : 0;
-    const std::string edge = rule && rule->rising ? "rise" : "fall";
-
-    auto ring = std::make_shared<CScopeRing>(1u << 16);
-    port.StartWorker(); // the session stops it: one command at a time
-    port.AttachScope(slave, ring);
-
-    XCapture result;
-    std::vector<XScopeSample>& samples = result.samples;
-    std::vector<XScopeSample> chunk(4096);
-    std::optional<std::int64_t> start; // the capture's first instant
-    bool armed = false;
-    Clock::time_point armedAt;
-    std::size_t searchFrom = 0;
-    auto lastSample = Clock::now();
-    for (;;) {
-        bool fresh = false;
-        while (std::size_t n = ring->Pop(chunk)) {
-            samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
-            fresh = true;
-        }
-        const auto now = Clock::now();
-        if (fresh) {
-            lastSample = now;
-        } else {
-            // The worker takes a drive that stops answering off the line, and its scope with it.
-            // A lost line ends the same way: the drive does not answer.
-            if (!port.HasScope(slave) || !port.IsWorkerRunning()) {
-                result.failure = "slave " + std::to_string(slave) + " stopped answering";
-                break;
-            }
-            if (now - lastSample > kNoSampleLimit) {
-                result.failure = "slave " + std::to_string(slave) + " gave no status for " +
-                                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kNoSampleLimit).count()) +
-                                 " s";
-                break;
-            }
-        }
-        if (!samples.empty()) {
-            const std::int64_t newest = samples.back().timeNs;
-            if (!rule) {
-                if (!start) {
-                    start = samples.front().timeNs;
-                    if (verbose)
-                        std::fprintf(stderr, "tavoctl: record: recording %s s of COM%u slave %u\n",
-                                     FormatSeconds(args.seconds).c_str(), port.GetPortNo(), slave);
-                }
-            } else if (!armed) {
-                // Armed once the pre-trigger share is there to keep.
-                if (newest - samples.front().timeNs >= pre) {
-                    armed = true;
-                    armedAt = now;
-                    searchFrom = samples.size();
-                    if (verbose)
-                        std::fprintf(stderr, "tavoctl: record: armed, waiting for %s %s (timeout %s s)\n",
-                                     flagName.c_str(), edge.c_str(), FormatSeconds(args.timeout).c_str());
-                }
-            } else if (!start) {
-                if (auto i = FindScopeTrigger(samples, searchFrom, *rule)) {
-                    start = samples[*i].timeNs - pre;
-                    if (verbose)
-                        std::fprintf(stderr, "tavoctl: record: triggered\n");
-                } else if (now - armedAt > std::chrono::duration<double>(args.timeout)) {
-                    result.failure = "no " + flagName + " " + edge + " within " + FormatSeconds(args.timeout) + " s";
-                    break;
-                } else {
-                    // Keep what the pre-trigger share needs and a little more.
-                    const std::size_t keepFrom = Span(samples, samples.front().timeNs, newest - pre - kNsPerSecond).second;
-                    if (keepFrom > samples.size() / 2 && keepFrom > 4096) {
-                        samples.erase(samples.begin(), samples.begin() + static_cast<long>(keepFrom));
-                    }
-                    // The last sample stays in view: the next edge is against it.
-                    searchFrom = samples.size();
-                }
-            }
-            if (start && newest >= *start + length)
-                break;
-        }
-        std::this_thread::sleep_for(kDrainPeriod);
-    }
-    port.DetachScope(slave, ring.get());
-    port.StopWorker();
-    if (const std::uint64_t dropped = ring->Dropped(); dropped > 0 && result.failure.empty())
-        std::fprintf(stderr, "tavoctl: record: warning: %llu samples were dropped; the capture has gaps\n",
-                     static_cast<unsigned long long>(dropped));
-    if (result.failure.empty()) {
-        const auto [from, to] = Span(samples, *start, *start + length);
-        samples.erase(samples.begin() + static_cast<long>(to), samples.end());
-        samples.erase(samples.begin(), samples.begin() + static_cast<long>(from));
-    }
-    return result;
-}
-
 } // namespace
 
 int RunRecord(CCliSession& session, const Args& args)
@@ -305,7 +172,14 @@ int RunRecord(CCliSession& session, const Args& args)
         flagName = flags[bit].name;
     }
 
-    const XCapture capture = Capture(port, slave, parsed, rule, flagName, session.Options().verbose);
+    XRecordPlan plan;
+    plan.seconds = parsed.seconds;
+    plan.trigger = rule;
+    plan.preTriggerPercent = kPreTriggerPercent;
+    plan.timeoutSeconds = parsed.timeout;
+    plan.flagName = flagName;
+    plan.verbose = session.Options().verbose;
+    const XRecording capture = RecordScope(port, slave, plan);
     if (!capture.failure.empty()) {
         std::fprintf(stderr, "tavoctl: record: %s; %s not written\n", capture.failure.c_str(), parsed.csv.c_str());
         return kExitCommandFailed;
