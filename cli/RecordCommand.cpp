@@ -19,8 +19,7 @@ namespace tavo::cli {
 
 namespace {
 
-constexpr const char* kRecordUsage =
-    "usage: record --seconds S [--trigger FLAG:rise|fall [--timeout T]] --csv FILE";
+constexpr const char* kRecordUsage = "usage: record --seconds S [--trigger FLAG:rise|fall [--timeout T]] --csv FILE";
 constexpr double kMinSeconds = 0.1;
 constexpr double kMaxSeconds = 3600;
 constexpr double kMaxTimeout = 86400;
@@ -155,8 +154,8 @@ int RunRecord(CCliSession& session, const Args& args)
     if (parsed.flag) {
         const std::vector<unsigned> bits = MatchScopeFlags(drive.GetKind(), *parsed.flag);
         if (bits.empty())
-            return UsageError("record: a " + header.model + " has no flag '" + *parsed.flag + "'; its flags: " +
-                              FlagList(flags) + "; or a bit number 0 to 31");
+            return UsageError("record: a " + header.model + " has no flag '" + *parsed.flag +
+                              "'; its flags: " + FlagList(flags) + "; or a bit number 0 to 31");
         if (bits.size() > 1) {
             std::vector<XScopeFlagColumn> named;
             for (unsigned b : bits)

@@ -28,10 +28,10 @@ std::string FormatSeconds(double s)
 // Samples in [from, to] of a time-ordered list.
 std::pair<std::size_t, std::size_t> Span(const std::vector<XScopeSample>& s, std::int64_t from, std::int64_t to)
 {
-    auto lo = std::lower_bound(s.begin(), s.end(), from,
-                               [](const XScopeSample& a, std::int64_t t) { return a.timeNs < t; });
-    auto hi = std::upper_bound(s.begin(), s.end(), to,
-                               [](std::int64_t t, const XScopeSample& a) { return t < a.timeNs; });
+    auto lo =
+        std::lower_bound(s.begin(), s.end(), from, [](const XScopeSample& a, std::int64_t t) { return a.timeNs < t; });
+    auto hi =
+        std::upper_bound(s.begin(), s.end(), to, [](std::int64_t t, const XScopeSample& a) { return t < a.timeNs; });
     return {static_cast<std::size_t>(lo - s.begin()), static_cast<std::size_t>(hi - s.begin())};
 }
 
@@ -74,9 +74,9 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
                 break;
             }
             if (now - lastSample > kNoSampleLimit) {
-                result.failure = "slave " + std::to_string(slave) + " gave no status for " +
-                                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kNoSampleLimit).count()) +
-                                 " s";
+                result.failure =
+                    "slave " + std::to_string(slave) + " gave no status for " +
+                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kNoSampleLimit).count()) + " s";
                 break;
             }
         }
@@ -105,11 +105,13 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
                     if (plan.verbose)
                         std::fprintf(stderr, "tavoctl: record: triggered\n");
                 } else if (now - armedAt > std::chrono::duration<double>(plan.timeoutSeconds)) {
-                    result.failure = "no " + plan.flagName + " " + edge + " within " + FormatSeconds(plan.timeoutSeconds) + " s";
+                    result.failure =
+                        "no " + plan.flagName + " " + edge + " within " + FormatSeconds(plan.timeoutSeconds) + " s";
                     break;
                 } else {
                     // Keep what the pre-trigger share needs and a little more.
-                    const std::size_t keepFrom = Span(samples, samples.front().timeNs, newest - pre - kNsPerSecond).second;
+                    const std::size_t keepFrom =
+                        Span(samples, samples.front().timeNs, newest - pre - kNsPerSecond).second;
                     if (keepFrom > samples.size() / 2 && keepFrom > 4096) {
                         samples.erase(samples.begin(), samples.begin() + static_cast<long>(keepFrom));
                     }

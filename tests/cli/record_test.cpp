@@ -157,8 +157,8 @@ TEST_F(TavoctlRecord, AMoveRecordedReplacesTheFileWithTheScopesCsv)
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line on stdout: " << r.out;
 
     const Csv c = ReadCsv(csv);
-    EXPECT_EQ(c.comments, (std::vector<std::string>{"# drive: COM24 slave 1", "# model: Tavo-SERVO Vima-Q-ALL",
-                                                    "# baud: 115200"}));
+    EXPECT_EQ(c.comments,
+              (std::vector<std::string>{"# drive: COM24 slave 1", "# model: Tavo-SERVO Vima-Q-ALL", "# baud: 115200"}));
     EXPECT_EQ(c.columns, kServoColumns);
     ASSERT_GT(c.rows.size(), 20u);
     bool widthsMatch = true, timeRises = true, flagsAreBits = true;
@@ -189,9 +189,9 @@ TEST_F(TavoctlRecord, AMoveRecordedReplacesTheFileWithTheScopesCsv)
 TEST_F(TavoctlRecord, ATriggerOnMotioningRisingKeepsATenthOfTheCaptureBeforeTheEdge)
 {
     // Any spelling of the drive kind's flag name.
-    auto r = RunActingOn({"-v", "-s", "1", "record", "--seconds", "2", "--trigger", "MOTIONING:rise", "--timeout",
-                          "60", "--csv", csv},
-                         "record: armed", [&] { StartMove(); });
+    auto r = RunActingOn(
+        {"-v", "-s", "1", "record", "--seconds", "2", "--trigger", "MOTIONING:rise", "--timeout", "60", "--csv", csv},
+        "record: armed", [&] { StartMove(); });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("armed, waiting for Motioning rise"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("triggered"), std::string::npos) << r.err;
@@ -297,15 +297,16 @@ TEST_F(TavoctlRecord, ADriveLostDuringTheRecordingFailsItAndLeavesTheOldFile)
     };
     const std::string said = "tavoctl: record: slave 1 stopped answering; " + csv + " not written\n";
     const std::vector<Case> cases = {
-        {"the drive falls silent",
-         [&] { EXPECT_TRUE(line.WithDrive(1, [](CSimDrive& d) { d.SetSilent(true); })); }, said},
+        {"the drive falls silent", [&] { EXPECT_TRUE(line.WithDrive(1, [](CSimDrive& d) { d.SetSilent(true); })); },
+         said},
         // Last: the line stays dead.
         {"the line hangs up", [&] { line.HangUp(); }, said},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteText(csv, "an older capture\n");
-        auto r = RunActingOn({"-v", "-s", "1", "record", "--seconds", "600", "--csv", csv}, "record: recording", c.fault);
+        auto r =
+            RunActingOn({"-v", "-s", "1", "record", "--seconds", "600", "--csv", csv}, "record: recording", c.fault);
         EXPECT_EQ(r.exitCode, 5) << r.err;
         EXPECT_TRUE(r.err.ends_with(c.said)) << r.err;
         EXPECT_EQ(r.out, "");

@@ -16,11 +16,11 @@ TEST(ScopeFlagNames, EveryKindHas32ColumnsThatCanBeToldApart)
         const char* name;
     };
     const Case cases[] = {
-        {DriveKind::Servo, 0, "Error All"},        {DriveKind::Servo, 5, "Reserved bit5"},
-        {DriveKind::Servo, 6, "Reserved bit6"},    {DriveKind::Servo, 27, "Motioning"},
-        {DriveKind::Step, 7, "Err Step Alarm"},    {DriveKind::Step, 11, "Reserved bit11"},
-        {DriveKind::Step, 20, "Reserved bit20"},   {DriveKind::Step, 27, "Motioning"},
-        {DriveKind::Relaxis, 0, "Err Servo Alarm"}, {DriveKind::Relaxis, 15, "Reserved bit15"},
+        {DriveKind::Servo, 0, "Error All"},          {DriveKind::Servo, 5, "Reserved bit5"},
+        {DriveKind::Servo, 6, "Reserved bit6"},      {DriveKind::Servo, 27, "Motioning"},
+        {DriveKind::Step, 7, "Err Step Alarm"},      {DriveKind::Step, 11, "Reserved bit11"},
+        {DriveKind::Step, 20, "Reserved bit20"},     {DriveKind::Step, 27, "Motioning"},
+        {DriveKind::Relaxis, 0, "Err Servo Alarm"},  {DriveKind::Relaxis, 15, "Reserved bit15"},
         {DriveKind::Relaxis, 31, "Motion Constant"},
     };
     for (const Case& c : cases) {
