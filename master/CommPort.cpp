@@ -226,17 +226,19 @@ void CCommPort::PollDrives()
     }
 }
 
-void CCommPort::AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring)
+bool CCommPort::AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring)
 {
     if (slave >= kMaxDrives || !ring)
-        return;
+        return false;
     {
         std::lock_guard lock(m_scopeLock);
-        if (!m_scopes[slave])
-            ++m_scopeCount;
+        if (m_scopes[slave])
+            return m_scopes[slave] == ring;
+        ++m_scopeCount;
         m_scopes[slave] = std::move(ring);
     }
     m_wakeEvent.Set();
+    return true;
 }
 
 void CCommPort::DetachScope(std::uint8_t slave, const CScopeRing* only)

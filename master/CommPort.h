@@ -50,8 +50,9 @@ public:
 
     // A scope on a drive: while one is attached the worker reads that drive's
     // full status back to back into the ring, the other drives keep their
-    // cycle. One ring per drive; a new one replaces the old.
-    void AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring);
+    // cycle. One ring per drive: false, and nothing changed, while another
+    // ring samples it (the first scope keeps its samples).
+    bool AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring);
     // With `only`, the scope is detached only while that ring is the attached one.
     void DetachScope(std::uint8_t slave, const CScopeRing* only = nullptr);
     bool HasScope(std::uint8_t slave) const;

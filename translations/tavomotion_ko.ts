@@ -1814,6 +1814,10 @@ RESET</source>
   <context>
     <name>tavo::CViewScope</name>
     <message>
+      <source>Another scope window shows this drive.</source>
+      <translation>이 드라이브는 다른 스코프 창에 표시되어 있습니다.</translation>
+    </message>
+    <message>
       <source>Command position</source>
       <translation>지령 위치</translation>
     </message>

@@ -21,6 +21,8 @@ public:
 
     // Open request of the main frame with a port/slave pair (0 for none).
     virtual void OpenDrive(std::uint32_t portSlave) { (void)portSlave; }
+    // Whether the view shows that port/slave pair now.
+    virtual bool ShowsDrive(std::uint32_t portSlave) const { (void)portSlave; return false; }
     // Attach call after a view selection (motion test and axis parameter).
     virtual void AttachDrive(std::uint8_t port, std::uint8_t slave) { (void)port, (void)slave; }
     // Drive-removed: a view that shows no drive or shows that slave closes

@@ -343,6 +343,14 @@ void CMainFrame::OpenWindow(WindowKind kind, std::uint32_t portSlave)
     };
     const XWindowKindInfo& info = KindInfo(kind);
     auto& frames = m_windows[Index(kind)];
+    if (info.onePerDrive) {
+        for (CChildFrame* frame : frames) {
+            if (CChildView* view = frame->View(); view && view->ShowsDrive(portSlave)) {
+                Activate(frame);
+                return;
+            }
+        }
+    }
     if (info.multiInstance || frames.empty()) {
         CChildFrame* frame = CChildFrame::Create(kind, notify);
         if (!frame)

@@ -137,6 +137,7 @@ constexpr std::array<XWindowKindInfo, kWindowKindCount> kKinds = {{
      .boardListButton = "btnScope",
      .closeOrder = 8,
      .multiInstance = true,
+     .onePerDrive = true,
      .sizable = true,
      .relays = kRelayRefresh,
      .relaysWhenActive = kActiveToo,

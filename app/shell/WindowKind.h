@@ -45,6 +45,7 @@ struct XWindowKindInfo {
     bool placedAtOrigin = false;  // put at the top-left corner each time it is opened
     bool commandOnlyActivates = false; // its command activates an open window without restoring it
     bool multiInstance = false;   // a new window for every open request
+    bool onePerDrive = false;     // of a multi-instance kind: a request for a shown drive activates its window
     bool closesWithDrive = true;  // asked to close when a drive is removed
     bool stopsBeforeClose = false; // its running test is stopped before its window closes
     bool hasVariants = false;     // its view is chosen by the drive's model code

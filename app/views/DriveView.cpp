@@ -56,6 +56,11 @@ void CDriveView::OpenDrive(std::uint32_t portSlave)
     AttachDrive(PortOfPair(portSlave), SlaveOfPair(portSlave));
 }
 
+bool CDriveView::ShowsDrive(std::uint32_t portSlave) const
+{
+    return m_drive && m_portNo == PortOfPair(portSlave) && m_drive->GetSlaveNo() == SlaveOfPair(portSlave);
+}
+
 void CDriveView::AttachDrive(std::uint8_t portNo, std::uint8_t slave)
 {
     CCommPort* port = m_master.FindPort(portNo);

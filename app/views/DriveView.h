@@ -44,6 +44,7 @@ public:
 
     // Calls of the main frame and the child frame.
     void OpenDrive(std::uint32_t portSlave) override;
+    bool ShowsDrive(std::uint32_t portSlave) const override;
     void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
     bool CloseForSlave(std::uint8_t slave) override;
     void DetachDrive() override;

@@ -3,6 +3,7 @@
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
 #include "app/views/scope/ViewScope.h"
+#include "app/widgets/SlaveSelector.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
@@ -11,7 +12,11 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QSpinBox>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -106,6 +111,69 @@ private slots:
         for (const auto& s : shown)
             top = std::max(top, s.actualVel);
         QCOMPARE(top, 50000);
+    }
+
+    void triggerFormEditsTakeEffectWhileArmed()
+    {
+        CViewScope* scope = OpenScope(3);
+        QVERIFY(scope);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->History().size() > 20 &&
+                                     scope->History().back().timeNs - scope->History().front().timeNs > kNs,
+                                 20000);
+        scope->SetWindowSeconds(2);
+        scope->SetTrigger(CViewScope::TriggerMode::Single, {.flagBit = axisbit::Motioning, .rising = true}, 25);
+        // Edited after arming, without arming again: the move's end, half the window before it.
+        scope->findChild<QComboBox*>(QStringLiteral("cmbTriggerEdge"))->setCurrentIndex(1);
+        scope->findChild<QSpinBox*>(QStringLiteral("spinPreTrigger"))->setValue(50);
+        QVERIFY(scope->IsTriggerArmed());
+        CBoardInterface* drive = Port()->GetDrive(3);
+        QVERIFY(drive->SetParameter(3, 50) && drive->SetParameter(4, 50));
+        // Two seconds long: under the rule set at arming the end would lie outside the capture.
+        QVERIFY(drive->MoveSingleAxisAbsPos(40000, 20000, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!scope->IsTriggerArmed(), 20000);
+
+        const auto& shown = scope->Shown();
+        std::size_t fall = 0;
+        for (std::size_t i = 1; i < shown.size() && fall == 0; ++i)
+            if ((shown[i - 1].axisStatus & kAxisMotioning) && !(shown[i].axisStatus & kAxisMotioning))
+                fall = i;
+        QVERIFY2(fall > 0, "the capture holds the move's end");
+        const double share = double(shown[fall].timeNs - shown.front().timeNs) /
+                             double(shown.back().timeNs - shown.front().timeNs);
+        QVERIFY2(share > 0.45 && share < 0.55, qPrintable(QString::number(share)));
+        QCOMPARE(shown.back().actualPos, 40000);
+    }
+
+    void oneScopePerDrive()
+    {
+        CViewScope* first = OpenScope(3);
+        QVERIFY(first);
+        QTRY_VERIFY_WITH_TIMEOUT(first->History().size() > 5, 20000);
+        CViewScope* second = OpenScope(7);
+        QVERIFY(second);
+        QCOMPARE(OpenScope(3), nullptr); // the request shows the open one
+        QCOMPARE(frame->findChildren<CViewScope*>().size(), 2);
+        QCOMPARE(qobject_cast<CChildFrame*>(frame->findChild<QMdiArea*>()->activeSubWindow())->View(), first);
+
+        // Chosen in another scope window, the drive stays with the first one.
+        second->findChild<CSlaveSelector*>()->ChooseSlave(3);
+        QTRY_COMPARE_WITH_TIMEOUT(second->findChild<QLabel*>(QStringLiteral("lblRate"))->text(),
+                                  QStringLiteral("Another scope window shows this drive."), 20000);
+        QVERIFY(second->History().empty());
+        const std::size_t held = first->History().size();
+        QTRY_VERIFY_WITH_TIMEOUT(first->History().size() > held + 20, 20000);
+        QVERIFY(second->History().empty());
+        QVERIFY(!Port()->HasScope(7));
+
+        // Once the first window is gone the drive is free for the other.
+        for (CChildFrame* child : frame->findChildren<CChildFrame*>())
+            if (child->View() == first)
+                child->close();
+        QTRY_COMPARE_WITH_TIMEOUT(frame->findChildren<CViewScope*>().size(), 1, 20000);
+        second->findChild<CSlaveSelector*>()->ChooseSlave(7);
+        second->findChild<CSlaveSelector*>()->ChooseSlave(3);
+        QTRY_VERIFY_WITH_TIMEOUT(second->History().size() > 5, 20000);
+        QVERIFY(Port()->HasScope(3));
     }
 
     void pauseFreezesThePlotWhileSamplingGoesOn()

@@ -166,3 +166,24 @@ TEST_F(ScopeSampling, ADriveThatStopsAnsweringTakesItsScopeWithIt)
     EXPECT_FALSE(port->HasScope(2));
     EXPECT_EQ(port->GetScopeCount(), 0u);
 }
+
+TEST_F(ScopeSampling, ASecondRingNeverTakesTheFirstOnesSamples)
+{
+    auto first = std::make_shared<CScopeRing>();
+    auto second = std::make_shared<CScopeRing>();
+    ASSERT_TRUE(port->AttachScope(2, first));
+    EXPECT_TRUE(port->AttachScope(2, first)) << "attaching the same ring again is no change";
+    EXPECT_FALSE(port->AttachScope(2, second));
+    EXPECT_EQ(port->GetScopeCount(), 1u);
+    const std::uint64_t before = first->Pushed();
+    ASSERT_TRUE(WaitUntil([&] { return first->Pushed() > before + 20; }));
+    EXPECT_EQ(second->Pushed(), 0u);
+
+    // Detaching someone else's ring leaves the first one sampling.
+    port->DetachScope(2, second.get());
+    EXPECT_TRUE(port->HasScope(2));
+    port->DetachScope(2, first.get());
+    EXPECT_FALSE(port->HasScope(2));
+    EXPECT_TRUE(port->AttachScope(2, second)) << "free again once the first is gone";
+    EXPECT_TRUE(WaitUntil([&] { return second->Pushed() > 5; }));
+}

@@ -157,10 +157,13 @@ void CViewScope::BuildForm()
     m_triggerSource = new QComboBox(trigger);
     m_triggerSource->setObjectName(QStringLiteral("cmbTriggerSource"));
     m_triggerEdge = new QComboBox(trigger);
+    m_triggerEdge->setObjectName(QStringLiteral("cmbTriggerEdge"));
     m_triggerEdge->addItems({tr("Rising"), tr("Falling")});
     m_triggerLevel = new QSpinBox(trigger);
+    m_triggerLevel->setObjectName(QStringLiteral("spinTriggerLevel"));
     m_triggerLevel->setRange(-2147483647, 2147483647);
     m_preTrigger = new QSpinBox(trigger);
+    m_preTrigger->setObjectName(QStringLiteral("spinPreTrigger"));
     m_preTrigger->setRange(0, 90);
     m_preTrigger->setValue(m_prePercent);
     m_preTrigger->setSuffix(tr(" %"));
@@ -182,6 +185,12 @@ void CViewScope::BuildForm()
     trigGrid->addWidget(m_triggerState, 5, 1);
     connect(arm, &QPushButton::clicked, this, &CViewScope::ReadTriggerForm);
     connect(m_triggerMode, &QComboBox::currentIndexChanged, this, &CViewScope::ReadTriggerForm);
+    // The rule itself changes in place: an armed trigger keeps waiting, a
+    // finished single capture stays on screen.
+    connect(m_triggerSource, &QComboBox::currentIndexChanged, this, &CViewScope::UpdateTriggerRule);
+    connect(m_triggerEdge, &QComboBox::currentIndexChanged, this, &CViewScope::UpdateTriggerRule);
+    connect(m_triggerLevel, &QSpinBox::valueChanged, this, &CViewScope::UpdateTriggerRule);
+    connect(m_preTrigger, &QSpinBox::valueChanged, this, &CViewScope::UpdateTriggerRule);
     side->addWidget(trigger);
 
     m_plot = new QCustomPlot(this);
@@ -271,6 +280,7 @@ void CViewScope::UpdateFlagList()
     const int keep = m_triggerSource->findText(current);
     m_triggerSource->setCurrentIndex(keep >= 0 ? keep : 0);
     m_triggerSource->blockSignals(false);
+    UpdateTriggerRule();
     for (std::size_t i = 0; i < m_flagGraphs.size(); ++i)
         m_flagGraphs[i]->setName(FlagName(Drive(), m_flagBits[i]));
 }
@@ -285,10 +295,17 @@ void CViewScope::StartSampling()
     m_triggerTime.reset();
     m_captureShown = false;
     m_searchFrom = 0;
-    m_ring = std::make_shared<CScopeRing>(1u << 14);
+    auto ring = std::make_shared<CScopeRing>(1u << 14);
+    if (!Port()->AttachScope(Drive()->GetSlaveNo(), ring)) {
+        // Taking the ring over would leave the other window frozen.
+        m_rate = 0;
+        m_rateLabel->setText(tr("Another scope window shows this drive."));
+        Redraw();
+        return;
+    }
+    m_ring = std::move(ring);
     m_scopePort = Port();
     m_scopeSlave = Drive()->GetSlaveNo();
-    m_scopePort->AttachScope(m_scopeSlave, m_ring);
     m_timer.start();
 }
 
@@ -367,6 +384,17 @@ void CViewScope::SetFlagShown(unsigned bit, bool shown)
 
 void CViewScope::ReadTriggerForm()
 {
+    SetTrigger(static_cast<TriggerMode>(m_triggerMode->currentIndex()), TriggerRuleOfForm(), m_preTrigger->value());
+}
+
+void CViewScope::UpdateTriggerRule()
+{
+    m_rule = TriggerRuleOfForm();
+    m_prePercent = std::clamp(m_preTrigger->value(), 0, 90);
+}
+
+XScopeTriggerRule CViewScope::TriggerRuleOfForm() const
+{
     XScopeTriggerRule rule;
     const int source = m_triggerSource->currentData().toInt();
     if (source >= kTraceSourceBase) {
@@ -377,7 +405,7 @@ void CViewScope::ReadTriggerForm()
     }
     rule.rising = m_triggerEdge->currentIndex() == 0;
     rule.level = m_triggerLevel->value();
-    SetTrigger(static_cast<TriggerMode>(m_triggerMode->currentIndex()), rule, m_preTrigger->value());
+    return rule;
 }
 
 void CViewScope::SetTrigger(TriggerMode mode, const XScopeTriggerRule& rule, int preTriggerPercent)

@@ -72,6 +72,8 @@ private:
     void Redraw();
     void ShowCursor(double x);
     void ReadTriggerForm();
+    void UpdateTriggerRule();
+    XScopeTriggerRule TriggerRuleOfForm() const;
     void OnExportCsv();
     void OnExportPng();
     void UpdateFlagList();
