@@ -46,10 +46,14 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
     const std::string edge = rule && rule->rising ? "rise" : "fall";
 
     auto ring = std::make_shared<CScopeRing>(1u << 16);
-    port.StartWorker(); // the session stops it: one command at a time
-    port.AttachScope(slave, ring);
-
     XRecording result;
+    port.StartWorker(); // the session stops it: one command at a time
+    if (!port.AttachScope(slave, ring)) {
+        port.StopWorker();
+        result.failure = "slave " + std::to_string(slave) + " is sampled by another scope";
+        return result;
+    }
+
     std::vector<XScopeSample>& samples = result.samples;
     std::vector<XScopeSample> chunk(4096);
     std::optional<std::int64_t> start; // the capture's first instant
