@@ -16,6 +16,8 @@ int RunBackup(CCliSession& session, const Args& args);
 int RunRestore(CCliSession& session, const Args& args);
 int RunIo(CCliSession& session, const Args& args);
 int RunPosTable(CCliSession& session, const Args& args);
+// The scope's capture of one drive into the scope's CSV.
+int RunRecord(CCliSession& session, const Args& args);
 // move, jog, origin, stop, estop, servo, alarm-reset, clear-pos
 int RunMotion(CCliSession& session, const std::string& command, const Args& args);
 bool IsMotionCommand(const std::string& command);

@@ -21,8 +21,10 @@ ProcessResult RunProgram(const std::string& name, const std::vector<std::string>
     return RunProgramAt(ProgramBesideTest(name), args);
 }
 
-ProcessResult RunProgramAt(const std::string& path, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env)
+namespace {
+
+ProcessResult Run(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                  const std::function<void(const std::string&)>& onErr)
 {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
@@ -72,6 +74,8 @@ ProcessResult RunProgramAt(const std::string& path, const std::vector<std::strin
                 ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
                 if (n > 0) {
                     sinks[i]->append(buf, static_cast<std::size_t>(n));
+                    if (i == 1 && onErr)
+                        onErr(result.err);
                 } else {
                     fds[i].fd = -1;
                     --open;
@@ -85,6 +89,20 @@ ProcessResult RunProgramAt(const std::string& path, const std::vector<std::strin
     ::close(outPipe[0]);
     ::close(errPipe[0]);
     return result;
+}
+
+} // namespace
+
+ProcessResult RunProgramAt(const std::string& path, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env)
+{
+    return Run(path, args, env, nullptr);
+}
+
+ProcessResult RunProgramWatching(const std::string& name, const std::vector<std::string>& args,
+                                 const std::function<void(const std::string& err)>& onErr)
+{
+    return Run(ProgramBesideTest(name), args, {}, onErr);
 }
 
 } // namespace tavo::test

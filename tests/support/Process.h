@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ ProcessResult RunProgram(const std::string& name, const std::vector<std::string>
 // alone removes.
 ProcessResult RunProgramAt(const std::string& path, const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {});
+// RunProgram that lets the caller act while the program runs: `onErr` gets
+// all of its stderr so far each time more arrives.
+ProcessResult RunProgramWatching(const std::string& name, const std::vector<std::string>& args,
+                                 const std::function<void(const std::string& err)>& onErr);
 // Path of a program beside the test executable.
 std::string ProgramBesideTest(const std::string& name);
 

@@ -1,0 +1,201 @@
+// record: the scope's capture from a script, written as the scope's CSV.
+#include "cli/CliSession.h"
+#include "cli/DriveCommands.h"
+#include "cli/ScopeRecording.h"
+#include "master/CommPort.h"
+#include "models/BoardInterface.h"
+#include "models/ScopeCsv.h"
+#include "models/ScopeFlagNames.h"
+#include "platform/AtomicFile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace tavo::cli {
+
+namespace {
+
+constexpr const char* kRecordUsage = "usage: record --seconds S [--trigger FLAG:rise|fall [--timeout T]] --csv FILE";
+constexpr double kMinSeconds = 0.1;
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxTimeout = 86400;
+constexpr double kDefaultTimeout = 60;
+constexpr int kPreTriggerPercent = 10;
+
+struct XRecordArgs {
+    double seconds = 0;
+    std::string csv;
+    std::optional<std::string> flag;
+    bool rising = true;
+    double timeout = kDefaultTimeout;
+};
+
+// Seconds as plain decimals ("2", "0.5"): no sign, exponent, hex or "inf".
+std::optional<double> ParseSeconds(const std::string& text, double min, double max)
+{
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digit)
+        return std::nullopt;
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The message for a bad argument, or empty when they are sound.
+std::string ParseRecordArgs(const Args& args, XRecordArgs& out)
+{
+    bool haveSeconds = false, haveCsv = false, haveTimeout = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--seconds" && a != "--csv" && a != "--trigger" && a != "--timeout")
+            return "record: unexpected argument '" + a + "'";
+        if (i + 1 >= args.size())
+            return "record: " + a + " needs a value";
+        const std::string& value = args[++i];
+        if (a == "--seconds") {
+            if (haveSeconds)
+                return "record: --seconds given twice";
+            auto s = ParseSeconds(value, kMinSeconds, kMaxSeconds);
+            if (!s)
+                return "record: --seconds takes a number of seconds from 0.1 to 3600, not '" + value + "'";
+            out.seconds = *s;
+            haveSeconds = true;
+        } else if (a == "--csv") {
+            if (haveCsv)
+                return "record: --csv given twice";
+            if (value.empty())
+                return "record: --csv needs a file name";
+            out.csv = value;
+            haveCsv = true;
+        } else if (a == "--trigger") {
+            if (out.flag)
+                return "record: --trigger given twice";
+            const std::size_t colon = value.rfind(':');
+            const std::string edge = colon == std::string::npos ? "" : Lower(value.substr(colon + 1));
+            if (colon == std::string::npos || colon == 0 || (edge != "rise" && edge != "fall"))
+                return "record: --trigger takes FLAG:rise or FLAG:fall, not '" + value + "'";
+            out.flag = value.substr(0, colon);
+            out.rising = edge == "rise";
+        } else {
+            if (haveTimeout)
+                return "record: --timeout given twice";
+            auto t = ParseSeconds(value, kMinSeconds, kMaxTimeout);
+            if (!t)
+                return "record: --timeout takes a number of seconds from 0.1 to 86400, not '" + value + "'";
+            out.timeout = *t;
+            haveTimeout = true;
+        }
+    }
+    if (!haveSeconds || !haveCsv)
+        return std::string("record: --seconds and --csv are needed; ") + kRecordUsage;
+    if (haveTimeout && !out.flag)
+        return "record: --timeout bounds the wait for a --trigger; there is none";
+    // Found out now rather than after the capture.
+    const std::size_t slash = out.csv.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : out.csv.substr(0, slash);
+    if (slash + 1 == out.csv.size())
+        return "record: --csv names a folder, not a file: " + out.csv;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "record: cannot write into the folder " + folder + " of " + out.csv;
+    return {};
+}
+
+std::string FlagList(const std::vector<XScopeFlagColumn>& columns)
+{
+    std::string text;
+    for (const XScopeFlagColumn& c : columns)
+        text += (text.empty() ? "" : ", ") + c.name;
+    return text;
+}
+
+} // namespace
+
+int RunRecord(CCliSession& session, const Args& args)
+{
+    XRecordArgs parsed;
+    if (std::string error = ParseRecordArgs(args, parsed); !error.empty())
+        return UsageError(error);
+    if (int rc = session.ConnectDrive(); rc != kExitOk)
+        return rc;
+    CBoardInterface& drive = session.Drive();
+    CCommPort& port = session.Port();
+    // All that is needed of the drive object, taken now: the worker deletes
+    // it when the drive stops answering.
+    const std::uint8_t slave = drive.GetSlaveNo();
+    XScopeCsvHeader header;
+    header.port = port.GetPortNo();
+    header.slave = slave;
+    header.model = drive.GetModelName();
+    header.baud = port.GetBaudrate();
+    const std::vector<XScopeFlagColumn> flags = ScopeFlagColumns(drive.GetKind());
+
+    std::optional<XScopeTriggerRule> rule;
+    std::string flagName;
+    if (parsed.flag) {
+        const std::vector<unsigned> bits = MatchScopeFlags(drive.GetKind(), *parsed.flag);
+        if (bits.empty())
+            return UsageError("record: a " + header.model + " has no flag '" + *parsed.flag +
+                              "'; its flags: " + FlagList(flags) + "; or a bit number 0 to 31");
+        if (bits.size() > 1) {
+            std::vector<XScopeFlagColumn> named;
+            for (unsigned b : bits)
+                named.push_back(flags[b]);
+            return UsageError("record: '" + *parsed.flag + "' names several flags of a " + header.model + ": " +
+                              FlagList(named) + "; give one of them");
+        }
+        const unsigned bit = bits.front();
+        rule.emplace();
+        rule->source = XScopeTriggerRule::Source::Flag;
+        rule->flagBit = bit;
+        rule->rising = parsed.rising;
+        flagName = flags[bit].name;
+    }
+
+    XRecordPlan plan;
+    plan.seconds = parsed.seconds;
+    plan.trigger = rule;
+    plan.preTriggerPercent = kPreTriggerPercent;
+    plan.timeoutSeconds = parsed.timeout;
+    plan.flagName = flagName;
+    plan.verbose = session.Options().verbose;
+    const XRecording capture = RecordScope(port, slave, plan);
+    if (!capture.failure.empty()) {
+        std::fprintf(stderr, "tavoctl: record: %s; %s not written\n", capture.failure.c_str(), parsed.csv.c_str());
+        return kExitCommandFailed;
+    }
+    const std::vector<XScopeSample>& samples = capture.samples;
+    const ScopeTrace traces[] = {ScopeTrace::CommandPos, ScopeTrace::ActualPos, ScopeTrace::ActualVel,
+                                 ScopeTrace::PosError};
+    std::string why;
+    if (!WriteFileAtomically(parsed.csv, ScopeCsvText(header, samples, traces, flags), &why)) {
+        std::fprintf(stderr, "tavoctl: record: %s not written: %s\n", parsed.csv.c_str(), why.c_str());
+        return kExitCommandFailed;
+    }
+    const double span =
+        samples.size() > 1 ? static_cast<double>(samples.back().timeNs - samples.front().timeNs) / 1e9 : 0.0;
+    const double rate = span > 0 ? static_cast<double>(samples.size() - 1) / span : 0.0;
+    std::printf("%zu samples in %.3f s (%.0f samples/s) -> %s\n", samples.size(), span, rate, parsed.csv.c_str());
+    return kExitOk;
+}
+
+} // namespace tavo::cli

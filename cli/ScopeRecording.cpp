@@ -1,0 +1,144 @@
+#include "cli/ScopeRecording.h"
+
+#include "master/CommPort.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace tavo::cli {
+
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+// A drive that gives no sample for this long is lost even while it is still
+// in the table (it answers, but only with errors).
+constexpr auto kNoSampleLimit = std::chrono::seconds(5);
+constexpr auto kDrainPeriod = std::chrono::milliseconds(5);
+
+std::string FormatSeconds(double s)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+// Samples in [from, to] of a time-ordered list.
+std::pair<std::size_t, std::size_t> Span(const std::vector<XScopeSample>& s, std::int64_t from, std::int64_t to)
+{
+    auto lo =
+        std::lower_bound(s.begin(), s.end(), from, [](const XScopeSample& a, std::int64_t t) { return a.timeNs < t; });
+    auto hi =
+        std::upper_bound(s.begin(), s.end(), to, [](std::int64_t t, const XScopeSample& a) { return t < a.timeNs; });
+    return {static_cast<std::size_t>(lo - s.begin()), static_cast<std::size_t>(hi - s.begin())};
+}
+
+} // namespace
+
+XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& plan)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::optional<XScopeTriggerRule>& rule = plan.trigger;
+    const auto length = static_cast<std::int64_t>(plan.seconds * kNsPerSecond);
+    const std::int64_t pre = rule ? length * plan.preTriggerPercent / 100 : 0;
+    const std::string edge = rule && rule->rising ? "rise" : "fall";
+
+    auto ring = std::make_shared<CScopeRing>(1u << 16);
+    XRecording result;
+    port.StartWorker(); // the session stops it: one command at a time
+    if (!port.AttachScope(slave, ring)) {
+        port.StopWorker();
+        result.failure = "slave " + std::to_string(slave) + " is sampled by another scope";
+        return result;
+    }
+
+    std::vector<XScopeSample>& samples = result.samples;
+    std::vector<XScopeSample> chunk(4096);
+    std::optional<std::int64_t> start; // the capture's first instant
+    bool armed = false;
+    Clock::time_point armedAt;
+    std::size_t searchFrom = 0;
+    auto lastSample = Clock::now();
+    for (;;) {
+        bool fresh = false;
+        while (std::size_t n = ring->Pop(chunk)) {
+            samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+            fresh = true;
+        }
+        const auto now = Clock::now();
+        if (fresh) {
+            lastSample = now;
+        } else {
+            // The worker takes a drive that stops answering off the line, and its scope with it.
+            // A lost line ends the same way: the drive does not answer.
+            if (!port.HasScope(slave) || !port.IsWorkerRunning()) {
+                result.failure = "slave " + std::to_string(slave) + " stopped answering";
+                break;
+            }
+            if (now - lastSample > kNoSampleLimit) {
+                result.failure =
+                    "slave " + std::to_string(slave) + " gave no status for " +
+                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kNoSampleLimit).count()) + " s";
+                break;
+            }
+        }
+        if (!samples.empty()) {
+            const std::int64_t newest = samples.back().timeNs;
+            if (!rule) {
+                if (!start) {
+                    start = samples.front().timeNs;
+                    if (plan.verbose)
+                        std::fprintf(stderr, "tavoctl: record: recording %s s of COM%u slave %u\n",
+                                     FormatSeconds(plan.seconds).c_str(), port.GetPortNo(), slave);
+                }
+            } else if (!armed) {
+                // Armed once the pre-trigger share is there to keep.
+                if (newest - samples.front().timeNs >= pre) {
+                    armed = true;
+                    armedAt = now;
+                    searchFrom = samples.size();
+                    if (plan.verbose)
+                        std::fprintf(stderr, "tavoctl: record: armed, waiting for %s %s (timeout %s s)\n",
+                                     plan.flagName.c_str(), edge.c_str(), FormatSeconds(plan.timeoutSeconds).c_str());
+                }
+            } else if (!start) {
+                if (auto i = FindScopeTrigger(samples, searchFrom, *rule)) {
+                    start = samples[*i].timeNs - pre;
+                    if (plan.verbose)
+                        std::fprintf(stderr, "tavoctl: record: triggered\n");
+                } else if (now - armedAt > std::chrono::duration<double>(plan.timeoutSeconds)) {
+                    result.failure =
+                        "no " + plan.flagName + " " + edge + " within " + FormatSeconds(plan.timeoutSeconds) + " s";
+                    break;
+                } else {
+                    // Keep what the pre-trigger share needs and a little more.
+                    const std::size_t keepFrom =
+                        Span(samples, samples.front().timeNs, newest - pre - kNsPerSecond).second;
+                    if (keepFrom > samples.size() / 2 && keepFrom > 4096) {
+                        samples.erase(samples.begin(), samples.begin() + static_cast<long>(keepFrom));
+                    }
+                    // The last sample stays in view: the next edge is against it.
+                    searchFrom = samples.size();
+                }
+            }
+            if (start && newest >= *start + length)
+                break;
+        }
+        std::this_thread::sleep_for(kDrainPeriod);
+    }
+    port.DetachScope(slave, ring.get());
+    port.StopWorker();
+    if (const std::uint64_t dropped = ring->Dropped(); dropped > 0 && result.failure.empty())
+        std::fprintf(stderr, "tavoctl: record: warning: %llu samples were dropped; the capture has gaps\n",
+                     static_cast<unsigned long long>(dropped));
+    if (result.failure.empty()) {
+        const auto [from, to] = Span(samples, *start, *start + length);
+        samples.erase(samples.begin() + static_cast<long>(to), samples.end());
+        samples.erase(samples.begin(), samples.begin() + static_cast<long>(from));
+    }
+    return result;
+}
+
+} // namespace tavo::cli
