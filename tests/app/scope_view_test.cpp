@@ -232,6 +232,7 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        file.close();
         QCOMPARE(lines.value(0), QStringLiteral("# drive: COM%1 slave 7").arg(kCom));
         QVERIFY(lines.value(1).startsWith(QStringLiteral("# model: ")));
         QCOMPARE(lines.value(2), QStringLiteral("# baud: 115200"));
@@ -243,6 +244,19 @@ private slots:
         QCOMPARE(first.value(0), QStringLiteral("0.000000"));
         QCOMPARE(first.value(4), QStringLiteral("1")); // servo on
         QVERIFY(lines.last().split(QLatin1Char(',')).value(0).toDouble() > 0);
+
+        // Flags whose names several bits share ("Reserved") still get columns that tell them apart.
+        QSet<unsigned> bits{axisbit::ServoOn};
+        for (unsigned bit : {5u, 6u, 11u, 19u, 20u}) {
+            scope->SetFlagShown(bit, true);
+            bits.insert(bit);
+        }
+        QVERIFY2(scope->SaveCsv(path, &error), qPrintable(error));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList more = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).value(3).split(QLatin1Char(','));
+        file.close();
+        QCOMPARE(more.size(), 4 + bits.size());
+        QCOMPARE(QSet<QString>(more.begin(), more.end()).size(), more.size());
         QVERIFY(scope->SavePng(dir.filePath(QStringLiteral("capture.png"))));
         QVERIFY(!QImage(dir.filePath(QStringLiteral("capture.png"))).isNull());
     }

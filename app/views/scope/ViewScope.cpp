@@ -5,6 +5,7 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "models/ScopeFlagNames.h"
 #include "platform/AtomicFile.h"
 
 #include <qcustomplot.h>
@@ -648,12 +649,12 @@ bool CViewScope::SaveCsv(const QString& path, QString* error)
     for (int t = 0; t < kScopeTraceCount; ++t)
         if (m_traceGraphs[t]->visible())
             traces.push_back(static_cast<ScopeTrace>(t));
+    // The columns tavoctl record writes: the drive's own names, whatever the
+    // user's language, told apart where bits share one.
+    const std::vector<XScopeFlagColumn> columns = Drive() ? ScopeFlagColumns(Drive()->GetKind()) : std::vector<XScopeFlagColumn>{};
     std::vector<XScopeFlagColumn> flags;
-    for (unsigned bit : m_flagBits) {
-        // Column names stay the drive's own, whatever the user's language.
-        const char* name = Drive() ? Drive()->GetAxisStatusBitName(bit) : nullptr;
-        flags.push_back({bit, name && *name ? std::string(name) : "bit" + std::to_string(bit)});
-    }
+    for (unsigned bit : m_flagBits)
+        flags.push_back(bit < columns.size() ? columns[bit] : XScopeFlagColumn{bit, "bit" + std::to_string(bit)});
     std::string why;
     const bool ok = WriteFileAtomically(path.toStdString(), ScopeCsvText(header, m_shown, traces, flags), &why);
     if (!ok && error)
