@@ -63,6 +63,13 @@ class ScopeViewTest : public QObject {
         return (seconds - range.lower) / range.size();
     }
 
+    // Enough history for a pre-trigger part before arming.
+    static bool HoldsASecond(const CViewScope* scope)
+    {
+        const auto& h = scope->History();
+        return h.size() > 20 && h.back().timeNs - h.front().timeNs > kNs;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -95,10 +102,7 @@ private slots:
     {
         CViewScope* scope = OpenScope(3);
         QVERIFY(scope);
-        // Enough history for the pre-trigger part before arming.
-        QTRY_VERIFY_WITH_TIMEOUT(scope->History().size() > 20 &&
-                                     scope->History().back().timeNs - scope->History().front().timeNs > kNs,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(HoldsASecond(scope), 20000);
         scope->SetWindowSeconds(2);
         XScopeTriggerRule rule;
         rule.flagBit = axisbit::Motioning;
@@ -129,9 +133,7 @@ private slots:
     {
         CViewScope* scope = OpenScope(3);
         QVERIFY(scope);
-        QTRY_VERIFY_WITH_TIMEOUT(scope->History().size() > 20 &&
-                                     scope->History().back().timeNs - scope->History().front().timeNs > kNs,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(HoldsASecond(scope), 20000);
         scope->SetWindowSeconds(2);
         scope->SetTrigger(CViewScope::TriggerMode::Single, {.flagBit = axisbit::Motioning, .rising = true}, 25);
         // Edited after arming, without arming again: the move's end, half the window before it.
