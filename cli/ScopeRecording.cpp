@@ -25,16 +25,6 @@ std::string FormatSeconds(double s)
     return text;
 }
 
-// Samples in [from, to] of a time-ordered list.
-std::pair<std::size_t, std::size_t> Span(const std::vector<XScopeSample>& s, std::int64_t from, std::int64_t to)
-{
-    auto lo =
-        std::lower_bound(s.begin(), s.end(), from, [](const XScopeSample& a, std::int64_t t) { return a.timeNs < t; });
-    auto hi =
-        std::upper_bound(s.begin(), s.end(), to, [](std::int64_t t, const XScopeSample& a) { return t < a.timeNs; });
-    return {static_cast<std::size_t>(lo - s.begin()), static_cast<std::size_t>(hi - s.begin())};
-}
-
 } // namespace
 
 XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& plan)
@@ -115,7 +105,7 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
                 } else {
                     // Keep what the pre-trigger share needs and a little more.
                     const std::size_t keepFrom =
-                        Span(samples, samples.front().timeNs, newest - pre - kNsPerSecond).second;
+                        SamplesBetween(samples, samples.front().timeNs, newest - pre - kNsPerSecond).second;
                     if (keepFrom > samples.size() / 2 && keepFrom > 4096) {
                         samples.erase(samples.begin(), samples.begin() + static_cast<long>(keepFrom));
                     }
@@ -134,7 +124,7 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
         std::fprintf(stderr, "tavoctl: record: warning: %llu samples were dropped; the capture has gaps\n",
                      static_cast<unsigned long long>(dropped));
     if (result.failure.empty()) {
-        const auto [from, to] = Span(samples, *start, *start + length);
+        const auto [from, to] = SamplesBetween(samples, *start, *start + length);
         samples.erase(samples.begin() + static_cast<long>(to), samples.end());
         samples.erase(samples.begin(), samples.begin() + static_cast<long>(from));
     }

@@ -1,8 +1,20 @@
 #include "models/ScopeRing.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace tavo {
+
+std::pair<std::size_t, std::size_t> SamplesBetween(std::span<const XScopeSample> samples, std::int64_t from,
+                                                   std::int64_t to)
+{
+    auto lo = std::lower_bound(samples.begin(), samples.end(), from,
+                               [](const XScopeSample& a, std::int64_t t) { return a.timeNs < t; });
+    auto hi = std::upper_bound(samples.begin(), samples.end(), to,
+                               [](std::int64_t t, const XScopeSample& a) { return t < a.timeNs; });
+    return {static_cast<std::size_t>(lo - samples.begin()), static_cast<std::size_t>(hi - samples.begin())};
+}
+
 
 CScopeRing::CScopeRing(std::size_t capacity)
     : m_mask(std::bit_ceil(capacity < 2 ? std::size_t{2} : capacity) - 1),

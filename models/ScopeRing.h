@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace tavo {
 
@@ -15,6 +16,11 @@ struct XScopeSample {
     std::int32_t actualVel = 0;
     std::int32_t posError = 0;
 };
+
+// Indices [first, end) of the samples taken from `from` to `to`, both
+// included, in a list ordered by time.
+std::pair<std::size_t, std::size_t> SamplesBetween(std::span<const XScopeSample> samples, std::int64_t from,
+                                                   std::int64_t to);
 
 // Hands samples from the status worker to one scope window. One writer, one
 // reader, no lock: the writer never waits; when the reader falls a whole ring

@@ -57,16 +57,6 @@ QString FlagName(const CBoardInterface* drive, unsigned bit)
     return CViewScope::tr("Bit %1").arg(bit);
 }
 
-// Samples in [from, to] of a time-ordered list.
-std::pair<std::size_t, std::size_t> Span(const std::vector<XScopeSample>& s, std::int64_t from, std::int64_t to)
-{
-    auto lo = std::lower_bound(s.begin(), s.end(), from,
-                               [](const XScopeSample& a, std::int64_t t) { return a.timeNs < t; });
-    auto hi = std::upper_bound(s.begin(), s.end(), to,
-                               [](std::int64_t t, const XScopeSample& a) { return t < a.timeNs; });
-    return {static_cast<std::size_t>(lo - s.begin()), static_cast<std::size_t>(hi - s.begin())};
-}
-
 } // namespace
 
 CViewScope::CViewScope(QWidget* parent) : CDriveView(WindowKind::Scope, parent)
@@ -483,7 +473,7 @@ void CViewScope::Drain()
         return;
     const std::int64_t newest = m_history.back().timeNs;
     // The rate over the last second.
-    const auto [from, to] = Span(m_history, newest - kNsPerSecond, newest);
+    const auto [from, to] = SamplesBetween(m_history, newest - kNsPerSecond, newest);
     if (to - from >= 2)
         m_rate = static_cast<double>(to - from - 1) * 1e9 /
                  static_cast<double>(m_history[to - 1].timeNs - m_history[from].timeNs);
@@ -491,7 +481,7 @@ void CViewScope::Drain()
     // Keep the longest window; trim in steps, not per sample.
     const std::int64_t keepFrom = newest - (kMaxWindowSeconds + 1) * kNsPerSecond;
     if (m_history.front().timeNs < keepFrom - 2 * kNsPerSecond) {
-        const std::size_t drop = Span(m_history, m_history.front().timeNs, keepFrom).second;
+        const std::size_t drop = SamplesBetween(m_history, m_history.front().timeNs, keepFrom).second;
         m_history.erase(m_history.begin(), m_history.begin() + static_cast<long>(drop));
         m_searchFrom = m_searchFrom > drop ? m_searchFrom - drop : 0;
     }
@@ -513,13 +503,13 @@ void CViewScope::CheckTrigger()
     const std::int64_t post = window - pre;
     if (m_history.empty() || m_history.back().timeNs < *m_triggerTime + post)
         return;
-    const auto [from, to] = Span(m_history, *m_triggerTime - pre, *m_triggerTime + post);
+    const auto [from, to] = SamplesBetween(m_history, *m_triggerTime - pre, *m_triggerTime + post);
     m_shown.assign(m_history.begin() + static_cast<long>(from), m_history.begin() + static_cast<long>(to));
     m_captureShown = true;
     m_follow = true;
     const std::int64_t at = *m_triggerTime;
     m_triggerTime.reset();
-    m_searchFrom = Span(m_history, m_history.front().timeNs, at + post).second;
+    m_searchFrom = SamplesBetween(m_history, m_history.front().timeNs, at + post).second;
     m_triggerState->setText(tr("Triggered"));
     Redraw();
     m_plot->xAxis->setRange(Seconds(at - pre), Seconds(at + post));
@@ -535,7 +525,7 @@ void CViewScope::Redraw()
     const std::int64_t window = m_windowSeconds * kNsPerSecond;
     if (!m_captureShown && !m_history.empty()) {
         const std::int64_t newest = m_history.back().timeNs;
-        const auto [from, to] = Span(m_history, newest - window, newest);
+        const auto [from, to] = SamplesBetween(m_history, newest - window, newest);
         m_shown.assign(m_history.begin() + static_cast<long>(from), m_history.begin() + static_cast<long>(to));
     }
     ++m_redraws;
@@ -622,7 +612,7 @@ void CViewScope::ShowCursor(double x)
     if (m_shown.empty())
         return;
     const auto t = static_cast<std::int64_t>(x * 1e9) + m_t0;
-    const auto [i, end] = Span(m_shown, t, m_shown.back().timeNs);
+    const auto [i, end] = SamplesBetween(m_shown, t, m_shown.back().timeNs);
     (void)end;
     const XScopeSample& s = m_shown[std::min(i, m_shown.size() - 1)];
     m_cursor->point1->setCoords(Seconds(s.timeNs), 0);
