@@ -222,6 +222,9 @@ public:
     static bool DoSaveAllParameters(CBoardInterface& b) { return b.SaveAllParameters(); }
     static bool DoPosTableWriteROM(CBoardInterface& b) { return b.PosTableWriteROM(); }
 
+    // False once the drive was lost or its line closed: every command fails
+    // at once and nothing is sent.
+    bool IsReachable() const { return m_comm.IsOpen() && !m_comm.IsSlaveGone(m_slave); }
     // The user's answer to a failed command; give up at once on the worker thread.
     CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code) const;
 
