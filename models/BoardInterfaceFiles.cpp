@@ -1,12 +1,11 @@
 // Parameter (.fpt) and I/O map (.fit) files. The caller writes and checks the
 // "Info" header; these write and read the body and send every loaded value.
 #include "models/BoardInterface.h"
-#include "models/DriveFileLimits.h"
+#include "models/DriveFileRead.h"
 #include "models/IOMapFileCheck.h"
 #include "models/ParamFileCheck.h"
 #include "models/ProfileFile.h"
 #include "models/ProgInterface.h"
-#include "platform/AtomicFile.h"
 
 #include <string>
 
@@ -48,6 +47,7 @@ bool CBoardInterface::SaveParametersToFile(const std::string& path)
     if (!OpenProfileForUpdate(profile, path))
         return false;
     WriteParametersTo(profile);
+    RefreshEndMark(profile);
     return profile.Save(path);
 }
 
@@ -55,7 +55,7 @@ bool CBoardInterface::LoadParametersFromFile(const std::string& path, CProgInter
 {
     m_fileProblem.clear();
     std::string text;
-    if (!ReadWholeFile(path, kMaxDriveFileBytes, text, &m_fileProblem))
+    if (!ReadFileFrame(path, text))
         return false;
     std::vector<XParamFileValue> values;
     if (auto problem = CheckParameterFile(text, m_params, GetParameterCount(), values)) {
@@ -105,6 +105,7 @@ bool CBoardInterface::SaveIOMapToFile(const std::string& path)
     if (!OpenProfileForUpdate(profile, path))
         return false;
     WriteIOMapTo(profile);
+    RefreshEndMark(profile);
     return profile.Save(path);
 }
 
@@ -112,7 +113,7 @@ bool CBoardInterface::LoadIOMapFromFile(const std::string& path, CProgInterface*
 {
     m_fileProblem.clear();
     std::string text;
-    if (!ReadWholeFile(path, kMaxDriveFileBytes, text, &m_fileProblem))
+    if (!ReadFileFrame(path, text))
         return false;
     std::vector<XPinFileSetting> pins;
     if (auto problem = CheckIOMapFile(text, m_ioInfo, pins)) {
