@@ -1,5 +1,6 @@
 #pragma once
 #include "models/DefaultParam.h"
+#include "models/FileProblem.h"
 #include "models/IOInfo.h"
 #include "models/ModelCatalogue.h"
 #include "models/PosTableItem.h"
@@ -311,8 +312,12 @@ protected:
 
 private:
     // Reads a file for a load: bounded, its frame checked; false with
-    // m_fileProblem, else m_fileWarning set for a file that is not checked whole.
+    // m_fileProblem, else m_fileWarning set for a file that is not checked
+    // whole. The body is checked next, then IsFileCut: a damage in the body
+    // is named before a count that does not fit.
     bool ReadFileFrame(const std::string& path, std::string& text);
+    bool IsFileCut();
+    std::optional<XFileProblem> m_fileCut;
     // The base write; `sent` tells whether the drive was asked at all.
     bool WriteParameter(std::uint32_t param, std::int32_t value, bool& sent);
     // After a write whose answer was lost or unreadable: 0 when the drive now

@@ -11,7 +11,7 @@ namespace tavo {
 namespace {
 
 bool ReadForDrive(const std::string& path, const char* modelName, std::string& text, std::string& problem,
-                  std::string& warning)
+                  std::string& warning, std::optional<XFileProblem>& cut)
 {
     problem.clear();
     warning.clear();
@@ -21,6 +21,7 @@ bool ReadForDrive(const std::string& path, const char* modelName, std::string& t
         return false;
     }
     warning = file.Warning(path);
+    cut = file.cut;
     text = std::move(file.text);
     return true;
 }
@@ -31,25 +32,36 @@ bool CBoardInterface::ReadFileFrame(const std::string& path, std::string& text)
 {
     m_fileWarning.clear();
     XDriveFileText file;
-    if (auto problem = ReadDriveFileText(path, file)) {
+    if (auto problem = ReadDriveFileFrame(path, file)) {
         m_fileProblem = problem->Describe();
         return false;
     }
     m_fileWarning = file.Warning(path);
+    m_fileCut = file.cut;
     text = std::move(file.text);
+    return true;
+}
+
+bool CBoardInterface::IsFileCut()
+{
+    if (!m_fileCut)
+        return false;
+    m_fileProblem = m_fileCut->Describe();
     return true;
 }
 
 bool CBoardInterface::ReadParameterFile(const std::string& path, std::vector<std::int32_t>& values)
 {
     std::string text;
-    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning))
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning, m_fileCut))
         return false;
     std::vector<XParamFileValue> read;
     if (auto problem = CheckParameterFile(text, m_params, GetParameterCount(), read)) {
         m_fileProblem = problem->Describe();
         return false;
     }
+    if (IsFileCut())
+        return false;
     values.clear();
     for (const XParamFileValue& v : read)
         values.push_back(v.value);
@@ -59,13 +71,13 @@ bool CBoardInterface::ReadParameterFile(const std::string& path, std::vector<std
 bool CBoardInterface::ReadIOMapFile(const std::string& path, std::vector<XPinFileSetting>& pins)
 {
     std::string text;
-    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning))
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning, m_fileCut))
         return false;
     if (auto problem = CheckIOMapFile(text, m_ioInfo, pins)) {
         m_fileProblem = problem->Describe();
         return false;
     }
-    return true;
+    return !IsFileCut();
 }
 
 bool CBoardInterface::ReadPosTableFile(const std::string& path, std::vector<std::optional<PosTableItem>>& items)
@@ -75,13 +87,13 @@ bool CBoardInterface::ReadPosTableFile(const std::string& path, std::vector<std:
         return false;
     }
     std::string text;
-    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning))
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning, m_fileCut))
         return false;
     if (auto problem = CheckPosTableFile(text, GetPosTableCount(), items)) {
         m_fileProblem = problem->Describe();
         return false;
     }
-    return true;
+    return !IsFileCut();
 }
 
 } // namespace tavo

@@ -62,6 +62,8 @@ bool CBoardInterface::LoadParametersFromFile(const std::string& path, CProgInter
         m_fileProblem = problem->Describe();
         return false;
     }
+    if (IsFileCut())
+        return false;
     // A file of a firmware with fewer parameters leaves the others as they are.
     StartProgress(progress, static_cast<int>(values.size()));
     for (std::size_t p = 0; p < values.size(); ++p) {
@@ -120,6 +122,8 @@ bool CBoardInterface::LoadIOMapFromFile(const std::string& path, CProgInterface*
         m_fileProblem = problem->Describe();
         return false;
     }
+    if (IsFileCut())
+        return false;
     m_ioInfo.Clear();
     StartProgress(progress, m_ioInfo.GetInputPinCount() + m_ioInfo.GetOutputPinCount());
     for (const XPinFileSetting& s : pins) {

@@ -50,6 +50,8 @@ bool CBoardInterface::LoadPosTableFromFile(const std::string& path, CProgInterfa
         m_fileProblem = problem->Describe();
         return false;
     }
+    if (IsFileCut())
+        return false;
     if (progress) {
         progress->SetBarRange(0, static_cast<int>(count));
         progress->SetBarStep(1);

@@ -44,12 +44,12 @@ void RefreshEndMark(CProfile& profile)
 
 std::string XDriveFileText::Warning(const std::string& path) const
 {
-    if (checkedWhole)
+    if (checkedWhole || cut)
         return {};
     return path + " was not saved by " + kSuiteName + " (or by an older version): it cannot be checked whole";
 }
 
-std::optional<XFileProblem> ReadDriveFileText(const std::string& path, XDriveFileText& out)
+std::optional<XFileProblem> ReadDriveFileFrame(const std::string& path, XDriveFileText& out)
 {
     out = {};
     std::string error;
@@ -85,36 +85,48 @@ std::optional<XFileProblem> ReadDriveFileText(const std::string& path, XDriveFil
     if (!suite)
         return std::nullopt; // a file from before the mark: loads, unchecked
     const CIniText::Entry* end = ini.Find(kEndSection, kEntriesKey);
-    if (!end)
-        return XFileProblem{0, "the file lacks its end mark ([" + std::string(kEndSection) +
-                                   "]): it was cut short"};
+    if (!end) {
+        out.cut = XFileProblem{0, "the file lacks its end mark ([" + std::string(kEndSection) + "]): it was cut short"};
+        return std::nullopt;
+    }
     const std::vector<const CIniText::Entry*> all = ini.Entries();
     std::size_t counted = 0;
     for (const CIniText::Entry* e : all) {
         if (EqualNoCase(e->section, kEndSection))
             continue;
-        if (e->line > end->line)
-            return XFileProblem{e->line, "an entry after the end mark on line " + std::to_string(end->line)};
+        if (e->line > end->line) {
+            out.cut = XFileProblem{e->line, "an entry after the end mark on line " + std::to_string(end->line)};
+            return std::nullopt;
+        }
         ++counted;
     }
     const auto entries = ParseWholeNumber(end->value);
-    if (!entries || *entries != static_cast<std::int64_t>(counted))
-        return XFileProblem{end->line, "the end mark counts " + end->value + " entries, the file holds " +
-                                           std::to_string(counted) + ": it was cut or changed"};
+    if (!entries || *entries != static_cast<std::int64_t>(counted)) {
+        out.cut = XFileProblem{end->line, "the end mark counts " + end->value + " entries, the file holds " +
+                                              std::to_string(counted) + ": it was cut or changed"};
+        return std::nullopt;
+    }
     out.checkedWhole = true;
     return std::nullopt;
+}
+
+std::optional<XFileProblem> ReadDriveFileText(const std::string& path, XDriveFileText& out)
+{
+    if (auto problem = ReadDriveFileFrame(path, out))
+        return problem;
+    return out.cut;
 }
 
 std::optional<XFileProblem> ReadDriveFileFor(const std::string& path, const std::string& modelName,
                                              XDriveFileText& out)
 {
-    if (auto problem = ReadDriveFileText(path, out))
+    if (auto problem = ReadDriveFileFrame(path, out))
         return problem;
     if (out.model.empty())
         return XFileProblem{0, "the file names no drive model"};
     if (!EqualNoCase(out.model, modelName))
         return XFileProblem{0, "the file is for a " + out.model + " drive, not a " + modelName};
-    return std::nullopt;
+    return std::nullopt; // `cut` left to the caller
 }
 
 } // namespace tavo

@@ -32,17 +32,23 @@ struct XDriveFileText {
     std::string model;    // [Info] Model, "" when none
     std::string backupId; // [Info] BackupId, "" when none
     bool checkedWhole = false; // written by this suite, end mark present and fitting
+    // Written by this suite, but its end mark is missing or does not fit.
+    std::optional<XFileProblem> cut;
     // For a file without the suite's mark: it loads, but nothing tells whether it is whole.
     std::string Warning(const std::string& path) const;
 };
 
 // Reads a drive file of at most the drive file limit, refusing before it
 // reads anything that is missing, not a regular file or too large; then
-// refuses a UTF-16 file, a damaged line and a file of this suite that lacks
-// its end mark or whose mark does not fit.
+// refuses a UTF-16 file, a damaged line and a header without its model. A
+// file of this suite that lacks its end mark or whose mark does not fit is
+// left in `cut`, for a caller that names a damage in the body first.
+std::optional<XFileProblem> ReadDriveFileFrame(const std::string& path, XDriveFileText& out);
+
+// The same, also refusing what `cut` holds.
 std::optional<XFileProblem> ReadDriveFileText(const std::string& path, XDriveFileText& out);
 
-// The same, and the file must name `modelName` (ignoring case).
+// ReadDriveFileFrame, and the file must name `modelName` (ignoring case).
 std::optional<XFileProblem> ReadDriveFileFor(const std::string& path, const std::string& modelName,
                                              XDriveFileText& out);
 

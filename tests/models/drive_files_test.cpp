@@ -475,7 +475,7 @@ TEST_F(DriveFilesTest, DamagedFilesAreRefusedBeforeAnythingIsSent)
         std::string line; // the line the refusal names
     };
     const std::vector<Case> cases = {
-        {"a .fpt cut in its last line", Fpt, fpt.substr(0, fpt.size() - 2), LineOf(fpt, "39=")},
+        {"a .fpt cut in its last line", Fpt, fpt.substr(0, fpt.size() - 2), LineOf(fpt, "Entries=")},
         {"a .fpt cut after a whole line", Fpt, fpt.substr(0, fpt.find("\n20=") + 1), LineOf(fpt, "ParamCnt=")},
         {"a count above the keys present", Fpt, Replaced(fpt, "\n17=", "\n;17="), LineOf(fpt, "ParamCnt=")},
         {"a key beyond the count", Fpt, Replaced(fpt, "ParamCnt=40", "ParamCnt=39"), LineOf(fpt, "39=")},
@@ -499,7 +499,8 @@ TEST_F(DriveFilesTest, DamagedFilesAreRefusedBeforeAnythingIsSent)
         {"a JPT target beyond the 10000 form", Txt, Replaced(txt, "\t 10005\t", "\t 10064\t"), LineOf(txt, "4=")},
         {"an item beyond the table", Txt, Replaced(txt, item4, "64" + item4.substr(1)), LineOf(txt, "4=")},
         {"a line of 10 values", Txt, Replaced(txt, item4, "4=7\t 1\t 2\t 3\t 4\t 5\t 6\t 7\t 8\t 9"), LineOf(txt, "4=")},
-        {"a .txt cut in its last line", Txt, txt.substr(0, txt.size() - 4), LineOf(txt, "4=")},
+        {"a .txt cut in its last line", Txt, txt.substr(0, txt.size() - 4), LineOf(txt, "Entries=")},
+        {"a .txt cut in its item line", Txt, txt.substr(0, txt.find(item4) + 20), LineOf(txt, "4=")},
         {"a line that is no key", Txt, Replaced(txt, item4, "abc def\n" + item4), LineOf(txt, "4=")},
     };
     OnDrive([](sim::CSimDrive& d) { d.PosTable().Write(9, sim::PosRecord{}); });
