@@ -409,7 +409,9 @@ TEST_F(DriveFilesTest, ARefusedItemEndsTheTableLoad)
     DropAnswers(1.0);
     EXPECT_FALSE(board.LoadPosTableFromFile(Path("t.txt"), &progress));
     EXPECT_EQ(progress.position, 0);
-    EXPECT_EQ(link.Questions().size(), 1u);
+    ASSERT_EQ(link.Questions().size(), 1u);
+    // Unanswered writes are a time-out, not a table error of the drive.
+    EXPECT_EQ(link.Questions()[0].code, DMC_TIMEOUT_ERROR);
 }
 
 // Everything a drive holds that a file load could change.
