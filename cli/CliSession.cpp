@@ -68,7 +68,7 @@ int CCliSession::LoadFailed(const std::string& what, const std::string& path, co
 {
     const std::uint8_t code = m_link.LastFailureCode();
     const auto failure = m_link.TakeLastFailure();
-    const std::string cause = failure ? ": " + Reason(code) + ": " + *failure
+    const std::string cause = failure                       ? ": " + Reason(code) + ": " + *failure
                               : m_port && !m_port->IsOpen() ? ": " + Reason(DMC_DISCONNECTED)
                                                             : std::string();
     std::fprintf(stderr, "tavoctl: %s: %s: %s%s\n", what.c_str(), path.c_str(),

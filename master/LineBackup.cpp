@@ -346,8 +346,9 @@ bool ReadLineBackup(const std::string& dir, std::vector<XBackupDrive>& drives, s
                 return false;
             }
             if (file.backupId != id) {
-                problem = *path + (file.backupId.empty() ? std::string(" carries no backup id")
-                                                         : " belongs to backup " + file.backupId) +
+                problem = *path +
+                          (file.backupId.empty() ? std::string(" carries no backup id")
+                                                 : " belongs to backup " + file.backupId) +
                           (id.empty() ? std::string(", the index none") : ", the index to backup " + id) +
                           ": the folder mixes two backups";
                 return false;
@@ -453,7 +454,9 @@ std::vector<std::string> DescribeRestoreProgress(const std::vector<XBackupDrive>
             continue;
         }
         std::string written, partly, untouched;
-        const auto add = [](std::string& list, const char* part) { list += (list.empty() ? "" : ", ") + std::string(part); };
+        const auto add = [](std::string& list, const char* part) {
+            list += (list.empty() ? "" : ", ") + std::string(part);
+        };
         const auto sort = [&](bool present, PartState state, const char* part) {
             if (present)
                 add(state == PartState::Written ? written : state == PartState::Partly ? partly : untouched, part);
@@ -462,8 +465,8 @@ std::vector<std::string> DescribeRestoreProgress(const std::vector<XBackupDrive>
         sort(!entry.files.ioMap.empty(), outcome->parts.ioMap, "I/O map");
         sort(!entry.files.posTable.empty(), outcome->parts.posTable, "position table");
         std::string line;
-        for (const auto& [list, label] : {std::pair{&written, "written: "}, {&partly, "partly written: "},
-                                          {&untouched, "not written: "}})
+        for (const auto& [list, label] :
+             {std::pair{&written, "written: "}, {&partly, "partly written: "}, {&untouched, "not written: "}})
             if (!list->empty())
                 line += (line.empty() ? "" : "; ") + std::string(label) + *list;
         if (outcome->savedToRom)

@@ -59,7 +59,8 @@ bool ReadSettings(CBoardInterface& drive, const XDriveFiles& files, XSettingsRea
 
 std::string DriveFailureCause(const CBoardInterface& drive, const std::string& fallback)
 {
-    return drive.IsLineOpen() ? fallback : "the line was lost (the converter was unplugged or the port stopped working)";
+    return drive.IsLineOpen() ? fallback
+                              : "the line was lost (the converter was unplugged or the port stopped working)";
 }
 
 bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem,
@@ -72,7 +73,8 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
             problem = DriveFailureCause(drive, "the parameters could not be read");
             return false;
         }
-        if (!SaveKind(drive, files.parameters, [&](CProfile& p) { drive.WriteParametersTo(p); }, problem, backup))
+        if (!SaveKind(
+                drive, files.parameters, [&](CProfile& p) { drive.WriteParametersTo(p); }, problem, backup))
             return false;
     }
     if (!files.ioMap.empty()) {
@@ -81,7 +83,8 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
             problem = DriveFailureCause(drive, "the I/O map could not be read");
             return false;
         }
-        if (!SaveKind(drive, files.ioMap, [&](CProfile& p) { drive.WriteIOMapTo(p); }, problem, backup))
+        if (!SaveKind(
+                drive, files.ioMap, [&](CProfile& p) { drive.WriteIOMapTo(p); }, problem, backup))
             return false;
     }
     if (!files.posTable.empty()) {
@@ -90,7 +93,8 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
             problem = DriveFailureCause(drive, "the position table could not be read");
             return false;
         }
-        if (!SaveKind(drive, files.posTable, [&](CProfile& p) { drive.WritePosTableTo(p); }, problem, backup))
+        if (!SaveKind(
+                drive, files.posTable, [&](CProfile& p) { drive.WritePosTableTo(p); }, problem, backup))
             return false;
     }
     return true;

@@ -117,8 +117,7 @@ std::optional<XFileProblem> ReadDriveFileText(const std::string& path, XDriveFil
     return out.cut;
 }
 
-std::optional<XFileProblem> ReadDriveFileFor(const std::string& path, const std::string& modelName,
-                                             XDriveFileText& out)
+std::optional<XFileProblem> ReadDriveFileFor(const std::string& path, const std::string& modelName, XDriveFileText& out)
 {
     if (auto problem = ReadDriveFileFrame(path, out))
         return problem;

@@ -29,8 +29,8 @@ void RefreshEndMark(CProfile& profile);
 // A drive file read whole and its frame checked.
 struct XDriveFileText {
     std::string text;
-    std::string model;    // [Info] Model, "" when none
-    std::string backupId; // [Info] BackupId, "" when none
+    std::string model;         // [Info] Model, "" when none
+    std::string backupId;      // [Info] BackupId, "" when none
     bool checkedWhole = false; // written by this suite, end mark present and fitting
     // Written by this suite, but its end mark is missing or does not fit.
     std::optional<XFileProblem> cut;

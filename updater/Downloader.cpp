@@ -39,7 +39,8 @@ struct CTransfer {
     bool PastDeadline()
     {
         const auto elapsed = std::chrono::steady_clock::now() - started;
-        if (elapsed >= std::chrono::seconds(static_cast<std::int64_t>(std::min<std::uint64_t>(deadlineSeconds, INT32_MAX))))
+        if (elapsed >=
+            std::chrono::seconds(static_cast<std::int64_t>(std::min<std::uint64_t>(deadlineSeconds, INT32_MAX))))
             pastDeadline = true;
         return pastDeadline;
     }

@@ -280,12 +280,16 @@ TEST_F(TavoctlBackup, RestoreRefusesAMixedOrPartialFolderBeforeSendingAnything)
         const char* says;
     } cases[] = {
         {"a file of a later backup",
-         [&](const std::string& d) { std::filesystem::copy_file(later + "/slave02.fpt", d + "/slave02.fpt",
-                                                                 std::filesystem::copy_options::overwrite_existing); },
+         [&](const std::string& d) {
+             std::filesystem::copy_file(later + "/slave02.fpt", d + "/slave02.fpt",
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
          "the folder mixes two backups"},
         {"the index of a later backup",
-         [&](const std::string& d) { std::filesystem::copy_file(later + "/index.ini", d + "/index.ini",
-                                                                 std::filesystem::copy_options::overwrite_existing); },
+         [&](const std::string& d) {
+             std::filesystem::copy_file(later + "/index.ini", d + "/index.ini",
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
          "the folder mixes two backups"},
         {"a file missing", [](const std::string& d) { std::filesystem::remove(d + "/slave01.txt"); },
          "slave01.txt: the file does not exist (the backup is not whole)"},

@@ -246,8 +246,9 @@ TEST_F(Tavoctl, ALoadFileNamesWhyTheFileCannotBeRead)
         {{"param", "load-file", dir.Path() + "pipe.fpt"}, "pipe.fpt: this is not a regular file"},
         {{"io", "load-file", dir.Path() + "pipe.fpt"}, "pipe.fpt: this is not a regular file"},
         {{"pt", "load-file", dir.Path() + "cut.txt"}, "cut.txt: the file lacks its end mark ([End]): it was cut short"},
-        {{"-s", "2", "param", "load-file", fpt}, "is not a parameter file of a Tavo-STEP Vima-Q-ST drive (it is for a "
-                                                 "Tavo-SERVO Vima-Q-ALL drive)"},
+        {{"-s", "2", "param", "load-file", fpt},
+         "is not a parameter file of a Tavo-STEP Vima-Q-ST drive (it is for a "
+         "Tavo-SERVO Vima-Q-ALL drive)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -283,13 +284,13 @@ TEST(TavoctlNumbers, OutOfRangeNumbersAreRefusedBeforeTheLineIsOpened)
     // would end with exit code 3, not 2.
     UsePrivatePortsDir();
     const std::vector<std::vector<std::string>> cases = {
-        {"pt", "run", "4294967296"},          // once cut to item 0
-        {"pt", "run", "512"},                 // beyond the largest table of any model
+        {"pt", "run", "4294967296"}, // once cut to item 0
+        {"pt", "run", "512"},        // beyond the largest table of any model
         {"pt", "clear", "4294967297"},
-        {"-b", "4295082496", "scan"},         // once cut to 115200
+        {"-b", "4295082496", "scan"}, // once cut to 115200
         {"-b", "-115200", "scan"},
-        {"watch", "9223372037"},              // once overflowed when made a duration
-        {"watch", "99999999999999999999"},    // beyond 64 bits
+        {"watch", "9223372037"},           // once overflowed when made a duration
+        {"watch", "99999999999999999999"}, // beyond 64 bits
         {"param", "get", "1", "256"},
         {"param", "set", "256", "1"},
         {"param", "set", "4294967297", "1"},
@@ -301,7 +302,7 @@ TEST(TavoctlNumbers, OutOfRangeNumbersAreRefusedBeforeTheLineIsOpened)
         {"jog", "+", "100", "3601"},
         {"-s", "16", "status"},
         {"-p", "256", "status"},
-        {"param", "set", "0x0x10", "1"},      // once read as 16
+        {"param", "set", "0x0x10", "1"}, // once read as 16
         {"param", "get", "0x 10"},
         {"param", "set", "1", "0x-5"},
     };

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <future>
-#include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -487,20 +487,21 @@ TEST_F(DriveFilesTest, DamagedFilesAreRefusedBeforeAnythingIsSent)
         {"a value out of its range", Fpt, Replaced(fpt, "\n" + param2, "\n2=" + std::to_string(info2->GetMax() + 1LL)),
          LineOf(fpt, "2=")},
         {"a .fit cut short", Fit, fit.substr(0, fit.find("[OUTPUT0_MAP]")), ""},
-        {"a .fit cut in its last line", Fit, fit.substr(0, fit.size() - 1), std::to_string(std::count(fit.begin(), fit.end(), '\n'))},
+        {"a .fit cut in its last line", Fit, fit.substr(0, fit.size() - 1),
+         std::to_string(std::count(fit.begin(), fit.end(), '\n'))},
         {"LogicNo=abc", Fit, Replaced(fit, "[INPUT5_MAP]\nLogicNo=", "[INPUT5_MAP]\nLogicNo=abc;"),
          std::to_string(std::stoi(LineOf(fit, "[INPUT5_MAP]")) + 1)},
-        {"a logic beyond the drive's", Fit, Replaced(fit, "[INPUT5_MAP]\nLogicNo=", "[INPUT5_MAP]\nLogicNo=33;"),
-         ""},
+        {"a logic beyond the drive's", Fit, Replaced(fit, "[INPUT5_MAP]\nLogicNo=", "[INPUT5_MAP]\nLogicNo=33;"), ""},
         {"a negative level", Fit, Replaced(fit, "[INPUT0_MAP]\nLevel=", "[INPUT0_MAP]\nLevel=-1;"), ""},
-        {"a position beyond 32 bits", Txt, Replaced(txt, item4, "4=7\t 4294967296" + item4.substr(item4.find("\t 300"))),
-         LineOf(txt, "4=")},
+        {"a position beyond 32 bits", Txt,
+         Replaced(txt, item4, "4=7\t 4294967296" + item4.substr(item4.find("\t 300"))), LineOf(txt, "4=")},
         {"words instead of numbers", Txt, Replaced(txt, item4, "4=abc def"), LineOf(txt, "4=")},
         {"a speed of -1", Txt, Replaced(txt, "\t 300\t", "\t -1\t"), LineOf(txt, "4=")},
         {"a jump target beyond the table", Txt, Replaced(txt, "\t 10005\t", "\t 9999\t"), LineOf(txt, "4=")},
         {"a JPT target beyond the 10000 form", Txt, Replaced(txt, "\t 10005\t", "\t 10064\t"), LineOf(txt, "4=")},
         {"an item beyond the table", Txt, Replaced(txt, item4, "64" + item4.substr(1)), LineOf(txt, "4=")},
-        {"a line of 10 values", Txt, Replaced(txt, item4, "4=7\t 1\t 2\t 3\t 4\t 5\t 6\t 7\t 8\t 9"), LineOf(txt, "4=")},
+        {"a line of 10 values", Txt, Replaced(txt, item4, "4=7\t 1\t 2\t 3\t 4\t 5\t 6\t 7\t 8\t 9"),
+         LineOf(txt, "4=")},
         {"a .txt cut in its last line", Txt, txt.substr(0, txt.size() - 4), LineOf(txt, "Entries=")},
         {"a .txt cut in its item line", Txt, txt.substr(0, txt.find(item4) + 20), LineOf(txt, "4=")},
         {"a line that is no key", Txt, Replaced(txt, item4, "abc def\n" + item4), LineOf(txt, "4=")},
@@ -561,7 +562,6 @@ TEST_F(DriveFilesTest, AnIOMapLevelIsKeptAsGiven)
     EXPECT_EQ(ReadProfileString(Path("again.fit"), "INPUT5_MAP", "Level", ""), "2");
 }
 
-
 std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -581,7 +581,7 @@ TEST_F(DriveFilesTest, EverySavedFileCutAnywhereIsRefusedWithNothingSent)
     ASSERT_TRUE(board.LoadPosTable());
     enum Kind { Fpt, Fit, Txt };
     const auto load = [&](Kind kind, const std::string& path) {
-        return kind == Fpt ? board.LoadParametersFromFile(path, nullptr)
+        return kind == Fpt   ? board.LoadParametersFromFile(path, nullptr)
                : kind == Fit ? board.LoadIOMapFromFile(path, nullptr)
                              : board.LoadPosTableFromFile(path, nullptr);
     };
@@ -657,8 +657,7 @@ TEST_F(DriveFilesTest, FilesWithoutTheSuitesMarkLoadWithAWarning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(c.load(c.path)) << board.GetFileProblem();
-        EXPECT_NE(board.GetFileWarning().find("cannot be checked whole"), std::string::npos)
-            << board.GetFileWarning();
+        EXPECT_NE(board.GetFileWarning().find("cannot be checked whole"), std::string::npos) << board.GetFileWarning();
     }
     // A file with the mark whose end mark counts wrong was changed or cut: refused.
     std::string text = FileText(Path("n.txt"));

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -148,12 +148,9 @@ TEST(AtomicFile, ReadsAreRefusedBeforeReadingWhatIsNoFileOrTooLarge)
         int err;
         const char* says;
     } cases[] = {
-        {fifo, EINVAL, "not a regular file"},
-        {link, EINVAL, "not a regular file"},
-        {"/dev/zero", EINVAL, "not a regular file"},
-        {sparse, EFBIG, "larger than"},
-        {dir.Path(), EISDIR, "is a folder"},
-        {dir.Path() + "none", ENOENT, "does not exist"},
+        {fifo, EINVAL, "not a regular file"},        {link, EINVAL, "not a regular file"},
+        {"/dev/zero", EINVAL, "not a regular file"}, {sparse, EFBIG, "larger than"},
+        {dir.Path(), EISDIR, "is a folder"},         {dir.Path() + "none", ENOENT, "does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -168,8 +165,8 @@ TEST(AtomicFile, ReadsAreRefusedBeforeReadingWhatIsNoFileOrTooLarge)
             const int err = errno;
             CProfile profile;
             const bool loaded = profile.Load(c.path);
-            const std::string report = std::to_string(read) + std::to_string(loaded) + " " + std::to_string(err) +
-                                       " " + error + "|" + profile.LastError();
+            const std::string report = std::to_string(read) + std::to_string(loaded) + " " + std::to_string(err) + " " +
+                                       error + "|" + profile.LastError();
             (void)!::write(pipeFds[1], report.data(), report.size());
             ::_exit(0);
         }

@@ -187,8 +187,8 @@ TEST(Downloader, ADownloadEndsAtTheDeadlineItsSizeAllows)
         std::atomic<bool> giveUp{false};
         XDownloadFailure failure;
         auto result = std::async(std::launch::async, [&] {
-            return DownloadUrlToFile(server.Url(c.url), path, nullptr, [&] { return giveUp.load(); }, limits,
-                                     &failure);
+            return DownloadUrlToFile(
+                server.Url(c.url), path, nullptr, [&] { return giveUp.load(); }, limits, &failure);
         });
         // A hang fails the test instead of holding it.
         if (result.wait_for(std::chrono::seconds(40)) != std::future_status::ready) {
