@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -194,8 +195,17 @@ bool BackupLine(CCommPort& port, const std::string& dir, CProgInterface* progres
         problem = dir + ": not a folder name a backup can take";
         return false;
     }
-    // What stands at the name is replaced only when it is a backup or nothing.
+    // A link to a folder: the backup replaces the folder it names.
     struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(target.c_str(), resolved)) {
+            problem = target + " is a link to nothing a backup can replace";
+            return false;
+        }
+        return BackupLine(port, resolved, progress, problem, saved);
+    }
+    // What stands at the name is replaced only when it is a backup or nothing.
     const bool exists = ::lstat(target.c_str(), &st) == 0;
     if (exists) {
         std::vector<std::string> names;
@@ -209,11 +219,24 @@ bool BackupLine(CCommPort& port, const std::string& dir, CProgInterface* progres
                 return false;
             }
     }
-    std::string fresh = JoinPath(parent, "." + name + ".new-XXXXXX");
-    if (!::mkdtemp(fresh.data())) {
+    // A fresh name beside it, made as any new folder is (the umask applies).
+    std::string fresh;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && fresh.empty(); ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".new-%08x", random());
+        const std::string candidate = JoinPath(parent, "." + name + suffix);
+        if (::mkdir(candidate.c_str(), 0777) == 0)
+            fresh = candidate;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (fresh.empty()) {
         problem = "cannot create a folder in " + parent + ": " + std::strerror(errno);
         return false;
     }
+    if (exists)
+        (void)::chmod(fresh.c_str(), st.st_mode & 07777); // the replaced folder's permissions
     const auto abandon = [&](const std::string& why) {
         problem = why;
         RemoveBackupFolder(fresh);

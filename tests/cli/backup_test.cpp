@@ -241,9 +241,18 @@ TEST_F(TavoctlBackup, ABackupMissingAnExpectedDriveFailsNamingItAndKeepsTheOldOn
     EXPECT_EQ(TextOf(backup + "/index.ini"), index) << "the older backup stays";
     EXPECT_EQ(TextOf(backup + "/slave01.txt"), table);
 
-    auto fewer = Run(kCom, {"backup", backup, "--drives", "1,2"});
+    // Through a link to the folder: the folder it names is replaced, the link stays.
+    const std::string link = dir.Path() + "linked";
+    std::filesystem::create_directory_symlink(backup, link);
+    auto fewer = Run(kCom, {"backup", link, "--drives", "1,2"});
     ASSERT_EQ(fewer.exitCode, 0) << fewer.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadProfileString(backup + "/index.ini", "Line", "Drives", ""), "1,2");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask) << "made as any new folder";
     EXPECT_FALSE(std::filesystem::exists(backup + "/slave03.fpt")) << "the new backup replaced the old one whole";
     EXPECT_TRUE(Leftovers(dir.Path(), ".line.").empty());
 
