@@ -60,6 +60,9 @@ struct XSituation {
     WindowKind kind;
     std::function<void(CDriveView&)> start;
     std::function<bool(CLineLossRig&)> ready;
+    // Set: the window is lost while it still loads what it shows; this
+    // slows the line before it opens.
+    std::function<void(CLineLossRig&)> slowOpen = {};
 };
 
 class CLineLossRig {
@@ -98,6 +101,12 @@ public:
     }
 
     CCommPort* Port() { return master.FindPort(kCom); }
+
+    CDriveView* View(WindowKind kind)
+    {
+        const auto& frames = frame->Windows(kind);
+        return frames.empty() ? nullptr : ViewOf(frames.back());
+    }
 
     CChildFrame* Open(WindowKind kind)
     {
@@ -275,6 +284,20 @@ bool WhenProgressShows(CLineLossRig&)
     return false;
 }
 
+void SlowAnswers(CLineLossRig& rig)
+{
+    sim::SimFaultConfig slow;
+    slow.delayMs = 15;
+    rig.line->SetFaults(slow);
+}
+
+template <WindowKind kind>
+bool WhenLoading(CLineLossRig& rig)
+{
+    CDriveView* view = rig.View(kind);
+    return view && view->Drive() && view->IsLoading();
+}
+
 const XSituation kSituations[] = {
     {"board list", WindowKind::BoardList, Nothing, Now},
     {"parameter list", WindowKind::ParamList, Nothing, Now},
@@ -282,6 +305,8 @@ const XSituation kSituations[] = {
     {"parameter list, file dialog", WindowKind::ParamList, Click("btnLoadFile"), WhenModal("QFileDialog")},
     {"parameter list, compare dialog", WindowKind::ParamList, Click("btnCompare"), WhenModal("tavo::CDlgParamCompare")},
     {"parameter list, Load ROM in progress", WindowKind::ParamList, Click("btnLoadRom"), WhenProgressShows},
+    {"parameter list, parameters loading", WindowKind::ParamList, Nothing, WhenLoading<WindowKind::ParamList>,
+     SlowAnswers},
     {"axis parameter", WindowKind::AxisParam, Nothing, Now},
     {"motion test", WindowKind::Motion, Nothing, Now},
     {"motion test, jog held", WindowKind::Motion,
@@ -303,6 +328,8 @@ const XSituation kSituations[] = {
     {"I/O setting, Save to ROM question", WindowKind::IOSetting, Click("btnSaveRom"), WhenModal("QMessageBox")},
     {"position table, teaching dialog", WindowKind::PosTable, Click("btnTeaching"), WhenModal("tavo::CDlgTeaching")},
     {"position table, Save to ROM question", WindowKind::PosTable, Click("btnSaveRom"), WhenModal("QMessageBox")},
+    {"position table, table loading", WindowKind::PosTable, Nothing, WhenLoading<WindowKind::PosTable>,
+     SlowAnswers},
     {"position table, running", WindowKind::PosTable,
      [](CDriveView& v) {
          auto& table = static_cast<CViewPosTable&>(v);
@@ -411,9 +438,14 @@ private slots:
         const XSituation& s = kSituations[situation];
         QVERIFY(rig.StartLine());
         QVERIFY(rig.Connect());
+        if (s.slowOpen)
+            s.slowOpen(rig);
         QPointer<CChildFrame> window = rig.Open(s.kind);
         QVERIFY(window);
-        if (s.kind != WindowKind::BoardList) {
+        if (s.slowOpen) {
+            CLossDriver driver(rig, loss, s.ready);
+            Check(driver, loss, window, s.kind);
+        } else if (s.kind != WindowKind::BoardList) {
             CDriveView* view = nullptr;
             // Variant kinds attach a view of the drive's model first.
             QTRY_VERIFY_WITH_TIMEOUT((view = CLineLossRig::ViewOf(window)) && view->Drive() && !view->IsLoading(),
