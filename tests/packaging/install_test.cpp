@@ -146,6 +146,44 @@ TEST_F(Installed, TavoctlReadsItsDataFromShareAndLogsUnderTheStateFolder)
 }
 
 #if TAVO_TEST_WITH_QT
+// The Qt programs' man pages are written by hand: every option a page lists
+// must be one the program knows, taking a value exactly when the page says so.
+// A misused known option is refused by name; an unknown one would be refused
+// as unknown. The picture option ends a run that is wrongly accepted.
+TEST_F(Installed, TheQtManPagesListOptionsTheProgramsKnow)
+{
+    for (const std::string program : {"TavoMOTION", "Framebench"}) {
+        SCOPED_TRACE(program);
+        const std::string page =
+            RunProgramAt("/bin/gzip", {"-dc", Prefix() + "share/man/man1/" + program + ".1.gz"}).out;
+        const auto begin = page.find("\n.SH OPTIONS\n");
+        ASSERT_NE(begin, std::string::npos);
+        const std::string options = page.substr(begin, page.find("\n.SH ", begin + 1) - begin);
+        int listed = 0;
+        for (std::size_t at = options.find("\n.TP\n"); at != std::string::npos; at = options.find("\n.TP\n", at + 1)) {
+            // ".BI \-\-name " VALUE"" or ".B \-\-name"
+            std::string line = options.substr(at + 5, options.find('\n', at + 5) - at - 5);
+            const bool takesValue = line.rfind(".BI ", 0) == 0;
+            for (std::size_t e; (e = line.find("\\-")) != std::string::npos;)
+                line.replace(e, 2, "-");
+            const auto nameBegin = line.find("--");
+            ASSERT_NE(nameBegin, std::string::npos) << line;
+            const std::string name = line.substr(nameBegin, line.find_first_of(" \"", nameBegin) - nameBegin);
+            SCOPED_TRACE(name);
+            ++listed;
+            const std::string shot = s_dir->Path() + "wrongly-accepted.png";
+            const ProcessResult r =
+                RunProgramAt(Prefix() + "bin/" + program, {"--screenshot", shot, takesValue ? name : name + "=x"},
+                             {"HOME=" + Home(), "LC_ALL=C", "QT_QPA_PLATFORM=offscreen"});
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.err.find((takesValue ? "Missing value after '" : "Unexpected value after '") + name + "'"),
+                      std::string::npos)
+                << r.err;
+        }
+        EXPECT_GT(listed, 0);
+    }
+}
+
 TEST_F(Installed, TavoMotionConnectsFromThePrefix)
 {
     const std::string shot = s_dir->Path() + "main.png";
