@@ -221,7 +221,7 @@ void CCommPort::PollDrives()
         std::uint8_t code = drive->UpdateStatus();
         if (code == 1 || code == DMC_DISCONNECTED)
             RemoveWithNotifications(slave);
-        else if (code == DMC_TIMEOUT_ERROR && GetTimeoutCount(slave) >= kTimeoutsBeforeRemoval)
+        else if (IsLostToFailures(slave, code, kTimeoutsBeforeRemoval))
             RemoveWithNotifications(slave);
     }
 }
