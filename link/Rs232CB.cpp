@@ -477,6 +477,10 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
                 if (count < 2 || Crc16Modbus(m_recvBuffer, count) != 0) {
                     m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) CRC Failed.\r\n", p, s, c);
                     CountDamaged(slave);
+                    // Whose it was cannot be read; when nothing earlier is owed
+                    // it answered this exchange.
+                    if (auto& owed = m_owed[slave]; !owed.empty() && owed.front().exchange == m_currentExchange)
+                        owed.pop_front();
                     return RecvCrcFailed;
                 }
                 const std::uint32_t owner = count >= 2 ? AttributeFrame(m_recvBuffer[0], m_recvBuffer[1]) : 0;
