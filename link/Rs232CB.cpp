@@ -227,7 +227,9 @@ std::uint32_t CRs232CB::SpotByte(FrameSpotter& f, std::uint8_t b)
     };
     switch (f.state) {
     case RecvState::Outside:
-    case RecvState::Done: f.state = b == kFrameEscape ? RecvState::EscapeOutside : RecvState::Outside; break;
+    case RecvState::Done:
+        f.state = b == kFrameEscape ? RecvState::EscapeOutside : RecvState::Outside;
+        break;
     case RecvState::EscapeOutside:
         f.state = b == kFrameHeader ? RecvState::InBody : RecvState::Outside;
         f.count = 0;
@@ -308,8 +310,8 @@ bool CRs232CB::WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType, std:
         }
     }
     if (discarded)
-        m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) %u late bytes %s.\r\n", m_portNo, slave,
-                       frameType, discarded, answered ? "taken" : "discarded");
+        m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) %u late bytes %s.\r\n", m_portNo, slave, frameType,
+                       discarded, answered ? "taken" : "discarded");
     return answered;
 }
 
@@ -347,8 +349,7 @@ bool CRs232CB::SettleEarlierAnswers(std::uint8_t slave, std::uint32_t timeoutMs)
             break;
         std::uint8_t status = 0;
         std::uint8_t answer[4] = {};
-        const RecvResult r = RecvPacket(slave, frametype::CheckAlive, status, answer, sizeof answer,
-                                        timeoutMs, true);
+        const RecvResult r = RecvPacket(slave, frametype::CheckAlive, status, answer, sizeof answer, timeoutMs, true);
         // Any frame of this keep-alive came after every answer owed before it.
         if (r == RecvOk || r == RecvDrivePacketError || r == RecvDriveCrcError || r == RecvTooShort ||
             r == RecvBadLength)
@@ -360,9 +361,9 @@ bool CRs232CB::SettleEarlierAnswers(std::uint8_t slave, std::uint32_t timeoutMs)
     m_settling = false;
     if (settled) {
         auto& owed = m_owed[slave];
-        owed.erase(std::remove_if(owed.begin(), owed.end(),
-                                  [&](const OwedAnswer& o) { return o.exchange != exchange; }),
-                   owed.end());
+        owed.erase(
+            std::remove_if(owed.begin(), owed.end(), [&](const OwedAnswer& o) { return o.exchange != exchange; }),
+            owed.end());
     }
     return settled;
 }
@@ -491,8 +492,8 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
                 } else if (ours) {
                     // The answer to an earlier request of the same kind, late:
                     // its content is not this request's.
-                    m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Late answer to an earlier request.\r\n",
-                                   p, s, c);
+                    m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Late answer to an earlier request.\r\n", p,
+                                   s, c);
                     DumpRecvBuffer(count);
                     count = 0;
                     state = RecvState::Outside;
@@ -609,10 +610,16 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
             m_lastTimeoutMs[slave] = Now();
             break;
         case RecvTooShort:
-        case RecvBadLength: code = DMC_RECVPACKET_ERROR; retriable = repeatable; break;
+        case RecvBadLength:
+            code = DMC_RECVPACKET_ERROR;
+            retriable = repeatable;
+            break;
         case RecvOverflow: code = DMC_RECVPACKET_ERROR; break;
         case RecvDriveCrcError: code = DMP_PACKETCRCERROR; retriable = true; break;
-        case RecvCrcFailed: code = DMC_CRCFAILED_ERROR; retriable = repeatable; break;
+        case RecvCrcFailed:
+            code = DMC_CRCFAILED_ERROR;
+            retriable = repeatable;
+            break;
         case RecvDrivePacketError: code = DMP_PACKETERROR; retriable = true; break;
         }
         if (!retriable || budget < 1 || attempt >= kMaxAttemptsPerExchange)

@@ -130,8 +130,8 @@ private:
     // With ownToo, answers owed to this exchange's earlier attempts count too,
     // and true means one of them came: it is in the spotter.
     bool WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType, std::uint32_t guardMs, bool ownToo);
-    RecvResult TakeSpottedAnswer(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& status,
-                                 std::uint8_t* data, std::uint32_t dataLength);
+    RecvResult TakeSpottedAnswer(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& status, std::uint8_t* data,
+                                 std::uint32_t dataLength);
     // An answer to an earlier request of this type may still be on its way:
     // a keep-alive's answer shows that every request before it is done.
     bool SettleEarlierAnswers(std::uint8_t slave, std::uint32_t timeoutMs);
@@ -168,6 +168,5 @@ private:
     FrameSpotter m_spotter;
     CSerialLog m_log;
 };
-
 
 } // namespace tavo
