@@ -65,4 +65,92 @@ inline constexpr std::uint8_t UnsentRead66 = 0x66;
 inline constexpr std::uint8_t UnsentRead91 = 0x91;
 } // namespace frametype
 
+// What the transport may do with a request that got no usable answer.
+enum class RepeatRule : std::uint8_t {
+    // Sent again after a time-out or a damaged answer: its repetition does no harm.
+    Repeat,
+    // Sent once: the drive may have acted on it, so the exchange fails and the
+    // caller reports it (or checks the drive's state, as a parameter write does).
+    Once,
+};
+
+struct XFrameRule {
+    std::uint8_t frameType;
+    RepeatRule repeat;
+    // Every instance of the request gets the same answer (no request data, a
+    // constant reply): a late answer to an earlier one is as good as its own.
+    bool sameAnswerAlways;
+};
+
+// Every frame type the suite sends or names. A type missing here is sent once.
+inline constexpr XFrameRule kFrameRules[] = {
+    {frametype::GetBoardInfo, RepeatRule::Repeat, true},
+    {frametype::GetMotorInfo, RepeatRule::Repeat, true},
+    {frametype::GetBaseResolution, RepeatRule::Repeat, true},
+    {frametype::GetFirmwareType, RepeatRule::Repeat, true},
+    {frametype::STEPGetCurrent, RepeatRule::Repeat, false},
+    {frametype::STEPSetCurrent, RepeatRule::Once, false},
+    {frametype::STEPVersion, RepeatRule::Repeat, true},
+    {frametype::STEPGetMotorDB, RepeatRule::Repeat, false},
+    {frametype::STEPSetMotorDB, RepeatRule::Once, false},
+    {frametype::SaveAllParameters, RepeatRule::Once, false},
+    {frametype::GetROMParameter, RepeatRule::Repeat, false},
+    {frametype::SetParameter, RepeatRule::Once, false},
+    {frametype::GetParameter, RepeatRule::Repeat, false},
+    {frametype::SetIOOutput, RepeatRule::Once, false},
+    {frametype::SetIOInput, RepeatRule::Once, false},
+    {frametype::GetIOInput, RepeatRule::Repeat, false},
+    {frametype::GetIOOutput, RepeatRule::Repeat, false},
+    {frametype::SetIOAssignMap, RepeatRule::Once, false},
+    {frametype::GetIOAssignMap, RepeatRule::Repeat, false},
+    {frametype::IOAssignMapReadROM, RepeatRule::Repeat, false}, // reloading twice is reloading once
+    {frametype::ServoEnable, RepeatRule::Once, false},
+    {frametype::ServoAlarmReset, RepeatRule::Once, false},
+    {frametype::StepAlarmReset, RepeatRule::Once, false},
+    {frametype::UnsentRead30, RepeatRule::Repeat, false},
+    {frametype::MoveStop, RepeatRule::Once, false},
+    {frametype::EmergencyStop, RepeatRule::Once, false},
+    {frametype::MoveOriginSingleAxis, RepeatRule::Once, false},
+    {frametype::MoveSingleAxisAbsPos, RepeatRule::Once, false},
+    {frametype::MoveSingleAxisIncPos, RepeatRule::Once, false},
+    {frametype::MoveToLimit, RepeatRule::Once, false},
+    {frametype::MoveVelocity, RepeatRule::Once, false},
+    {frametype::GetAxisStatus, RepeatRule::Repeat, false},
+    {frametype::UnsentRead41, RepeatRule::Repeat, false},
+    {frametype::UnsentRead42, RepeatRule::Repeat, false},
+    {frametype::GetFullStatus, RepeatRule::Repeat, false},
+    {frametype::SetCommandPos, RepeatRule::Once, false},
+    {frametype::CheckAlive, RepeatRule::Repeat, true}, // its answer is not read
+    {frametype::SetActualPos, RepeatRule::Once, false},
+    {frametype::UnsentRead53, RepeatRule::Repeat, false},
+    {frametype::UnsentRead54, RepeatRule::Repeat, false},
+    {frametype::UnsentRead55, RepeatRule::Repeat, false},
+    {frametype::ClearPosition, RepeatRule::Once, false},
+    {frametype::PosTableReadItem, RepeatRule::Repeat, false},
+    {frametype::PosTableWriteItem, RepeatRule::Once, false},
+    {frametype::PosTableReadROM, RepeatRule::Repeat, false}, // reloading twice is reloading once
+    {frametype::PosTableWriteROM, RepeatRule::Once, false},
+    {frametype::PosTableRunItem, RepeatRule::Once, false},
+    {frametype::PosTableIsData, RepeatRule::Repeat, false},
+    {frametype::UnsentRead66, RepeatRule::Repeat, false},
+    {frametype::PosTableRunOneItem, RepeatRule::Once, false},
+    {frametype::PosTableStepState, RepeatRule::Repeat, false},
+    {frametype::PosTableIsDataEx, RepeatRule::Repeat, false},
+    {frametype::UnsentRead91, RepeatRule::Repeat, false},
+};
+
+// The row of `frameType`; a type without a row is sent once.
+constexpr XFrameRule FrameRuleOf(std::uint8_t frameType)
+{
+    for (const XFrameRule& r : kFrameRules)
+        if (r.frameType == frameType)
+            return r;
+    return {frameType, RepeatRule::Once, false};
+}
+
+constexpr bool IsRepeatable(std::uint8_t frameType)
+{
+    return FrameRuleOf(frameType).repeat == RepeatRule::Repeat;
+}
+
 } // namespace tavo

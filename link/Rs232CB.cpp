@@ -13,17 +13,12 @@ namespace tavo {
 
 namespace {
 
-namespace ft = frametype;
-constexpr std::uint8_t kCrcRetryTypes[] = {
-    ft::GetBoardInfo,     ft::GetMotorInfo,      ft::GetBaseResolution, ft::STEPGetCurrent,
-    ft::STEPVersion,      ft::STEPGetMotorDB,    ft::GetROMParameter,   ft::GetParameter,
-    ft::GetIOInput,       ft::GetIOOutput,       ft::GetIOAssignMap,    ft::IOAssignMapReadROM,
-    ft::UnsentRead30,     ft::GetAxisStatus,     ft::UnsentRead41,      ft::UnsentRead42,
-    ft::GetFullStatus,    ft::CheckAlive,        ft::UnsentRead53,      ft::UnsentRead54,
-    ft::UnsentRead55,     ft::PosTableReadItem,  ft::PosTableReadROM,   ft::PosTableIsData,
-    ft::UnsentRead66,     ft::PosTableStepState, ft::UnsentRead91};
-
 constexpr std::uint32_t kMinResponseBody = 5;
+// Requests remembered per slave whose answer may still come; beyond that the
+// oldest is forgotten.
+constexpr std::size_t kMaxOwedAnswers = 32;
+// Keep-alives sent to settle the answers of earlier requests.
+constexpr int kSettleAttempts = 3;
 
 std::string ErrorText(const LineError& e)
 {
@@ -37,12 +32,6 @@ std::string ErrorText(const LineError& e)
 }
 
 } // namespace
-
-bool IsCrcRetryAllowed(std::uint8_t frameType)
-{
-    return std::find(std::begin(kCrcRetryTypes), std::end(kCrcRetryTypes), frameType) !=
-           std::end(kCrcRetryTypes);
-}
 
 CRs232CB::CRs232CB() = default;
 
@@ -73,14 +62,27 @@ bool CRs232CB::IsSlaveGone(std::uint8_t slave) const
     return slave < kSlaveCount && (m_goneSlaves.load() & (1u << slave)) != 0;
 }
 
+std::uint8_t CRs232CB::GetDamagedCount(std::uint8_t slave) const
+{
+    return slave < kSlaveCount ? m_damagedCounts[slave].load() : 0;
+}
+
+void CRs232CB::ForgetOwedAnswers()
+{
+    for (auto& c : m_timeoutCounts)
+        c = 0;
+    for (auto& c : m_damagedCounts)
+        c = 0;
+    for (auto& q : m_owed)
+        q.clear();
+    m_spotter = {};
+}
+
 void CRs232CB::AttachLine(CLineIo& line, std::uint8_t portNo, std::uint32_t baudrate)
 {
     std::lock_guard lock(m_exchangeLock);
     ClosePortUnlocked();
-    for (auto& c : m_timeoutCounts)
-        c = 0;
-    for (auto& w : m_lateAnswers)
-        w = {};
+    ForgetOwedAnswers();
     m_io = &line;
     m_portNo = portNo;
     m_baudrate = baudrate;
@@ -93,10 +95,7 @@ bool CRs232CB::OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_
     std::lock_guard lock(m_exchangeLock);
     ClosePortUnlocked();
     m_open = false;
-    for (auto& c : m_timeoutCounts)
-        c = 0;
-    for (auto& w : m_lateAnswers)
-        w = {};
+    ForgetOwedAnswers();
     m_io = &m_line;
     m_portNo = portNo;
     m_baudrate = baudrate;
@@ -160,9 +159,16 @@ bool CRs232CB::SendPacket(std::uint8_t slave, std::uint8_t frameType, const std:
     m_requestFrameLength = static_cast<std::uint32_t>(frame.size());
     if (!m_open)
         return false;
-    // An answer that was already waiting cannot be the answer to this request.
-    m_io->DiscardInput();
-    return WriteComm(m_requestFrame, m_requestFrameLength);
+    // An answer that was already waiting cannot be the answer to this request;
+    // it may settle an earlier one.
+    DrainInput();
+    if (!WriteComm(m_requestFrame, m_requestFrameLength))
+        return false;
+    auto& owed = m_owed[slave];
+    if (owed.size() >= kMaxOwedAnswers)
+        owed.pop_front();
+    owed.push_back({frameType, m_currentExchange});
+    return true;
 }
 
 bool CRs232CB::WriteComm(const std::uint8_t* buffer, std::uint32_t length)
@@ -194,6 +200,14 @@ void CRs232CB::CountTimeout(std::uint8_t slave)
         ++m_timeoutCounts[slave];
 }
 
+void CRs232CB::CountDamaged(std::uint8_t slave)
+{
+    // A drive that answers only with damaged frames is as lost as a silent one.
+    CountTimeout(slave);
+    if (slave < kSlaveCount && m_damagedCounts[slave] < 255)
+        ++m_damagedCounts[slave];
+}
+
 std::uint32_t CRs232CB::LongestFrameWireMs() const
 {
     // Eleven bits a byte covers parity or a second stop bit.
@@ -201,38 +215,173 @@ std::uint32_t CRs232CB::LongestFrameWireMs() const
     return static_cast<std::uint32_t>((kMaxRequestFrame * 11 * 1000 + baud - 1) / baud);
 }
 
-void CRs232CB::NoteLateAnswerPossible(std::uint8_t slave, std::uint32_t timeoutMs)
+std::uint32_t CRs232CB::AttributeFrame(std::uint8_t slave, std::uint8_t frameType)
 {
-    m_lateAnswers[slave] = LateAnswerWatch{true, Now(), std::max<std::uint32_t>(timeoutMs, 1)};
+    auto& owed = m_owed[slave];
+    auto it = std::find_if(owed.begin(), owed.end(), [&](const OwedAnswer& o) { return o.frameType == frameType; });
+    if (it == owed.end())
+        return 0;
+    const std::uint32_t exchange = it->exchange;
+    owed.erase(owed.begin(), it + 1);
+    return exchange;
 }
 
-void CRs232CB::WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType)
+bool CRs232CB::OwesEarlierAnswer(std::uint8_t slave, std::uint8_t frameType) const
 {
-    LateAnswerWatch& w = m_lateAnswers[slave];
-    if (!w.pending)
-        return;
-    w.pending = false;
+    const auto& owed = m_owed[slave];
+    return std::any_of(owed.begin(), owed.end(), [&](const OwedAnswer& o) {
+        return o.frameType == frameType && o.exchange != m_currentExchange;
+    });
+}
+
+std::uint32_t CRs232CB::SpotByte(FrameSpotter& f, std::uint8_t b)
+{
+    std::uint32_t owner = 0;
+    auto append = [&](std::uint8_t v) {
+        if (f.count < kMaxResponseBody)
+            f.body[f.count++] = v;
+    };
+    switch (f.state) {
+    case RecvState::Outside:
+    case RecvState::Done:
+        f.state = b == kFrameEscape ? RecvState::EscapeOutside : RecvState::Outside;
+        break;
+    case RecvState::EscapeOutside:
+        f.state = b == kFrameHeader ? RecvState::InBody : RecvState::Outside;
+        f.count = 0;
+        break;
+    case RecvState::InBody:
+        if (b == kFrameEscape)
+            f.state = RecvState::EscapeInBody;
+        else
+            append(b);
+        break;
+    case RecvState::EscapeInBody:
+        if (b == kFrameEscape) {
+            append(b);
+            f.state = RecvState::InBody;
+        } else if (b == kFrameHeader) {
+            f.count = 0;
+            f.state = RecvState::InBody;
+        } else if (b == kFrameTail) {
+            if (f.count >= 4 && Crc16Modbus(f.body, f.count) == 0)
+                owner = AttributeFrame(f.body[0], f.body[1]);
+            f.state = RecvState::Outside;
+        }
+        break;
+    }
+    return owner;
+}
+
+void CRs232CB::DrainInput()
+{
+    std::uint32_t n = 0;
+    std::uint8_t b = 0;
+    m_spotter = {};
+    while (n < 2 * kMaxResponseFrame && m_io->ReadByte(b, 0, nullptr) == CLineIo::ReadStatus::Byte) {
+        SpotByte(m_spotter, b);
+        ++n;
+    }
+    if (n == 2 * kMaxResponseFrame)
+        m_io->DiscardInput(); // a babbling line: what stays settles nothing
+}
+
+bool CRs232CB::WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType, std::uint32_t guardMs, bool ownToo)
+{
+    bool answered = false;
+    DrainInput();
+    auto owes = [&] {
+        if (!ownToo)
+            return OwesEarlierAnswer(slave, frameType);
+        const auto& owed = m_owed[slave];
+        return std::any_of(owed.begin(), owed.end(), [&](const OwedAnswer& o) { return o.frameType == frameType; });
+    };
     const std::uint32_t start = Now();
-    const std::uint32_t bound = kAttemptBoundTimeouts * w.guardMs + LongestFrameWireMs();
-    std::uint32_t lastActivity = w.since;
+    const std::uint32_t bound = kAttemptBoundTimeouts * guardMs + LongestFrameWireMs();
+    // Quiet is counted from the last time-out, not from now.
+    const std::uint32_t sinceTimeout = start - m_lastTimeoutMs[slave];
+    std::uint32_t lastActivity = sinceTimeout < guardMs ? m_lastTimeoutMs[slave] : start - guardMs;
     std::uint32_t discarded = 0;
-    for (;;) {
+    m_spotter = {};
+    while (owes()) {
         const std::uint32_t now = Now();
         const std::uint32_t quiet = now - lastActivity;
-        if (quiet >= w.guardMs || now - start >= bound)
+        if (quiet >= guardMs || now - start >= bound)
             break;
         std::uint8_t b = 0;
-        const auto status = m_io->ReadByte(b, static_cast<int>(w.guardMs - quiet), nullptr);
+        const auto status = m_io->ReadByte(b, static_cast<int>(guardMs - quiet), nullptr);
         if (status == CLineIo::ReadStatus::Error)
             break; // the send or the read that follows reports it
         if (status == CLineIo::ReadStatus::Byte) {
             lastActivity = Now();
             ++discarded;
+            // A late answer of this very exchange is its answer.
+            if (ownToo && SpotByte(m_spotter, b) == m_currentExchange && m_spotter.body[0] == slave &&
+                m_spotter.body[1] == frameType) {
+                answered = true;
+                break;
+            }
+            if (!ownToo)
+                SpotByte(m_spotter, b);
         }
     }
     if (discarded)
-        m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) %u late bytes discarded.\r\n", m_portNo, slave,
-                       frameType, discarded);
+        m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) %u late bytes %s.\r\n", m_portNo, slave, frameType,
+                       discarded, answered ? "taken" : "discarded");
+    return answered;
+}
+
+CRs232CB::RecvResult CRs232CB::TakeSpottedAnswer(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& status,
+                                                 std::uint8_t* data, std::uint32_t dataLength)
+{
+    const BodyCheckResult c =
+        CheckResponseBody(m_spotter.body, m_spotter.count, slave, frameType, true, data, dataLength);
+    status = c.status;
+    if (c.check == BodyCheck::TooShort || (c.check == BodyCheck::BadLength && status == 0)) {
+        CountDamaged(slave);
+        return c.check == BodyCheck::TooShort ? RecvTooShort : RecvBadLength;
+    }
+    if (slave < kSlaveCount) {
+        m_timeoutCounts[slave] = 0;
+        m_damagedCounts[slave] = 0;
+    }
+    if (c.check == BodyCheck::BadLength)
+        return RecvBadLength;
+    if (status == kStatusPacketError)
+        return RecvDrivePacketError;
+    if (status == kStatusPacketCrcError)
+        return RecvDriveCrcError;
+    return RecvOk;
+}
+
+bool CRs232CB::SettleEarlierAnswers(std::uint8_t slave, std::uint32_t timeoutMs)
+{
+    const std::uint32_t exchange = m_currentExchange;
+    bool settled = false;
+    m_currentExchange = ++m_exchangeNo;
+    m_settling = true;
+    for (int attempt = 0; attempt < kSettleAttempts && !settled; ++attempt) {
+        if (!m_open || !SendPacket(slave, frametype::CheckAlive, nullptr, 0))
+            break;
+        std::uint8_t status = 0;
+        std::uint8_t answer[4] = {};
+        const RecvResult r = RecvPacket(slave, frametype::CheckAlive, status, answer, sizeof answer, timeoutMs, true);
+        // Any frame of this keep-alive came after every answer owed before it.
+        if (r == RecvOk || r == RecvDrivePacketError || r == RecvDriveCrcError || r == RecvTooShort ||
+            r == RecvBadLength)
+            settled = true;
+        if (r == RecvReadError)
+            break;
+    }
+    m_currentExchange = exchange;
+    m_settling = false;
+    if (settled) {
+        auto& owed = m_owed[slave];
+        owed.erase(
+            std::remove_if(owed.begin(), owed.end(), [&](const OwedAnswer& o) { return o.exchange != exchange; }),
+            owed.end());
+    }
+    return settled;
 }
 
 CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frameType,
@@ -290,6 +439,7 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
         if (count >= kMaxResponseBody) {
             m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv. queue was overflowed.\r\n", p, s, c);
             DumpRecvBuffer(count);
+            CountDamaged(slave);
             return RecvOverflow;
         }
         last = Now();
@@ -343,10 +493,26 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
             } else if (b == kFrameTail) {
                 if (count < 2 || Crc16Modbus(m_recvBuffer, count) != 0) {
                     m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) CRC Failed.\r\n", p, s, c);
+                    CountDamaged(slave);
+                    // Whose it was cannot be read; when nothing earlier is owed
+                    // it answered this exchange.
+                    if (auto& owed = m_owed[slave]; !owed.empty() && owed.front().exchange == m_currentExchange)
+                        owed.pop_front();
                     return RecvCrcFailed;
                 }
-                if (m_recvBuffer[0] == slave && m_recvBuffer[1] == frameType) {
+                const std::uint32_t owner = count >= 2 ? AttributeFrame(m_recvBuffer[0], m_recvBuffer[1]) : 0;
+                const bool ours = m_recvBuffer[0] == slave && m_recvBuffer[1] == frameType;
+                if (ours && (owner == 0 || owner == m_currentExchange ||
+                             (!m_settling && FrameRuleOf(frameType).sameAnswerAlways))) {
                     state = RecvState::Done;
+                } else if (ours) {
+                    // The answer to an earlier request of the same kind, late:
+                    // its content is not this request's.
+                    m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Late answer to an earlier request.\r\n", p,
+                                   s, c);
+                    DumpRecvBuffer(count);
+                    count = 0;
+                    state = RecvState::Outside;
                 } else {
                     if (m_recvBuffer[0] != slave)
                         m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Different Slave Number. (Recv_Slave %d)\r\n",
@@ -363,33 +529,46 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
         }
     }
 
-    if (slave < kSlaveCount)
-        m_timeoutCounts[slave] = 0;
+    auto sound = [&] {
+        if (slave < kSlaveCount) {
+            m_timeoutCounts[slave] = 0;
+            m_damagedCounts[slave] = 0;
+        }
+    };
     if (count < kMinResponseBody) {
         m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Packet is smaller than %d.\r\n", p, s, c,
                        static_cast<int>(kMinResponseBody));
+        CountDamaged(slave);
         return RecvTooShort;
     }
     status = m_recvBuffer[2];
+    // A frame the drive meant as it is, whatever it says, shows the drive alive.
+    if (status != 0)
+        sound();
     if (status == kStatusFrameTypeError)
         return RecvOk;
     if (status == kStatusPacketError)
         return RecvDrivePacketError;
     if (status == kStatusPacketCrcError)
         return RecvDriveCrcError;
-    if (data == nullptr || dataLength == 0)
+    if (data == nullptr || dataLength == 0) {
+        sound();
         return RecvOk;
+    }
     if (IsVariableLengthFrameType(frameType)) {
         if (count <= kMinResponseBody) {
             m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Packet must be bigger than %d if it has data.\r\n",
                            p, s, c, static_cast<int>(kMinResponseBody));
+            CountDamaged(slave);
             return RecvBadLength;
         }
     } else if (count - kMinResponseBody != dataLength) {
         m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Packet data must be %u. [received %u]\r\n", p, s, c,
                        dataLength + 1, count - 4);
+        CountDamaged(slave);
         return RecvBadLength;
     }
+    sound();
     std::memcpy(data, m_recvBuffer + 3, std::min(count - kMinResponseBody, dataLength));
     return RecvOk;
 }
@@ -402,24 +581,35 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
     RecvResult previous = RecvOk;
     std::vector<std::uint8_t> statuses; // of every attempt, logged innermost first
     std::uint8_t code = 0;
+    const bool repeatable = IsRepeatable(frameType);
+    m_currentExchange = ++m_exchangeNo;
+    // An answer to an earlier request of this kind may still come and would
+    // look like this one's: let it come, or make sure it never will.
+    if (!FrameRuleOf(frameType).sameAnswerAlways && OwesEarlierAnswer(slave, frameType)) {
+        WaitForQuietLine(slave, frameType, std::max<std::uint32_t>(timeoutMs, 1), false);
+        if (OwesEarlierAnswer(slave, frameType) && !SettleEarlierAnswers(slave, std::max<std::uint32_t>(timeoutMs, 1)))
+            return m_open ? DMC_TIMEOUT_ERROR : DMC_DISCONNECTED; // nothing was sent
+    }
     for (int attempt = 1;; ++attempt) {
-        // Quiet exchanges (scan, keep-alive) repeat a request whose answers
-        // all say the same, so a late one may answer the repeat; the next
-        // exchange with that slave still waits for the quiet line.
-        if (attempt == 1 || !quiet)
-            WaitForQuietLine(slave, frameType);
-        if (!m_open || !SendPacket(slave, frameType, request, requestLength)) {
+        // Quiet exchanges (scan, keep-alive) ask what every answer says alike.
+        const bool lateAnswer = attempt > 1 && !quiet &&
+                                (previous == RecvTimeoutEmpty || previous == RecvTimeoutPartial) &&
+                                WaitForQuietLine(slave, frameType, std::max<std::uint32_t>(timeoutMs, 1), true);
+        if (!lateAnswer && (!m_open || !SendPacket(slave, frameType, request, requestLength))) {
             code = DMC_DISCONNECTED;
             break;
         }
         if (response && responseLength)
             std::memset(response, 0, responseLength);
         std::uint8_t status = 0;
-        RecvResult r = RecvPacket(slave, frameType, status, response, responseLength, timeoutMs, quiet);
+        RecvResult r = lateAnswer ? TakeSpottedAnswer(slave, frameType, status, response, responseLength)
+                                  : RecvPacket(slave, frameType, status, response, responseLength, timeoutMs, quiet);
         statuses.push_back(status);
         budget = (previous != RecvOk && r != previous) ? 3 : budget - 1;
         previous = r;
 
+        // A request the drive may have acted on is never sent twice: only a
+        // frame that says the drive threw the request away lets it go again.
         bool retriable = false;
         switch (r) {
         case RecvOk: code = status; break;
@@ -427,19 +617,25 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
         case RecvTimeoutEmpty:
         case RecvTimeoutPartial:
             code = DMC_TIMEOUT_ERROR;
-            retriable = true;
-            NoteLateAnswerPossible(slave, timeoutMs);
+            retriable = repeatable;
+            m_lastTimeoutMs[slave] = Now();
             break;
         case RecvTooLong:
             // Sending into a babbling line again would only hold it longer.
             code = DMC_TIMEOUT_ERROR;
-            NoteLateAnswerPossible(slave, timeoutMs);
+            m_lastTimeoutMs[slave] = Now();
             break;
         case RecvTooShort:
-        case RecvBadLength: code = DMC_RECVPACKET_ERROR; retriable = true; break;
+        case RecvBadLength:
+            code = DMC_RECVPACKET_ERROR;
+            retriable = repeatable;
+            break;
         case RecvOverflow: code = DMC_RECVPACKET_ERROR; break;
         case RecvDriveCrcError: code = DMP_PACKETCRCERROR; retriable = true; break;
-        case RecvCrcFailed: code = DMC_CRCFAILED_ERROR; retriable = IsCrcRetryAllowed(frameType); break;
+        case RecvCrcFailed:
+            code = DMC_CRCFAILED_ERROR;
+            retriable = repeatable;
+            break;
         case RecvDrivePacketError: code = DMP_PACKETERROR; retriable = true; break;
         }
         if (!retriable || budget < 1 || attempt >= kMaxAttemptsPerExchange)

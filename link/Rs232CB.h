@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -81,11 +82,15 @@ public:
     PortRefusal LastOpenRefusal() const { return m_openRefusal; }
     std::uint8_t GetPortNo() const { return m_portNo; }
     std::uint32_t GetBaudrate() const { return m_baudrate; }
+    // Attempts in a row that got no answer or a damaged one; any sound frame
+    // from the slave sets it back to 0.
     std::uint8_t GetTimeoutCount(std::uint8_t slave) const;
     // A slave taken off the line (its drive was lost): nothing more is sent
     // to it; its exchanges fail at once with DMC_DISCONNECTED.
     void SetSlaveGone(std::uint8_t slave, bool gone);
     bool IsSlaveGone(std::uint8_t slave) const;
+    // Of those, the attempts answered with a damaged frame.
+    std::uint8_t GetDamagedCount(std::uint8_t slave) const;
     // Exchanges that wait for the line; a thread that exchanges back to back
     // lets them go first.
     unsigned WaitingExchanges() const { return m_waitingExchanges.load(); }
@@ -103,11 +108,37 @@ private:
     bool ReadComm(std::uint8_t& byte, bool& error, int waitMs);
     std::uint32_t Now() { return m_io->NowMs(); }
     std::uint32_t LongestFrameWireMs() const;
-    // After a time-out a drive may still answer; its answer must not be taken
-    // for the next request's. Lets the line fall quiet before sending again to
-    // that slave, then drops whatever waits unread.
-    void NoteLateAnswerPossible(std::uint8_t slave, std::uint32_t timeoutMs);
-    void WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType);
+    // Answers the drive may still send: one per request sent whose answer
+    // has not come. A drive answers in the order it was asked, so a frame of
+    // a type answers the oldest such request of that type, and the ones
+    // before it will not be answered any more.
+    struct OwedAnswer {
+        std::uint8_t frameType;
+        std::uint32_t exchange;
+    };
+    struct FrameSpotter {
+        RecvState state = RecvState::Outside;
+        std::uint32_t count = 0;
+        std::uint8_t body[kMaxResponseBody + 2] = {};
+    };
+    // The exchange whose request a frame of `slave` and `frameType` answers;
+    // 0 when no request is owed one.
+    std::uint32_t AttributeFrame(std::uint8_t slave, std::uint8_t frameType);
+    bool OwesEarlierAnswer(std::uint8_t slave, std::uint8_t frameType) const;
+    // Reads bytes already waiting and settles the answers among them.
+    void DrainInput();
+    // Follows the byte stream; when a frame ends, the exchange it answers (0: none).
+    std::uint32_t SpotByte(FrameSpotter& spotter, std::uint8_t b);
+    // After a time-out, lets the line fall quiet (each byte restarts the
+    // guard time; bounded overall), settling the late answers that come.
+    // With ownToo, answers owed to this exchange's earlier attempts count too,
+    // and true means one of them came: it is in the spotter.
+    bool WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType, std::uint32_t guardMs, bool ownToo);
+    RecvResult TakeSpottedAnswer(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& status, std::uint8_t* data,
+                                 std::uint32_t dataLength);
+    // An answer to an earlier request of this type may still be on its way:
+    // a keep-alive's answer shows that every request before it is done.
+    bool SettleEarlierAnswers(std::uint8_t slave, std::uint32_t timeoutMs);
     void LogLineError(const char* prefix, const LineError& e);
     RecvResult RecvPacket(std::uint8_t slave, std::uint8_t frameType, std::uint8_t& status,
                           std::uint8_t* data, std::uint32_t dataLength, std::uint32_t timeoutMs,
@@ -116,12 +147,8 @@ private:
                              std::uint32_t requestLength, std::uint8_t* response,
                              std::uint32_t responseLength, std::uint32_t timeoutMs, bool quiet);
     void CountTimeout(std::uint8_t slave);
-
-    struct LateAnswerWatch {
-        bool pending = false;
-        std::uint32_t since = 0;   // the time-out
-        std::uint32_t guardMs = 0; // quiet time wanted after it
-    };
+    void CountDamaged(std::uint8_t slave);
+    void ForgetOwedAnswers();
 
     CSerialLine m_line;
     PortRefusal m_openRefusal;
@@ -137,12 +164,14 @@ private:
     std::atomic<unsigned> m_waitingExchanges{0};
     std::atomic<std::uint8_t> m_timeoutCounts[kSlaveCount] = {};
     std::atomic<std::uint32_t> m_goneSlaves{0};
-    LateAnswerWatch m_lateAnswers[256];
+    std::atomic<std::uint8_t> m_damagedCounts[kSlaveCount] = {};
+    std::deque<OwedAnswer> m_owed[256];
+    std::uint32_t m_lastTimeoutMs[256] = {};
+    std::uint32_t m_exchangeNo = 0;
+    std::uint32_t m_currentExchange = 0;
+    bool m_settling = false;
+    FrameSpotter m_spotter;
     CSerialLog m_log;
 };
-
-// Whether a response that failed our CRC check may be asked for again: only
-// frame types whose repetition does no harm.
-bool IsCrcRetryAllowed(std::uint8_t frameType);
 
 } // namespace tavo

@@ -240,7 +240,7 @@ void CCommPort::PollDrives()
         std::uint8_t code = drive->UpdateStatus();
         if (code == 1 || code == DMC_DISCONNECTED)
             RemoveWithNotifications(slave);
-        else if (code == DMC_TIMEOUT_ERROR && GetTimeoutCount(slave) >= kTimeoutsBeforeRemoval)
+        else if (IsLostToFailures(slave, code, kTimeoutsBeforeRemoval))
             RemoveWithNotifications(slave);
     }
 }
@@ -310,8 +310,8 @@ bool CCommPort::SampleScopes()
         const auto sent = Clock::now();
         const std::uint8_t code = drive->RequestFullStatus();
         const auto answered = Clock::now();
-        if (code == 1 || code == DMC_DISCONNECTED ||
-            (code == DMC_TIMEOUT_ERROR && GetTimeoutCount(slave) >= kTimeoutsBeforeRemoval)) {
+        // Damaged answers count toward losing a sampled drive as they do in the poll.
+        if (code == 1 || code == DMC_DISCONNECTED || IsLostToFailures(slave, code, kTimeoutsBeforeRemoval)) {
             RemoveWithNotifications(slave);
             continue;
         }

@@ -1,5 +1,6 @@
 #include "protocol/CommInterface.h"
 
+#include "protocol/MainWindowLink.h"
 #include "protocol/WireBytes.h"
 
 #include <algorithm>
@@ -14,6 +15,19 @@ constexpr std::uint32_t kLongTimeout = 500;
 
 CCommInterface::CCommInterface() = default;
 CCommInterface::~CCommInterface() = default;
+
+bool CCommInterface::IsLostToFailures(std::uint8_t slave, std::uint8_t code, std::uint8_t limit)
+{
+    if (code != DMC_TIMEOUT_ERROR && code != DMC_CRCFAILED_ERROR && code != DMC_RECVPACKET_ERROR)
+        return false;
+    const unsigned failures = GetTimeoutCount(slave);
+    if (failures < limit)
+        return false;
+    if (2u * GetDamagedCount(slave) >= failures)
+        if (CMainWindowLink* link = GetMainWindowLink())
+            link->PostNotification(kNotifyDamagedFrames, slave, GetPortNo());
+    return true;
+}
 
 bool CCommInterface::Open(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t byteSize,
                           std::uint8_t parity, std::uint8_t stopBits)

@@ -110,6 +110,12 @@ public:
                                        std::uint8_t* bitmap /* kPosTableIsDataExSize */);
     std::uint8_t DoCmdPosTableStepState(std::uint8_t slave, std::uint8_t& state);
 
+    // Whether a drive whose exchange ended with `code` has failed `limit`
+    // attempts in a row, unanswered and damaged alike. When most of them got
+    // damaged answers, the main window is told so (posted: the status worker
+    // never waits for it).
+    bool IsLostToFailures(std::uint8_t slave, std::uint8_t code, std::uint8_t limit);
+
     // Whether the port's status worker is asked to end: loads it runs give up
     // between two exchanges.
     virtual bool IsWorkerStopRequested() const { return false; }

@@ -31,6 +31,7 @@ enum MainFrameNotification : std::uint32_t {
     kNotifyServoState = kUserMessageBase + 17,         // slave
     kNotifyFollowItem = kUserMessageBase + 18,         // port/slave pair, item; sent and waited for
     kNotifyWindowScope = kUserMessageBase + 19,        // 1 open / 0 closed, port/slave pair
+    kNotifyDamagedFrames = kUserMessageBase + 20,      // slave, port; posted by a status worker
 };
 
 enum class CommandErrorAnswer { GiveUp, Retry };

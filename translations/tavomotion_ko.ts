@@ -466,6 +466,10 @@ Communication Converter was NOT found.</source>
 <context>
     <name>tavo::CMainFrame</name>
     <message>
+        <source>Drive %1 answers with damaged frames.</source>
+        <translation>드라이브 %1이(가) 손상된 프레임으로 응답합니다.</translation>
+    </message>
+    <message>
         <source>Tavo-MOTION Vima-Q GUI Program</source>
         <translation>Tavo-MOTION Vima-Q GUI 프로그램</translation>
     </message>

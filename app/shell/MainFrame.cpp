@@ -288,6 +288,9 @@ void CMainFrame::OnNotification(std::uint32_t code, std::uintptr_t first, std::u
         if (IsDriveGone(static_cast<std::uint8_t>(first), second))
             OnDriveRemoved(static_cast<std::uint8_t>(first));
         break;
+    case kNotifyDamagedFrames:
+        m_messageBar->AddLine(tr("Drive %1 answers with damaged frames.").arg(first));
+        break;
     default:
         RelayNotification(code, first, second);
         break;

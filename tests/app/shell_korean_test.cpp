@@ -6,6 +6,7 @@
 #include "app/shell/ConfigFolder.h"
 #include "app/shell/DlgConnect.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/MessageBar.h"
 #include "app/shell/QtMainWindowLink.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/WindowKind.h"
@@ -141,6 +142,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(scope->SampleRate() > 0, 20000);
         scope->Tick();
         QCOMPARE(texts.Find(scope).join(QLatin1Char('|')), QString());
+
+        // A status worker's notice of a drive answering with damaged frames.
+        frame->OnNotification(kNotifyDamagedFrames, 1, kCom);
+        CMessageBar* bar = frame->MessageBar();
+        QCOMPARE(bar->Line(bar->LineCount() - 1), QStringLiteral("드라이브 1이(가) 손상된 프레임으로 응답합니다."));
 
         // About.
         {

@@ -422,6 +422,15 @@ private slots:
         QVERIFY(!frame->findChild<QAction*>(QStringLiteral("actViewCommandBar"))->isChecked());
     }
 
+    void aDamagedFramesNoticePostedFromAWorkerReachesTheMessageBar()
+    {
+        CMessageBar* bar = frame->MessageBar();
+        // Posted by a status worker: it returns at once and the window shows it later.
+        std::thread worker([this] { frame->Link()->PostNotification(kNotifyDamagedFrames, 4, 0); });
+        worker.join();
+        QTRY_COMPARE(bar->Line(bar->LineCount() - 1), QStringLiteral("Drive 4 answers with damaged frames."));
+    }
+
     void aboutBoxShowsTheProgramsOwnVersion()
     {
         CAboutDlg about(frame.get());

@@ -242,15 +242,17 @@ TEST_F(Transport, TimeoutsAreLoggedExceptInQuietMode)
     EXPECT_EQ(peer.RequestCount(), 3u);
     EXPECT_EQ(Log(), "");
 
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false, kSilentTimeout), DMC_TIMEOUT_ERROR);
-    EXPECT_EQ(Log(), "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n"
-                     "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n"
-                     "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x40) Recv Timeout [Nothing received]\r\n");
+    // Another kind of request each time: a request of the kind that timed out
+    // is preceded by a keep-alive (see LateAnswers below).
+    EXPECT_EQ(Send(1, 0x43, {}, nullptr, 0, /*quiet=*/false, kSilentTimeout), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Log(), "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x43) Recv Timeout [Nothing received]\r\n"
+                     "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x43) Recv Timeout [Nothing received]\r\n"
+                     "[00:00:00]CRs232CB::RecvPacket(P7, S1, C0x43) Recv Timeout [Nothing received]\r\n");
 
     // The silent attempts' requests are all read before the peer starts answering.
     ASSERT_TRUE(peer.WaitForRequests(6));
     peer.SetFallback([](const Bytes&) { return Bytes{0xAA, 0xCC, 0x01}; });
-    EXPECT_EQ(Send(1, 0x40, {}, nullptr, 0, /*quiet=*/false, kPartialTimeout), DMC_TIMEOUT_ERROR);
+    EXPECT_EQ(Send(1, 0x22, {}, nullptr, 0, /*quiet=*/false, kPartialTimeout), DMC_TIMEOUT_ERROR);
     EXPECT_EQ(Occurrences(Log(), "Recv Timeout [levl:2, Read:1]\r\nRecv_Buffer :\r\n\t0x01 \r\n"), 3u);
 }
 
@@ -280,8 +282,9 @@ TEST_F(Transport, TimeoutCounterPerSlave)
     EXPECT_EQ(Send(3, 0x40, {}, nullptr, 0, true, 5), DMC_TIMEOUT_ERROR);
     EXPECT_EQ(port.GetTimeoutCount(3), 3);
     EXPECT_EQ(port.GetTimeoutCount(1), 0);
+    // Keep-alives: their answers all say the same, so no earlier one is waited for.
     for (int i = 0; i < 90; ++i)
-        Send(3, 0x40, {}, nullptr, 0, true, 2);
+        Send(3, 0x51, {}, nullptr, 0, true, 2);
     EXPECT_EQ(port.GetTimeoutCount(3), 255) << "the counter stops at 255";
     // Every one of them tried three times. A peer that lags behind would
     // answer a stale request below and leave the current one for later.
@@ -520,12 +523,14 @@ TEST_F(Transport, ABabblingLineEndsTheExchangeAndTheLogStopsAtItsCap)
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
 
     // Once the babble is over the line serves again; what it left is dropped.
+    // The babble may have hidden an answer still to come: a keep-alive first.
+    peer.Push(Response(1, 0x51, 0, {0, 0, 0, 0}));
     peer.Push(Response(1, 0x40, 0, {4, 3, 2, 1}));
     std::uint8_t data[4] = {};
     EXPECT_EQ(Send(1, 0x40, {}, data, 4), 0);
     EXPECT_EQ(Bytes(data, data + 4), (Bytes{4, 3, 2, 1}));
     // The answered request came after every earlier one was read.
-    EXPECT_EQ(peer.RequestCount(), 2u) << "a babbling line is not asked again";
+    EXPECT_EQ(peer.RequestCount(), 3u) << "a babbling line is not asked again";
 }
 
 namespace {

@@ -303,6 +303,59 @@ TEST_F(Master, OneAnsweredPollStartsTheCountAfresh)
     EXPECT_FALSE(port->IsOpen());
 }
 
+TEST_F(Master, ADriveThatAnswersOnlyWithDamagedFramesIsRemovedAndNamed)
+{
+    // Damaged answers are as much a lost drive as silence, whether a window
+    // reads the full status on every poll or only the keep-alive goes out
+    // (every sixth poll).
+    struct Case {
+        const char* what;
+        bool watched;
+        int maxPolls;
+    };
+    const Case cases[] = {{"full status", true, 2}, {"keep-alive", false, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CServedLink link;
+        StartLine({{4, 20}, {7, 1}});
+        ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+        CCommPort* port = master.FindPort(kCom);
+        port->StopWorker(); // the test polls by hand
+        if (c.watched)
+            port->GetDrive(4)->AttachWindow(DriveWindow::IOMonitor);
+        SimFaultConfig damaged;
+        damaged.corrupt = 1.0;
+        line->SetFaults(damaged);
+        int polls = 0;
+        while (port->GetDrive(4) != nullptr && polls < 3 * c.maxPolls) {
+            port->PollDrives();
+            ++polls;
+        }
+        EXPECT_EQ(port->GetDrive(4), nullptr) << "still there after " << polls << " polls";
+        EXPECT_LE(polls, c.maxPolls);
+        // Slave 7 meets the same faults; its turn may come first.
+        std::vector<std::uint32_t> codes;
+        for (const auto& e : link.Events())
+            if (e.first == 4u)
+                codes.push_back(e.code);
+        EXPECT_EQ(codes, (std::vector<std::uint32_t>{kNotifyDamagedFrames, kNotifyDriveRemoved, kNotifyRefresh}));
+        master.Disconnect(kCom);
+        line.reset();
+    }
+}
+
+TEST_F(Master, ASilentDriveIsNotSaidToAnswerWithDamagedFrames)
+{
+    CServedLink link;
+    StartLine({{4, 20}});
+    ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
+    CCommPort* port = master.FindPort(kCom);
+    line->WithDrive(4, [](CSimDrive& d) { d.SetSilent(true); });
+    ASSERT_TRUE(link.ServeUntil([&] { return port->GetDriveCount() == 0; }));
+    for (const auto& e : link.Events())
+        EXPECT_NE(e.code, kNotifyDamagedFrames);
+}
+
 TEST_F(Master, HangUpRemovesTheDriveAtOnceAndClosesThePort)
 {
     CServedLink link;

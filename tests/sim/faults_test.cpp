@@ -123,10 +123,9 @@ TEST(SimFaults, ALateAnswerIsNeverTakenForTheNextRequest)
             ++right;
         }
         EXPECT_GE(sim.line.FaultCounts().delayed, 1u);
-        if (c.delayRate == 1.0)
-            EXPECT_EQ(failed, static_cast<unsigned>(c.rounds)) << "no answer came in time";
-        else
-            EXPECT_GT(right, 0u);
+        // A late answer to an earlier attempt of the same read is that read's answer.
+        EXPECT_GT(right, 0u);
+        EXPECT_EQ(right + failed, static_cast<unsigned>(c.rounds));
         // With the faults gone the next request gets its own answer.
         sim.line.SetFaults({});
         std::int32_t value = -1;
