@@ -12,6 +12,10 @@ function(tavo_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The time-out of a test program is also its cost: with no timings of an
+# earlier run (a fresh clone), CTest starts the longest programs first, so that
+# the parallel jobs end together instead of one long program ending alone.
+
 # tavo_gtest(NAME LABEL SOURCES... DEPS...) : a GoogleTest executable under CTest.
 function(tavo_gtest name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
@@ -23,7 +27,7 @@ function(tavo_gtest name)
                                         GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
 endfunction()
 
 # tavo_version_record(TARGET) : embeds the product version in a section of the
@@ -50,6 +54,18 @@ function(tavo_qttest name)
                                         Qt6::Widgets)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# tavo_qt_precompile(TARGET) : with TAVO_PRECOMPILE_HEADERS, the Qt headers most
+# sources of a Qt library include are parsed once for the whole library. Only
+# scripts/test turns it on: ccache caches such compiles only when told to.
+function(tavo_qt_precompile target)
+  if(TAVO_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} PRIVATE
+      <QComboBox> <QDialog> <QGridLayout> <QHBoxLayout> <QLabel> <QLineEdit> <QMessageBox> <QPainter>
+      <QPushButton> <QString> <QTimer> <QVBoxLayout> <QWidget>
+      <functional> <memory> <string> <vector>)
+  endif()
 endfunction()
