@@ -52,6 +52,10 @@ function(tavo_qttest name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tavo_private_ports tavo_testsupport tavo_qttestsupport Qt6::Test
                                         Qt6::Widgets)
+  if(TAVO_PRECOMPILE_HEADERS)
+    # One test program compiles too little to pay for headers of its own.
+    target_precompile_headers(${name} REUSE_FROM tavo_qttestsupport)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
