@@ -25,9 +25,9 @@ int main(int argc, char** argv)
                                                 "board list and the command bar."),
                                  QStringLiteral("N"));
     QCommandLineOption openWindow(QStringLiteral("open"),
-                                  QStringLiteral("With --connect: open that drive window (board-list, param-list, "
-                                                 "axis-param, motion, repeat, io-monitor, io-setting, pos-table) "
-                                                 "for the slave, the first drive without one."),
+                                  QStringLiteral("With --connect: open that drive window (%1) for the slave, the "
+                                                 "first drive without one.")
+                                      .arg(tavo::OpenKindNames()),
                                   QStringLiteral("KIND[:SLAVE]"));
     parser.addOption(screenshot);
     parser.addOption(openWindow);

@@ -2,9 +2,10 @@
 
 #include "platform/SerialLine.h"
 
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tavo::cli {
@@ -17,6 +18,10 @@ std::optional<long long> ParseNumber(const std::string& text)
     const char* start = text.c_str() + (hex ? 2 : 0);
     if (*start == '\0' || *start == ' ' || *start == '+' || (hex && *start == '-'))
         return std::nullopt;
+    // strtoll takes a second "0x" and spaces of its own: "0x0x10" is no number.
+    for (const char* c = start + (*start == '-' ? 1 : 0); *c; ++c)
+        if (!(hex ? std::isxdigit(static_cast<unsigned char>(*c)) : std::isdigit(static_cast<unsigned char>(*c))))
+            return std::nullopt;
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(start, &end, hex ? 16 : 10);

@@ -3,6 +3,8 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "models/DriveFileRead.h"
+#include "models/IniText.h"
 #include "protocol/ReturnCodes.h"
 
 #include <cstdio>
@@ -64,11 +66,37 @@ int CCliSession::ConnectDrive(bool wholeLine)
 
 int CCliSession::LoadFailed(const std::string& what, const std::string& path, const std::string& problem)
 {
+    const std::uint8_t code = m_link.LastFailureCode();
     const auto failure = m_link.TakeLastFailure();
-    std::fprintf(stderr, "tavoctl: %s: %s: %s%s%s\n", what.c_str(), path.c_str(),
-                 problem.empty() ? "not loaded" : problem.c_str(), failure ? ": " : "",
-                 failure ? failure->c_str() : "");
+    const std::string cause = failure                       ? ": " + Reason(code) + ": " + *failure
+                              : m_port && !m_port->IsOpen() ? ": " + Reason(DMC_DISCONNECTED)
+                                                            : std::string();
+    std::fprintf(stderr, "tavoctl: %s: %s: %s%s\n", what.c_str(), path.c_str(),
+                 problem.empty() ? "not loaded" : problem.c_str(), cause.c_str());
     return kExitCommandFailed;
+}
+
+int CCliSession::CheckLoadFile(const std::string& what, const std::string& path, const char* kind)
+{
+    XDriveFileText file;
+    if (auto problem = ReadDriveFileText(path, file)) {
+        std::fprintf(stderr, "tavoctl: %s: %s: %s\n", what.c_str(), path.c_str(), problem->Describe().c_str());
+        return kExitCommandFailed;
+    }
+    const char* model = m_drive->GetModelName();
+    if (!EqualNoCase(file.model, model)) {
+        std::fprintf(stderr, "tavoctl: %s: %s is not %s of a %s drive (%s)\n", what.c_str(), path.c_str(), kind, model,
+                     file.model.empty() ? "it names no drive model" : ("it is for a " + file.model + " drive").c_str());
+        return kExitCommandFailed;
+    }
+    return kExitOk;
+}
+
+void CCliSession::WarnAboutFile(const std::string& what)
+{
+    const std::string& warning = m_drive->GetFileWarning();
+    if (!warning.empty())
+        std::fprintf(stderr, "tavoctl: %s: warning: %s\n", what.c_str(), warning.c_str());
 }
 
 std::string CCliSession::Reason(std::uint8_t code) const

@@ -36,6 +36,14 @@ public:
     // drive refused and why.
     int LoadFailed(const std::string& what, const std::string& path, const std::string& problem);
     int Failed(const std::string& what);
+    // Before a file load: kExitOk when the file can be read, is sound and
+    // names this drive's model; else the exit code after a message naming the
+    // cause (missing, a folder, not a regular file, UTF-16, cut, damaged, of
+    // another model). `kind` names the file ("a parameter file").
+    int CheckLoadFile(const std::string& what, const std::string& path, const char* kind);
+    // After a load that succeeded: the warning of a file that could not be
+    // checked whole, on stderr.
+    void WarnAboutFile(const std::string& what);
     // The same for a code that no error box reported.
     int FailedWithCode(const std::string& what, const std::string& command, std::uint8_t code);
 

@@ -98,15 +98,13 @@ int RunIo(CCliSession& session, const Args& args)
         }
         return kExitOk;
     }
-    if (!IsModelHeaderMatching(path, drive.GetModelName())) {
-        std::fprintf(stderr, "tavoctl: io load-file: %s is not an I/O map file of a %s drive\n", path.c_str(),
-                     drive.GetModelName());
-        return kExitCommandFailed;
-    }
+    if (int rc = session.CheckLoadFile("io load-file", path, "an I/O map file"); rc != kExitOk)
+        return rc;
     if (!drive.LoadIOAssignMap())
         return session.Failed("io load-file");
     if (!drive.LoadIOMapFromFile(path, nullptr))
         return session.LoadFailed("io load-file", path, drive.GetFileProblem());
+    session.WarnAboutFile("io load-file");
     return kExitOk;
 }
 

@@ -95,13 +95,11 @@ int SaveFile(CCliSession& s, const std::string& path)
 int LoadFile(CCliSession& s, const std::string& path)
 {
     CBoardInterface& drive = s.Drive();
-    if (!IsModelHeaderMatching(path, drive.GetModelName())) {
-        std::fprintf(stderr, "tavoctl: param load-file: %s is not a parameter file of a %s drive\n", path.c_str(),
-                     drive.GetModelName());
-        return kExitCommandFailed;
-    }
+    if (int rc = s.CheckLoadFile("param load-file", path, "a parameter file"); rc != kExitOk)
+        return rc;
     if (!drive.LoadParametersFromFile(path, nullptr))
         return s.LoadFailed("param load-file", path, drive.GetFileProblem());
+    s.WarnAboutFile("param load-file");
     return kExitOk;
 }
 

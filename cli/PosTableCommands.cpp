@@ -90,13 +90,11 @@ int RunPosTable(CCliSession& session, const Args& args)
         }
         return kExitOk;
     }
-    if (!IsModelHeaderMatching(path, drive.GetModelName())) {
-        std::fprintf(stderr, "tavoctl: pt load-file: %s is not a position table file of a %s drive\n", path.c_str(),
-                     drive.GetModelName());
-        return kExitCommandFailed;
-    }
+    if (int rc = session.CheckLoadFile("pt load-file", path, "a position table file"); rc != kExitOk)
+        return rc;
     if (!drive.LoadPosTableFromFile(path, nullptr))
         return session.LoadFailed("pt load-file", path, drive.GetFileProblem());
+    session.WarnAboutFile("pt load-file");
     return kExitOk;
 }
 

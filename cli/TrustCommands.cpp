@@ -1,13 +1,16 @@
 // param diff, backup, restore: what differs, and a whole line saved and put back.
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
+#include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "master/LineBackup.h"
 #include "models/BoardInterface.h"
 #include "models/ParamCompare.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace tavo::cli {
 
@@ -108,15 +111,87 @@ int RunParamDiff(CCliSession& session, const Args& args)
     return kExitOk;
 }
 
+namespace {
+
+std::string SlaveList(const std::vector<std::uint8_t>& slaves)
+{
+    std::string text;
+    for (std::uint8_t s : slaves)
+        text += (text.empty() ? "" : ",") + std::to_string(s);
+    return text.empty() ? "none" : text;
+}
+
+std::vector<std::uint8_t> SlavesOf(CCommPort& port)
+{
+    std::vector<std::uint8_t> slaves;
+    for (unsigned s = 0; s < CCommPort::kMaxDrives; ++s)
+        if (port.GetDrive(static_cast<std::uint8_t>(s)))
+            slaves.push_back(static_cast<std::uint8_t>(s));
+    return slaves;
+}
+
+} // namespace
+
 int RunBackup(CCliSession& session, const Args& args)
 {
-    if (args.size() != 1)
-        return UsageError("usage: backup DIR");
+    const char* usage = "usage: backup DIR [--drives LIST]  (LIST: slave numbers, e.g. 1,2,5)";
+    std::string dir;
+    std::optional<std::vector<std::uint8_t>> expected;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--drives") {
+            if (i + 1 >= args.size() || expected)
+                return UsageError(usage);
+            const std::string& text = args[i + 1];
+            std::vector<std::uint8_t> list;
+            for (std::size_t start = 0; start <= text.size();) {
+                const std::size_t comma = std::min(text.find(',', start), text.size());
+                const auto slave = ParseNumberIn(text.substr(start, comma - start), 0, CCommPort::kMaxDrives - 1);
+                if (!slave)
+                    return UsageError("backup: --drives '" + text + "' is no list of slave numbers (0 to 15)");
+                list.push_back(static_cast<std::uint8_t>(*slave));
+                start = comma + 1;
+            }
+            expected = std::move(list);
+            ++i;
+        } else if (dir.empty() && args[i].rfind("--", 0) != 0) {
+            dir = args[i];
+        } else {
+            return UsageError(usage);
+        }
+    }
+    if (dir.empty())
+        return UsageError(usage);
+    // Without a list, the drives of the backup being replaced are expected.
+    std::vector<std::uint8_t> previous;
+    if (!expected && ReadBackupSlaves(dir, previous))
+        expected = previous;
     if (int rc = session.Connect(true); rc != kExitOk)
         return rc;
+    CCommPort& port = session.Port();
+    // A drive whose answers to the scan were lost is asked once more.
+    for (unsigned s = 0; s < CCommPort::kMaxDrives; ++s) {
+        const auto slave = static_cast<std::uint8_t>(s);
+        const bool wanted = !expected || std::find(expected->begin(), expected->end(), slave) != expected->end();
+        if (wanted && !port.GetDrive(slave))
+            CCommMaster::GetInstance().ScanAgain(port, slave);
+    }
+    std::fprintf(stderr, "tavoctl: backup: drives found: %s\n", SlaveList(SlavesOf(port)).c_str());
+    if (expected) {
+        std::vector<std::uint8_t> missing;
+        for (std::uint8_t slave : *expected)
+            if (!port.GetDrive(slave))
+                missing.push_back(slave);
+        if (!missing.empty()) {
+            const std::string source = previous.empty() ? std::string("expected by --drives")
+                                                        : "the backup in " + dir + " holds " + SlaveList(previous);
+            std::fprintf(stderr, "tavoctl: backup: slave %s did not answer the scan, twice (%s): nothing was saved\n",
+                         SlaveList(missing).c_str(), source.c_str());
+            return kExitNoDrive;
+        }
+    }
     std::string problem;
     std::vector<XBackupDrive> saved;
-    if (!BackupLine(session.Port(), args[0], nullptr, problem, &saved)) {
+    if (!BackupLine(port, dir, nullptr, problem, &saved)) {
         std::fprintf(stderr, "tavoctl: backup: %s\n", problem.c_str());
         return kExitCommandFailed;
     }
@@ -132,11 +207,14 @@ int RunRestore(CCliSession& session, const Args& args)
         return UsageError("usage: restore DIR [--rom]");
     std::vector<XBackupDrive> drives;
     std::string problem;
-    // The index is read before the line is opened.
-    if (!ReadLineBackup(args[0], drives, problem)) {
+    // The index and every file are read before the line is opened.
+    std::string warning;
+    if (!ReadLineBackup(args[0], drives, problem, &warning)) {
         std::fprintf(stderr, "tavoctl: restore: %s\n", problem.c_str());
         return kExitCommandFailed;
     }
+    if (!warning.empty())
+        std::fprintf(stderr, "tavoctl: restore: warning: %s\n", warning.c_str());
     if (int rc = session.Connect(true); rc != kExitOk)
         return rc;
     // Every file is checked before anything is sent to any drive.
@@ -149,11 +227,16 @@ int RunRestore(CCliSession& session, const Args& args)
             failed = true;
         }
     }
-    for (const XRestoreOutcome& o : RunLineRestore(session.Port(), drives, rom, nullptr)) {
+    const std::vector<XRestoreOutcome> outcomes = RunLineRestore(session.Port(), drives, rom, nullptr);
+    for (const XRestoreOutcome& o : outcomes) {
         PrintFailures(o.slave, o.report);
         if (!o.report.Ok())
             failed = true;
     }
+    // A restore that did not end well says how far each drive got.
+    if (failed)
+        for (const std::string& line : DescribeRestoreProgress(drives, outcomes))
+            std::fprintf(stderr, "tavoctl: restore: %s\n", line.c_str());
     return failed ? kExitCommandFailed : kExitOk;
 }
 

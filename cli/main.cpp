@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "  io map | assign in|out PIN LOGIC | level in|out PIN 0|1 | read-rom | save-file PATH |\n"
     "     load-file PATH | set in|out MASK-ON MASK-OFF\n"
     "  param diff FILE|--slave S|--defaults [--csv PATH]   values that differ (P, this, other, default, name)\n"
-    "  backup DIR | restore DIR [--rom]       every drive's parameters, I/O map, position table\n"
+    "  backup DIR [--drives LIST] | restore DIR [--rom]   every drive's parameters, I/O map, position table\n"
     "  pt list | save-file PATH | load-file PATH | read-rom | write-rom | run ITEM | clear ITEM|all\n"
     "  move abs POS SPEED | move inc DIST SPEED | move limit +|- SPEED | jog +|- SPEED SECONDS\n"
     "  origin | stop | estop | servo on|off | alarm-reset | clear-pos\n"

@@ -59,7 +59,7 @@ function(tavo_qttest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MALLOC_CHECK_=3;MALLOC_PERTURB_=165")
 endfunction()
 
 # tavo_qt_precompile(TARGET) : with TAVO_PRECOMPILE_HEADERS, the Qt headers most

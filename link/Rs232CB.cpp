@@ -57,6 +57,22 @@ std::uint8_t CRs232CB::GetTimeoutCount(std::uint8_t slave) const
     return slave < kSlaveCount ? m_timeoutCounts[slave].load() : 0;
 }
 
+void CRs232CB::SetSlaveGone(std::uint8_t slave, bool gone)
+{
+    if (slave >= kSlaveCount)
+        return;
+    const std::uint32_t bit = 1u << slave;
+    if (gone)
+        m_goneSlaves.fetch_or(bit);
+    else
+        m_goneSlaves.fetch_and(~bit);
+}
+
+bool CRs232CB::IsSlaveGone(std::uint8_t slave) const
+{
+    return slave < kSlaveCount && (m_goneSlaves.load() & (1u << slave)) != 0;
+}
+
 void CRs232CB::AttachLine(CLineIo& line, std::uint8_t portNo, std::uint32_t baudrate)
 {
     std::lock_guard lock(m_exchangeLock);
@@ -445,7 +461,7 @@ std::uint8_t CRs232CB::DoSendCommand(std::uint8_t slave, std::uint8_t frameType,
                                      std::uint32_t requestLength, std::uint8_t* response,
                                      std::uint32_t responseLength, std::uint32_t timeoutMs, bool quiet)
 {
-    if (!m_open)
+    if (!m_open || IsSlaveGone(slave))
         return DMC_DISCONNECTED;
     if (requestLength > kMaxRequestData)
         return DMC_RECVPACKET_ERROR; // cannot be framed; nothing goes on the line

@@ -82,6 +82,10 @@ public:
     std::uint8_t GetPortNo() const { return m_portNo; }
     std::uint32_t GetBaudrate() const { return m_baudrate; }
     std::uint8_t GetTimeoutCount(std::uint8_t slave) const;
+    // A slave taken off the line (its drive was lost): nothing more is sent
+    // to it; its exchanges fail at once with DMC_DISCONNECTED.
+    void SetSlaveGone(std::uint8_t slave, bool gone);
+    bool IsSlaveGone(std::uint8_t slave) const;
     // Exchanges that wait for the line; a thread that exchanges back to back
     // lets them go first.
     unsigned WaitingExchanges() const { return m_waitingExchanges.load(); }
@@ -132,6 +136,7 @@ private:
     std::mutex m_exchangeLock;
     std::atomic<unsigned> m_waitingExchanges{0};
     std::atomic<std::uint8_t> m_timeoutCounts[kSlaveCount] = {};
+    std::atomic<std::uint32_t> m_goneSlaves{0};
     LateAnswerWatch m_lateAnswers[256];
     CSerialLog m_log;
 };

@@ -108,6 +108,13 @@ void CCommMaster::ScanSlave(CCommPort& port, std::uint8_t slave)
     port.AddDrive(slave, info, *definitions);
 }
 
+bool CCommMaster::ScanAgain(CCommPort& port, std::uint8_t slave)
+{
+    if (!port.GetDrive(slave))
+        ScanSlave(port, slave);
+    return port.GetDrive(slave) != nullptr;
+}
+
 int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate,
                          const std::function<void(std::uint8_t slave)>& beforeSlave)
 {

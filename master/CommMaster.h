@@ -37,6 +37,10 @@ public:
                 const std::function<void(std::uint8_t slave)>& beforeSlave = {});
     // The same, asking only `slave` instead of scanning the whole line.
     int ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t slave);
+    // Asks a slave of an open port once more (a drive whose answers to the
+    // scan were lost); true when a drive is known there afterwards. Only
+    // while the port's status worker is stopped.
+    bool ScanAgain(CCommPort& port, std::uint8_t slave);
     void Disconnect(std::uint8_t portNo);
     CCommPort* FindPort(std::uint8_t portNo) const;
     bool IsPortOpen(std::uint8_t portNo) const;

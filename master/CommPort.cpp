@@ -21,6 +21,7 @@ CCommPort::~CCommPort()
     std::lock_guard lock(m_portLock);
     for (auto& slot : m_drives)
         delete slot.exchange(nullptr);
+    m_removed.clear();
     m_driveCount = 0;
 }
 
@@ -34,6 +35,7 @@ void CCommPort::AddDrive(std::uint8_t slave, const XBoardInfo& info, CDefaultPar
             return;
         auto drive = CreateBoard(info.modelNo, slave, *this, &info, definitions);
         drive->ResetState();
+        SetSlaveGone(slave, false);
         if (m_workerRunning)
             drive->SetWorkerThreadId(m_workerId);
         m_drives[slave] = drive.release();
@@ -53,13 +55,27 @@ void CCommPort::RemoveDrive(std::uint8_t slave)
         if (!drive)
             return;
         DetachScope(slave);
-        delete drive;
+        SetSlaveGone(slave, true);
+        m_removed.emplace_back(drive);
         if (m_driveCount > 0)
             --m_driveCount;
         noneLeft = m_driveCount == 0;
     }
     if (noneLeft)
         ClosePort();
+}
+
+void CCommPort::ReleaseRemovedDrives()
+{
+    std::vector<std::unique_ptr<CBoardInterface>> gone;
+    std::lock_guard lock(m_portLock);
+    gone.swap(m_removed);
+}
+
+std::size_t CCommPort::GetRemovedDriveCount() const
+{
+    std::lock_guard lock(m_portLock);
+    return m_removed.size();
 }
 
 CBoardInterface* CCommPort::GetDrive(std::uint8_t slave) const
@@ -200,12 +216,15 @@ void CCommPort::StopWorker()
 
 void CCommPort::RemoveWithNotifications(std::uint8_t slave)
 {
-    CMainWindowLink* link = GetMainWindowLink();
-    if (link)
-        link->SendNotification(kNotifyDriveRemoved, slave, 0);
+    // Off the table first, so that nothing more is sent to it; the main window
+    // hears of it later and closes its windows at its own pace: the worker
+    // never waits for a window (which may be inside a box on the UI stack).
     RemoveDrive(slave);
-    if (link)
+    if (CMainWindowLink* link = GetMainWindowLink()) {
+        // The port goes with it, so that a late one is not taken for a new line's drive.
+        link->PostNotification(kNotifyDriveRemoved, slave, reinterpret_cast<std::uintptr_t>(this));
         link->PostNotification(kNotifyRefresh, slave, 0);
+    }
 }
 
 void CCommPort::PollDrives()

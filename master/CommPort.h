@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tavo {
 
@@ -31,7 +32,16 @@ public:
     // Creates the drive object of the record's model; a slave that already has
     // a drive is left alone. Starts the worker.
     void AddDrive(std::uint8_t slave, const XBoardInfo& info, CDefaultParam& definitions);
+    // Takes the drive off the table: nothing more is sent to it and lookups
+    // no longer find it. The object itself lives on, failing every command,
+    // until ReleaseRemovedDrives (or the port's end), since a window or a
+    // command on another thread may still be using it.
     void RemoveDrive(std::uint8_t slave);
+    // Destroys the removed drives; only when nothing can use them any more
+    // (the main window: once no nested loop is on its stack and the windows
+    // of those drives are gone).
+    void ReleaseRemovedDrives();
+    std::size_t GetRemovedDriveCount() const;
 
     CBoardInterface* GetDrive(std::uint8_t slave) const;
     CBoardInterface* GetDriveOrFirst(std::uint8_t slave) const;
@@ -79,8 +89,9 @@ private:
     std::atomic<unsigned> m_scopeCount{0};
     std::atomic<std::uint64_t> m_samplesAheadOfCommands{0};
 
-    std::mutex m_portLock;
+    mutable std::mutex m_portLock;
     std::atomic<CBoardInterface*> m_drives[kMaxDrives] = {};
+    std::vector<std::unique_ptr<CBoardInterface>> m_removed; // under m_portLock
     std::atomic<std::uint8_t> m_driveCount{0};
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};

@@ -64,7 +64,12 @@ void CBoardInterface::ResetState()
 
 CommandErrorAnswer CBoardInterface::ReportCommandError(const std::string& command, std::uint8_t code) const
 {
-    return tavo::ReportCommandError(command, code, IsOnWorkerThread());
+    // A drive already lost, or a closed line, has nothing to retry: the log
+    // line says what failed, and no box waits for an answer nobody needs.
+    if (!m_comm.IsOpen() || m_comm.IsSlaveGone(m_slave))
+        return CommandErrorAnswer::GiveUp;
+    const std::uint32_t portSlave = m_comm.GetPortNo() | (static_cast<std::uint32_t>(m_slave) << 16);
+    return tavo::ReportCommandError(command, code, IsOnWorkerThread(), portSlave);
 }
 
 void CBoardInterface::Log(const char* format, ...) const

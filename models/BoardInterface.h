@@ -1,5 +1,6 @@
 #pragma once
 #include "models/DefaultParam.h"
+#include "models/FileProblem.h"
 #include "models/IOInfo.h"
 #include "models/ModelCatalogue.h"
 #include "models/PosTableItem.h"
@@ -99,6 +100,8 @@ public:
     const XModelInfo& GetModelInfo() const { return m_model; }
     std::uint8_t GetSlaveNo() const { return m_slave; }
     std::uint8_t GetPortNo() const { return m_comm.GetPortNo(); }
+    // False once the line is lost (the converter unplugged, the port closed).
+    bool IsLineOpen() const { return m_comm.IsOpen(); }
     const char* GetAxisStatusBitName(unsigned bit) const { return GetAxisStatusName(m_model.kind, bit); }
 
     // Status worker.
@@ -193,8 +196,9 @@ public:
     virtual PosTableItem* GetPosTableItem(std::uint32_t item);
     const PosTableItem* GetPosTableItem(std::uint32_t item) const;
 
-    // Files. The "Info" header is written and checked by the caller
-    // (models/ModelFileHeader.h). Saves return false when the file could not
+    // Files. The "Info" header is written by the caller
+    // (models/ModelFileHeader.h); a load checks the file's frame
+    // (models/DriveFileRead.h) and the Read* calls its model too. Saves return false when the file could not
     // be written (the old file stays). A load checks the whole file first and
     // sends nothing from a damaged one; GetFileProblem then says where and
     // why, as it names the value the drive refused.
@@ -209,6 +213,9 @@ public:
     void WriteIOMapTo(CProfile& profile) const;
     void WritePosTableTo(CProfile& profile) const;
     const std::string& GetFileProblem() const { return m_fileProblem; }
+    // After a load or read that succeeded: why the file could not be checked
+    // whole (a file saved before the end mark), else empty.
+    const std::string& GetFileWarning() const { return m_fileWarning; }
     // Read and check a whole file for this drive without sending anything:
     // false, with GetFileProblem saying why, when it is damaged or does not
     // fit the drive. The loads above check the same way.
@@ -222,6 +229,9 @@ public:
     static bool DoSaveAllParameters(CBoardInterface& b) { return b.SaveAllParameters(); }
     static bool DoPosTableWriteROM(CBoardInterface& b) { return b.PosTableWriteROM(); }
 
+    // False once the drive was lost or its line closed: every command fails
+    // at once and nothing is sent.
+    bool IsReachable() const { return m_comm.IsOpen() && !m_comm.IsSlaveGone(m_slave); }
     // The user's answer to a failed command; give up at once on the worker thread.
     CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code) const;
 
@@ -304,6 +314,13 @@ protected:
     const CDefaultParam& m_params;
 
 private:
+    // Reads a file for a load: bounded, its frame checked; false with
+    // m_fileProblem, else m_fileWarning set for a file that is not checked
+    // whole. The body is checked next, then IsFileCut: a damage in the body
+    // is named before a count that does not fit.
+    bool ReadFileFrame(const std::string& path, std::string& text);
+    bool IsFileCut();
+    std::optional<XFileProblem> m_fileCut;
     // The base write; `sent` tells whether the drive was asked at all.
     bool WriteParameter(std::uint32_t param, std::int32_t value, bool& sent);
     // After a write whose answer was lost or unreadable: 0 when the drive now
@@ -364,6 +381,7 @@ private:
     std::unique_ptr<PosTableItem[]> m_posTable;
     std::uint16_t m_itemCount = 0;
     std::string m_fileProblem;
+    std::string m_fileWarning;
 };
 
 template <class Send, class WriteLog>

@@ -1,43 +1,67 @@
 // Whole-file checks for a caller that must know every file is sound before
 // it sends anything to any drive.
 #include "models/BoardInterface.h"
-#include "models/DriveFileLimits.h"
+#include "models/DriveFileRead.h"
 #include "models/IOMapFileCheck.h"
-#include "models/ModelFileHeader.h"
 #include "models/ParamFileCheck.h"
 #include "models/PosTableFileCheck.h"
-#include "platform/AtomicFile.h"
 
 namespace tavo {
 
 namespace {
 
-bool ReadForDrive(const std::string& path, const char* modelName, std::string& text, std::string& problem)
+bool ReadForDrive(const std::string& path, const char* modelName, std::string& text, std::string& problem,
+                  std::string& warning, std::optional<XFileProblem>& cut)
 {
     problem.clear();
-    if (!ReadWholeFile(path, kMaxDriveFileBytes, text, &problem))
-        return false;
-    if (!IsModelHeaderMatching(path, modelName)) {
-        const std::string model = ReadModelHeader(path);
-        problem = model.empty() ? std::string("the file names no drive model")
-                                : "the file is for a " + model + " drive, not a " + modelName;
+    warning.clear();
+    XDriveFileText file;
+    if (auto p = ReadDriveFileFor(path, modelName, file)) {
+        problem = p->Describe();
         return false;
     }
+    warning = file.Warning(path);
+    cut = file.cut;
+    text = std::move(file.text);
     return true;
 }
 
 } // namespace
 
+bool CBoardInterface::ReadFileFrame(const std::string& path, std::string& text)
+{
+    m_fileWarning.clear();
+    XDriveFileText file;
+    if (auto problem = ReadDriveFileFrame(path, file)) {
+        m_fileProblem = problem->Describe();
+        return false;
+    }
+    m_fileWarning = file.Warning(path);
+    m_fileCut = file.cut;
+    text = std::move(file.text);
+    return true;
+}
+
+bool CBoardInterface::IsFileCut()
+{
+    if (!m_fileCut)
+        return false;
+    m_fileProblem = m_fileCut->Describe();
+    return true;
+}
+
 bool CBoardInterface::ReadParameterFile(const std::string& path, std::vector<std::int32_t>& values)
 {
     std::string text;
-    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem))
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning, m_fileCut))
         return false;
     std::vector<XParamFileValue> read;
     if (auto problem = CheckParameterFile(text, m_params, GetParameterCount(), read)) {
         m_fileProblem = problem->Describe();
         return false;
     }
+    if (IsFileCut())
+        return false;
     values.clear();
     for (const XParamFileValue& v : read)
         values.push_back(v.value);
@@ -47,13 +71,13 @@ bool CBoardInterface::ReadParameterFile(const std::string& path, std::vector<std
 bool CBoardInterface::ReadIOMapFile(const std::string& path, std::vector<XPinFileSetting>& pins)
 {
     std::string text;
-    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem))
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning, m_fileCut))
         return false;
     if (auto problem = CheckIOMapFile(text, m_ioInfo, pins)) {
         m_fileProblem = problem->Describe();
         return false;
     }
-    return true;
+    return !IsFileCut();
 }
 
 bool CBoardInterface::ReadPosTableFile(const std::string& path, std::vector<std::optional<PosTableItem>>& items)
@@ -63,13 +87,13 @@ bool CBoardInterface::ReadPosTableFile(const std::string& path, std::vector<std:
         return false;
     }
     std::string text;
-    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem))
+    if (!ReadForDrive(path, GetModelName(), text, m_fileProblem, m_fileWarning, m_fileCut))
         return false;
     if (auto problem = CheckPosTableFile(text, GetPosTableCount(), items)) {
         m_fileProblem = problem->Describe();
         return false;
     }
-    return true;
+    return !IsFileCut();
 }
 
 } // namespace tavo

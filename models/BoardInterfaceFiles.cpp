@@ -1,12 +1,11 @@
 // Parameter (.fpt) and I/O map (.fit) files. The caller writes and checks the
 // "Info" header; these write and read the body and send every loaded value.
 #include "models/BoardInterface.h"
-#include "models/DriveFileLimits.h"
+#include "models/DriveFileRead.h"
 #include "models/IOMapFileCheck.h"
 #include "models/ParamFileCheck.h"
 #include "models/ProfileFile.h"
 #include "models/ProgInterface.h"
-#include "platform/AtomicFile.h"
 
 #include <string>
 
@@ -48,6 +47,7 @@ bool CBoardInterface::SaveParametersToFile(const std::string& path)
     if (!OpenProfileForUpdate(profile, path))
         return false;
     WriteParametersTo(profile);
+    RefreshEndMark(profile);
     return profile.Save(path);
 }
 
@@ -55,13 +55,15 @@ bool CBoardInterface::LoadParametersFromFile(const std::string& path, CProgInter
 {
     m_fileProblem.clear();
     std::string text;
-    if (!ReadWholeFile(path, kMaxDriveFileBytes, text, &m_fileProblem))
+    if (!ReadFileFrame(path, text))
         return false;
     std::vector<XParamFileValue> values;
     if (auto problem = CheckParameterFile(text, m_params, GetParameterCount(), values)) {
         m_fileProblem = problem->Describe();
         return false;
     }
+    if (IsFileCut())
+        return false;
     // A file of a firmware with fewer parameters leaves the others as they are.
     StartProgress(progress, static_cast<int>(values.size()));
     for (std::size_t p = 0; p < values.size(); ++p) {
@@ -105,6 +107,7 @@ bool CBoardInterface::SaveIOMapToFile(const std::string& path)
     if (!OpenProfileForUpdate(profile, path))
         return false;
     WriteIOMapTo(profile);
+    RefreshEndMark(profile);
     return profile.Save(path);
 }
 
@@ -112,13 +115,15 @@ bool CBoardInterface::LoadIOMapFromFile(const std::string& path, CProgInterface*
 {
     m_fileProblem.clear();
     std::string text;
-    if (!ReadWholeFile(path, kMaxDriveFileBytes, text, &m_fileProblem))
+    if (!ReadFileFrame(path, text))
         return false;
     std::vector<XPinFileSetting> pins;
     if (auto problem = CheckIOMapFile(text, m_ioInfo, pins)) {
         m_fileProblem = problem->Describe();
         return false;
     }
+    if (IsFileCut())
+        return false;
     m_ioInfo.Clear();
     StartProgress(progress, m_ioInfo.GetInputPinCount() + m_ioInfo.GetOutputPinCount());
     for (const XPinFileSetting& s : pins) {

@@ -107,8 +107,13 @@ bool CBoardInterface::PosTableWriteItem(std::uint32_t item, const PosTableItem& 
         "DRV_PosTableWriteItem",
         [&] {
             const auto index = static_cast<std::uint16_t>(item);
-            const std::uint8_t code = m_comm.DRV_PosTableWriteItem(m_slave, index, bytes.data());
-            // The catalogue reports an answer it could not accept as a table error.
+            const std::uint8_t timeoutsBefore = m_comm.GetTimeoutCount(m_slave);
+            std::uint8_t code = m_comm.DRV_PosTableWriteItem(m_slave, index, bytes.data());
+            // The catalogue reports an answer it could not accept as a table
+            // error; when the exchange timed out, say so instead.
+            const std::uint8_t timeoutsAfter = m_comm.GetTimeoutCount(m_slave);
+            if (code == DMM_POSTABLE_ERROR && (timeoutsAfter != timeoutsBefore || timeoutsAfter == 255))
+                code = DMC_TIMEOUT_ERROR;
             if (code != DMM_POSTABLE_ERROR && !IsAnswerLost(code))
                 return code;
             Log("DRV_PosTableWriteItem(%d, %d, %d, ...); Return : 0x%02X", PortForLog(), m_slave,

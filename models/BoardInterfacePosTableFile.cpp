@@ -1,8 +1,7 @@
 // The position table text file: one line of 23 numbers per used item.
 #include "models/BoardInterface.h"
-#include "models/DriveFileLimits.h"
+#include "models/DriveFileRead.h"
 #include "models/PosTableFileCheck.h"
-#include "platform/AtomicFile.h"
 #include "models/ProfileFile.h"
 #include "models/ProgInterface.h"
 
@@ -31,6 +30,7 @@ bool CBoardInterface::SavePosTableToFile(const std::string& path)
     if (!OpenProfileForUpdate(profile, path))
         return false;
     WritePosTableTo(profile);
+    RefreshEndMark(profile);
     return profile.Save(path);
 }
 
@@ -43,13 +43,15 @@ bool CBoardInterface::LoadPosTableFromFile(const std::string& path, CProgInterfa
         return false;
     }
     std::string text;
-    if (!ReadWholeFile(path, kMaxDriveFileBytes, text, &m_fileProblem))
+    if (!ReadFileFrame(path, text))
         return false;
     std::vector<std::optional<PosTableItem>> items;
     if (auto problem = CheckPosTableFile(text, count, items)) {
         m_fileProblem = problem->Describe();
         return false;
     }
+    if (IsFileCut())
+        return false;
     if (progress) {
         progress->SetBarRange(0, static_cast<int>(count));
         progress->SetBarStep(1);

@@ -14,10 +14,10 @@ namespace tavo {
 namespace {
 
 bool SaveKind(CBoardInterface& drive, const std::string& path, const std::function<void(CProfile&)>& body,
-              std::string& problem)
+              std::string& problem, const XBackupIdentity* backup)
 {
     std::string error;
-    if (SaveDriveFile(path, drive.GetModelName(), body, &error))
+    if (SaveDriveFile(path, drive.GetModelName(), body, &error, backup))
         return true;
     problem = path + ": " + error;
     return false;
@@ -57,34 +57,44 @@ bool ReadSettings(CBoardInterface& drive, const XDriveFiles& files, XSettingsRea
 
 } // namespace
 
-bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem)
+std::string DriveFailureCause(const CBoardInterface& drive, const std::string& fallback)
+{
+    return drive.IsLineOpen() ? fallback
+                              : "the line was lost (the converter was unplugged or the port stopped working)";
+}
+
+bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem,
+                       const XBackupIdentity* backup)
 {
     // Fresh from the drive, not what the cache last knew.
     if (!files.parameters.empty()) {
         drive.m_paramLoaded = false;
         if (!drive.LoadAllParameters()) {
-            problem = "the parameters could not be read";
+            problem = DriveFailureCause(drive, "the parameters could not be read");
             return false;
         }
-        if (!SaveKind(drive, files.parameters, [&](CProfile& p) { drive.WriteParametersTo(p); }, problem))
+        if (!SaveKind(
+                drive, files.parameters, [&](CProfile& p) { drive.WriteParametersTo(p); }, problem, backup))
             return false;
     }
     if (!files.ioMap.empty()) {
         drive.m_ioMapLoaded = false;
         if (!drive.LoadIOAssignMap()) {
-            problem = "the I/O map could not be read";
+            problem = DriveFailureCause(drive, "the I/O map could not be read");
             return false;
         }
-        if (!SaveKind(drive, files.ioMap, [&](CProfile& p) { drive.WriteIOMapTo(p); }, problem))
+        if (!SaveKind(
+                drive, files.ioMap, [&](CProfile& p) { drive.WriteIOMapTo(p); }, problem, backup))
             return false;
     }
     if (!files.posTable.empty()) {
         drive.m_tableLoaded = false;
         if (!drive.LoadPosTable()) {
-            problem = "the position table could not be read";
+            problem = DriveFailureCause(drive, "the position table could not be read");
             return false;
         }
-        if (!SaveKind(drive, files.posTable, [&](CProfile& p) { drive.WritePosTableTo(p); }, problem))
+        if (!SaveKind(
+                drive, files.posTable, [&](CProfile& p) { drive.WritePosTableTo(p); }, problem, backup))
             return false;
     }
     return true;
@@ -96,8 +106,12 @@ bool CheckDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::s
     return ReadSettings(drive, files, read, problem);
 }
 
-XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFiles& files, CProgInterface* progress)
+XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFiles& files, CProgInterface* progress,
+                                         XRestoreParts* parts)
 {
+    XRestoreParts local;
+    XRestoreParts& done = parts ? *parts : local;
+    done = {};
     XCheckedWriteReport report;
     XSettingsRead read;
     std::string problem;
@@ -106,6 +120,10 @@ XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFil
         return report;
     }
     const auto cancelled = [&] { return progress && progress->IsCancelled() && (report.cancelled = true); };
+    const auto failed = [&](const std::string& what) {
+        report.failures.push_back(DriveFailureCause(drive, what));
+        return report;
+    };
 
     std::vector<XParamWrite> writes;
     for (std::size_t p = 0; p < read.values.size(); ++p)
@@ -118,26 +136,31 @@ XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFil
     for (const XParamWrite& w : writes) {
         if (cancelled())
             return report;
-        if (!drive.SetParameter(w.param, w.value)) {
-            report.failures.push_back("parameter " + std::to_string(w.param) + " = " + std::to_string(w.value) +
-                                      " was not written");
-            return report;
-        }
+        // A write whose answer was lost may still have changed the drive.
+        done.parameters = PartState::Partly;
+        if (!drive.SetParameter(w.param, w.value))
+            return failed("parameter " + std::to_string(w.param) + " = " + std::to_string(w.value) +
+                          " was not written");
         if (progress)
             progress->Advance();
     }
+    if (!writes.empty())
+        done.parameters = PartState::Written;
     // The fixed pins keep their logics: the map must be known before their levels are set.
-    if (!files.ioMap.empty() && !cancelled() && !drive.LoadIOAssignMap()) {
-        report.failures.push_back("the I/O map could not be read");
-        return report;
+    if (!files.ioMap.empty() && !cancelled() && !drive.LoadIOAssignMap())
+        return failed("the I/O map could not be read");
+    if (!files.ioMap.empty() && !cancelled()) {
+        // A load that fails after its first pin has changed the drive.
+        done.ioMap = PartState::Partly;
+        if (!drive.LoadIOMapFromFile(files.ioMap, progress))
+            return failed(files.ioMap + ": " + drive.GetFileProblem());
+        done.ioMap = PartState::Written;
     }
-    if (!files.ioMap.empty() && !cancelled() && !drive.LoadIOMapFromFile(files.ioMap, progress)) {
-        report.failures.push_back(files.ioMap + ": " + drive.GetFileProblem());
-        return report;
-    }
-    if (!files.posTable.empty() && !cancelled() && !drive.LoadPosTableFromFile(files.posTable, progress)) {
-        report.failures.push_back(files.posTable + ": " + drive.GetFileProblem());
-        return report;
+    if (!files.posTable.empty() && !cancelled()) {
+        done.posTable = PartState::Partly;
+        if (!drive.LoadPosTableFromFile(files.posTable, progress))
+            return failed(files.posTable + ": " + drive.GetFileProblem());
+        done.posTable = PartState::Written;
     }
     if (report.cancelled)
         return report;
@@ -148,7 +171,7 @@ XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFil
     if (!files.ioMap.empty()) {
         drive.m_ioMapLoaded = false;
         if (!drive.LoadIOAssignMap()) {
-            report.failures.push_back("the I/O map could not be read back");
+            report.failures.push_back(DriveFailureCause(drive, "the I/O map could not be read back"));
         } else {
             for (const XPinFileSetting& s : read.pins)
                 if (!PinHolds(drive.GetIOInfo(), s))
@@ -159,7 +182,7 @@ XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFil
     if (!files.posTable.empty()) {
         drive.m_tableLoaded = false;
         if (!drive.LoadPosTable()) {
-            report.failures.push_back("the position table could not be read back");
+            report.failures.push_back(DriveFailureCause(drive, "the position table could not be read back"));
         } else {
             for (std::uint32_t item = 0; item < read.items.size(); ++item) {
                 const PosTableItem wanted = read.items[item].value_or(PosTableItem::Erased());

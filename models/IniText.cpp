@@ -131,6 +131,14 @@ const CIniText::Entry* CIniText::Find(std::string_view section, std::string_view
     return it == m_index.end() ? nullptr : &m_entries[it->second];
 }
 
+std::vector<const CIniText::Entry*> CIniText::Entries() const
+{
+    std::vector<const Entry*> out;
+    for (const Entry& e : m_entries)
+        out.push_back(&e);
+    return out;
+}
+
 std::vector<const CIniText::Entry*> CIniText::EntriesOf(std::string_view section) const
 {
     std::vector<const Entry*> out;

@@ -29,6 +29,8 @@ public:
 
     bool HasSection(std::string_view section) const;
     const Entry* Find(std::string_view section, std::string_view key) const;
+    // Every entry in file order.
+    std::vector<const Entry*> Entries() const;
     // The entries of one section in file order.
     std::vector<const Entry*> EntriesOf(std::string_view section) const;
     unsigned SectionLine(std::string_view section) const;

@@ -1,4 +1,5 @@
 #include "models/ModelFileHeader.h"
+#include "models/DriveFileRead.h"
 #include "models/ProfileFile.h"
 
 #include <algorithm>
@@ -27,11 +28,17 @@ bool WriteModelHeader(const std::string& path, const std::string& modelName, boo
 }
 
 bool SaveDriveFile(const std::string& path, const std::string& modelName,
-                   const std::function<void(CProfile&)>& writeBody, std::string* error)
+                   const std::function<void(CProfile&)>& writeBody, std::string* error, const XBackupIdentity* backup)
 {
     CProfile profile;
+    profile.SetString(kInfoSection, kSuiteKey, kSuiteName);
     profile.SetString(kInfoSection, kModelKey, modelName);
+    if (backup) {
+        profile.SetString(kInfoSection, kBackupIdKey, backup->id);
+        profile.SetString(kInfoSection, kBackupTimeKey, backup->time);
+    }
     writeBody(profile);
+    WriteEndMark(profile);
     const bool ok = profile.Save(path);
     if (!ok && error)
         *error = profile.LastError();

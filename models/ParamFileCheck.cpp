@@ -43,6 +43,9 @@ std::optional<XFileProblem> CheckParameterFile(std::string_view text, const CDef
         if (!p || *p < 0 || *p >= count || e->key.front() == '+' || e->key.front() == '-')
             return XFileProblem{e->line, "key " + e->key + " is not a parameter number below ParamCnt " +
                                              std::to_string(count)};
+        if (seen[static_cast<std::size_t>(*p)])
+            return XFileProblem{e->line, "parameter " + std::to_string(*p) + " is given twice (first on line " +
+                                             std::to_string(values[static_cast<std::size_t>(*p)].line) + ")"};
         const auto v = ParseWholeNumber(e->value);
         if (!v)
             return XFileProblem{e->line, "parameter " + e->key + ": \"" + e->value + "\" is not a number"};

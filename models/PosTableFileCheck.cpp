@@ -103,11 +103,18 @@ std::optional<XFileProblem> CheckPosTableFile(std::string_view text, unsigned it
     CIniText ini;
     if (auto problem = ini.Parse(text))
         return problem;
+    std::vector<unsigned> givenAt(itemCount, 0);
     for (const CIniText::Entry* e : ini.EntriesOf(kSection)) {
         const auto item = ParseWholeNumber(e->key);
         if (!item || *item < 0 || *item >= itemCount || e->key.front() == '+' || e->key.front() == '-')
             return XFileProblem{e->line, "key " + e->key + " is not an item of this drive (0 to " +
                                              std::to_string(itemCount ? itemCount - 1 : 0) + ")"};
+        // "5" and "05" name one item: which of them would count is anyone's guess.
+        unsigned& first = givenAt[static_cast<std::size_t>(*item)];
+        if (first)
+            return XFileProblem{e->line, "item " + std::to_string(*item) + " is given twice (first on line " +
+                                             std::to_string(first) + ")"};
+        first = e->line;
         if (e->value.empty())
             continue; // an empty item is erased
         if (e->value.size() > kMaxLineChars)

@@ -1,22 +1,18 @@
 #include "models/ProfileFile.h"
 
-#include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
 
 namespace tavo {
 
 bool OpenProfileForUpdate(CProfile& profile, const std::string& path)
 {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
     if (profile.Load(path))
         return true;
-    if (exists) {
-        // An empty file loads as nothing; anything else that failed is kept as it is.
-        std::ifstream in(path, std::ios::binary);
-        return in.is_open() && in.peek() == std::ifstream::traits_type::eof();
-    }
-    return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return true; // a new file
+    // Only an empty regular file may start empty; anything else is kept as it is.
+    return S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
 } // namespace tavo

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,17 +18,28 @@ bool Fail(std::string* error, const std::string& what, int err)
 {
     if (error)
         *error = what + ": " + std::strerror(err);
+    errno = err;
     return false;
 }
 
-// Writes through a symbolic link to the file it names, as a plain open would.
+// Writes through a symbolic link to the file it names, as a plain open would,
+// also when that file does not exist yet (a dangling link): the link stays.
 std::string ResolvedTarget(const std::string& path)
 {
-    char resolved[PATH_MAX];
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), link, sizeof link - 1);
+        if (n <= 0)
+            return current;
+        const std::string to(link, static_cast<std::size_t>(n));
+        const std::size_t slash = current.rfind('/');
+        current = to.front() == '/' || slash == std::string::npos ? to : current.substr(0, slash + 1) + to;
+    }
+    return current; // a loop of links: the rename below fails on it or replaces it
 }
 
 bool WriteAll(int fd, std::string_view content)
@@ -114,26 +126,50 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& content, std::string* error)
 {
     content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(error, "cannot open " + path, errno);
+    // Non-blocking, so that opening a FIFO without a writer returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT && error) {
+            *error = path + " does not exist";
+            return false;
+        }
+        return Fail(error, "cannot open " + path, err);
+    }
+    auto refuse = [&](const std::string& what, int err) {
+        ::close(fd);
+        content.clear();
+        if (error)
+            *error = what;
+        errno = err;
+        return false;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return refuse("cannot read " + path + ": " + std::strerror(errno), errno);
+    if (S_ISDIR(st.st_mode))
+        return refuse(path + " is a folder, not a file", EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return refuse(path + " is not a regular file (a pipe, device or socket)", EINVAL);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return refuse(path + " is larger than " + std::to_string(maxBytes) + " bytes", EFBIG);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // The file may grow while it is read: never take more than the limit.
+    content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            return Fail(error, "cannot read " + path, err);
+            return refuse("cannot read " + path + ": " + std::strerror(errno), errno);
         }
         if (n == 0)
             break;
-        if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
-            content.clear();
-            return Fail(error, path + " is larger than " + std::to_string(maxBytes) + " bytes", EFBIG);
-        }
+        if (content.size() + static_cast<std::size_t>(n) > maxBytes)
+            return refuse(path + " is larger than " + std::to_string(maxBytes) + " bytes", EFBIG);
         content.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);

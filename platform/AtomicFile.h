@@ -11,7 +11,10 @@ namespace tavo {
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error = nullptr);
 
 // Reads a whole file of at most maxBytes; false (with the reason) when it
-// cannot be read or is larger.
+// cannot be read or is larger. Before reading anything it refuses what is not
+// a regular file or is larger, so a FIFO or a device returns at once; errno
+// then tells the kind: ENOENT, EISDIR, EINVAL (not a regular file), EFBIG.
+// A symbolic link is read through.
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& content, std::string* error = nullptr);
 
 } // namespace tavo

@@ -24,7 +24,12 @@ bool CProfile::Load(const std::string& path)
     m_path = path;
     m_impl->ini.Reset();
     m_impl->ini.SetSpaces(false); // "key=value", as the files have always been written
-    return m_impl->ini.LoadFile(path.c_str()) >= 0;
+    m_lastError.clear();
+    // Bounded before it is read: a pipe, a device or a huge file is no profile.
+    std::string text;
+    if (!ReadWholeFile(path, kMaxProfileBytes, text, &m_lastError))
+        return false;
+    return m_impl->ini.LoadData(text.data(), text.size()) >= 0;
 }
 
 bool CProfile::Save(const std::string& path)
@@ -103,6 +108,17 @@ std::vector<std::string> CProfile::Keys(const std::string& section) const
     std::vector<std::string> out;
     for (const auto& k : keys)
         out.emplace_back(k.pItem);
+    return out;
+}
+
+std::vector<std::string> CProfile::Sections() const
+{
+    CSimpleIniA::TNamesDepend sections;
+    m_impl->ini.GetAllSections(sections);
+    sections.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto& s : sections)
+        out.emplace_back(s.pItem);
     return out;
 }
 

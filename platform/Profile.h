@@ -8,6 +8,9 @@ namespace tavo {
 // An initialisation ("profile") file with the semantics the suite relies on:
 // section and key names match ignoring case; a write replaces the key in place
 // and keeps every other section and key; integer reads are signed.
+// No profile or drive file comes near this; anything larger is not one.
+inline constexpr std::size_t kMaxProfileBytes = 4u << 20;
+
 class CProfile {
 public:
     CProfile();
@@ -15,7 +18,9 @@ public:
     CProfile(const CProfile&) = delete;
     CProfile& operator=(const CProfile&) = delete;
 
-    // Loads the file; a missing file is an empty profile (returns false).
+    // Loads the file; a missing file, one that is not a regular file or one
+    // larger than kMaxProfileBytes is an empty profile (returns false, with
+    // LastError saying why).
     bool Load(const std::string& path);
     // Writes the whole profile to the path given to Load (or the one given
     // here) as one step: on failure the old file stays and LastError says why.
@@ -32,6 +37,8 @@ public:
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& defaultValue, std::size_t maxChars = 4096) const;
     std::vector<std::string> Keys(const std::string& section) const;
+    // Section names in file order.
+    std::vector<std::string> Sections() const;
 
     void SetString(const std::string& section, const std::string& key, const std::string& value);
     void SetInt(const std::string& section, const std::string& key, int value);

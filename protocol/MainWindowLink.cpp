@@ -18,7 +18,8 @@ CMainWindowLink* GetMainWindowLink()
     return g_mainWindowLink.load();
 }
 
-CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code, bool onWorkerThread)
+CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code, bool onWorkerThread,
+                                      std::uint32_t portSlave)
 {
     // The worker never opens a box: it acts on the code itself.
     if (onWorkerThread)
@@ -27,6 +28,7 @@ CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t c
     if (!link)
         return CommandErrorAnswer::GiveUp;
     XCommandErrorBox box = MakeCommandErrorBox(command, code);
+    box.portSlave = portSlave;
     CommandErrorAnswer answer = link->AskCommandError(box);
     // Only a retryable box can bring the command back.
     if (box.buttons != ErrorBoxButtons::RetryCancel)

@@ -21,7 +21,7 @@ enum MainFrameNotification : std::uint32_t {
     kNotifyWindowIOMonitor = kUserMessageBase + 7,
     kNotifyWindowIOSetting = kUserMessageBase + 8,
     kNotifyWindowPosTable = kUserMessageBase + 9,
-    kNotifyDriveRemoved = kUserMessageBase + 10,       // slave; sent and waited for
+    kNotifyDriveRemoved = kUserMessageBase + 10,       // slave, its port (0: the open one); posted, the drive is off the line already
     kNotifyViewSelect = kUserMessageBase + 11,         // between a frame and its view only
     kNotifyRefresh = kUserMessageBase + 12,            // slave
     kNotifyParameterChanged = kUserMessageBase + 13,   // slave, parameter
@@ -68,6 +68,8 @@ CMainWindowLink* GetMainWindowLink();
 // What a drive object does with a failed command: nothing is shown on the
 // status worker thread or without a main window (give up); otherwise the user
 // is asked, and only a time-out or a corrupted answer can be retried.
-CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code, bool onWorkerThread);
+// `portSlave` names the drive (port in the low 16 bits), 0 for none.
+CommandErrorAnswer ReportCommandError(const std::string& command, std::uint8_t code, bool onWorkerThread,
+                                      std::uint32_t portSlave = 0);
 
 } // namespace tavo

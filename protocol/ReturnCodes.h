@@ -42,6 +42,9 @@ struct XCommandErrorBox {
     ErrorBoxKind kind = ErrorBoxKind::Other;
     std::string command;
     std::uint8_t code = 0; // the return code the box reports
+    // The port/slave pair of the drive it concerns (port in the low 16 bits),
+    // 0 when none: the window closes the box when that drive is lost.
+    std::uint32_t portSlave = 0;
 };
 
 XCommandErrorBox MakeCommandErrorBox(const std::string& command, std::uint8_t code);

@@ -1,5 +1,6 @@
 #include "sim/SimOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -52,7 +53,8 @@ const char* SimUsage()
     return "usage: tavo-drive-sim --com N [options]\n"
            "Simulates Vima-Q drives on a pseudo-terminal registered as COM<N> in the\n"
            "virtual ports folder. Prints \"COM<N> <device>\" when the line is ready and\n"
-           "runs until SIGINT or SIGTERM; SIGUSR1 pulls the plug (the line hangs up).\n"
+           "runs until SIGINT or SIGTERM; SIGUSR1 pulls the plug (the line hangs up);\n"
+           "SIGUSR2 silences the lowest drive that still answers (the line stays up).\n"
            "\n"
            "  --com N               COM number to register (1..255)\n"
            "  --drive S:M[:OPTS]    a drive at slave S (0..15) of model code M\n"
@@ -77,6 +79,8 @@ const char* SimUsage()
            "  --delay-rate R        rate of answers delayed (default 1)\n"
            "  --fault-type T        faults hit only answers of frame type T (e.g. 0x12)\n"
            "  --hang-up-after N     pull the plug after N answers\n"
+           "  --silence S:MS        the drive at slave S stops answering MS ms after the\n"
+           "                        start; repeatable\n"
            "  -h, --help            this text\n"
            "  --version             the product version\n";
 }
@@ -194,6 +198,15 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
             out.faults.onlyFrameType = static_cast<std::uint8_t>(number);
         } else if (a == "--hang-up-after") {
             ok = ParseNumber(v, out.line.hangUpAfter);
+        } else if (a == "--silence") {
+            const auto parts = Split(v, ':');
+            unsigned slave = 0;
+            SimSilenceSpec spec;
+            ok = parts.size() == 2 && ParseNumber(parts[0], slave) && slave <= 15 &&
+                 ParseNumber(parts[1], spec.afterMs) && spec.afterMs <= 24u * 3600 * 1000;
+            spec.slave = static_cast<std::uint8_t>(slave);
+            if (ok)
+                out.silences.push_back(spec);
         } else {
             error = "unknown option '" + a + "'";
             return false;
@@ -214,6 +227,12 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
         d.slave = 1;
         d.model = 1;
         out.drives.push_back(d);
+    }
+    for (const SimSilenceSpec& s : out.silences) {
+        if (std::none_of(out.drives.begin(), out.drives.end(), [&s](const SimDriveSpec& d) { return d.slave == s.slave; })) {
+            error = "--silence names slave " + std::to_string(s.slave) + ", which has no drive";
+            return false;
+        }
     }
     return true;
 }

@@ -16,10 +16,17 @@ struct SimDriveSpec {
 };
 
 // The command line of tavo-drive-sim.
+// A drive that stops answering a while after the start, the line staying up.
+struct SimSilenceSpec {
+    std::uint8_t slave = 0;
+    unsigned afterMs = 0;
+};
+
 struct SimProgramOptions {
     SimLineConfig line;
     SimFaultConfig faults;
     std::vector<SimDriveSpec> drives;
+    std::vector<SimSilenceSpec> silences;
     bool help = false;
     bool version = false;
 };

@@ -115,6 +115,10 @@
         <translation>서버가 전송을 멈춤</translation>
     </message>
     <message>
+        <source>the server sent too slowly: not done within the time its size allows</source>
+        <translation>서버 전송이 너무 느림: 크기에 허용된 시간 안에 끝나지 않음</translation>
+    </message>
+    <message>
         <source>download failed</source>
         <translation>다운로드 실패</translation>
     </message>

@@ -516,6 +516,14 @@ Communication Converter was NOT found.</source>
 <context>
     <name>tavo::CViewBoardList</name>
     <message>
+        <source>Port %1</source>
+        <translation>포트 %1</translation>
+    </message>
+    <message>
+        <source>Slave %1</source>
+        <translation>슬레이브 %1</translation>
+    </message>
+    <message>
         <source>Device List</source>
         <translation>장치 목록</translation>
     </message>

@@ -3,7 +3,9 @@
 #include "updater/DLCallback.h"
 #include "updater/UrlPaths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <mutex>
@@ -24,8 +26,24 @@ struct CTransfer {
     bool refusedAddress = false;
     std::uint64_t received = 0;
     std::uint64_t maxBytes = UINT64_MAX;
+    const XDownloadLimits* limits = nullptr;
+    std::chrono::steady_clock::time_point started;
+    std::uint64_t deadlineSeconds = 0;
+    bool pastDeadline = false;
 
     bool Aborting() const { return *shouldAbort && (*shouldAbort)(); }
+
+    // Once the size is declared the deadline follows it; before, the limit does.
+    void SetDeadline(std::uint64_t declaredBytes) { deadlineSeconds = DownloadDeadlineSeconds(*limits, declaredBytes); }
+
+    bool PastDeadline()
+    {
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        if (elapsed >=
+            std::chrono::seconds(static_cast<std::int64_t>(std::min<std::uint64_t>(deadlineSeconds, INT32_MAX))))
+            pastDeadline = true;
+        return pastDeadline;
+    }
 
     bool Begin()
     {
@@ -37,10 +55,12 @@ struct CTransfer {
             refusedAddress = true;
             return false;
         }
-        if (!callback)
-            return true;
         curl_off_t length = -1;
         curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0)
+            SetDeadline(std::min(static_cast<std::uint64_t>(length), maxBytes));
+        if (!callback)
+            return true;
         const char* effective = nullptr;
         curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
         return callback->OnBegin(length > 0 ? static_cast<std::uint64_t>(length) : 0,
@@ -52,7 +72,7 @@ size_t WriteData(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<CTransfer*>(user);
     const size_t total = size * count;
-    if (t->Aborting() || (!t->begun && !t->Begin()))
+    if (t->Aborting() || (!t->begun && !t->Begin()) || t->PastDeadline())
         return 0;
     if (total > t->maxBytes - t->received) {
         t->tooLarge = true;
@@ -80,7 +100,7 @@ size_t WriteData(char* data, size_t size, size_t count, void* user)
 int TransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<CTransfer*>(user);
-    if (t->Aborting() || (t->callback && t->callback->AbortRequested()))
+    if (t->Aborting() || (t->callback && t->callback->AbortRequested()) || t->PastDeadline())
         return 1;
     return 0;
 }
@@ -112,6 +132,14 @@ private:
 };
 
 } // namespace
+
+std::uint64_t DownloadDeadlineSeconds(const XDownloadLimits& limits, std::uint64_t declaredBytes)
+{
+    const std::uint64_t rate = std::max<std::uint64_t>(limits.minBytesPerSecond, 1);
+    const std::uint64_t base = static_cast<std::uint64_t>(std::max(limits.deadlineBaseSeconds, 0L));
+    const std::uint64_t transfer = declaredBytes / rate + (declaredBytes % rate ? 1 : 0);
+    return transfer > UINT64_MAX - base ? UINT64_MAX : base + transfer;
+}
 
 bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallback* callback,
                        const std::function<bool()>& shouldAbort)
@@ -150,6 +178,9 @@ bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallb
     t.callback = callback;
     t.shouldAbort = &shouldAbort;
     t.maxBytes = limits.maxBytes;
+    t.limits = &limits;
+    t.started = std::chrono::steady_clock::now();
+    t.SetDeadline(limits.maxBytes);
 
     // No local cache exists here; ask proxies not to answer from theirs.
     curl_slist* headers = nullptr;
@@ -189,6 +220,11 @@ bool DownloadUrlToFile(const std::string& url, const std::string& path, CDLCallb
         curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
         if (t.refusedAddress)
             fail(DownloadError::RefusedAddress, "redirected");
+        else if (t.pastDeadline)
+            fail(DownloadError::TooSlow, "not done within its deadline of " + std::to_string(t.deadlineSeconds) +
+                                             " s (" + std::to_string(limits.deadlineBaseSeconds) + " s and " +
+                                             std::to_string(limits.minBytesPerSecond) + " bytes/s for its size), " +
+                                             std::to_string(t.received) + " bytes received");
         else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
             fail(DownloadError::TooLarge, std::to_string(limits.maxBytes) + " bytes at most");
         else if (rc == CURLE_OPERATION_TIMEDOUT && connectedAfter > 0)

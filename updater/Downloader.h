@@ -20,7 +20,16 @@ struct XDownloadLimits {
     std::uint64_t maxBytes = 1u << 20;
     long connectTimeoutMs = 15000;
     long stallSeconds = 30; // no byte for this long
+    // The whole download must end within deadlineBaseSeconds plus the time
+    // its declared size (Content-Length, else maxBytes) takes at
+    // minBytesPerSecond: a server that trickles bytes just often enough to
+    // escape the stall limit still ends it.
+    long deadlineBaseSeconds = 60;
+    std::uint64_t minBytesPerSecond = 4096;
 };
+
+// The deadline of a download of `declaredBytes`, in seconds.
+std::uint64_t DownloadDeadlineSeconds(const XDownloadLimits& limits, std::uint64_t declaredBytes);
 
 enum class DownloadError {
     None,
@@ -28,6 +37,7 @@ enum class DownloadError {
     TooLarge,       // more bytes than the limit
     Unreachable,    // no connection, or none within the connect time-out
     Stalled,        // no byte for the stall time
+    TooSlow,        // not done by its deadline (size at the minimum rate)
     Failed,         // anything else: HTTP error, local file, abort
 };
 

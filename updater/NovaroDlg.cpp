@@ -116,6 +116,8 @@ QString CNovaroDlg::DownloadErrorText(const XDownloadFailure& failure) const
         return tr("server not reachable");
     case DownloadError::Stalled:
         return tr("the server stopped sending");
+    case DownloadError::TooSlow:
+        return tr("the server sent too slowly: not done within the time its size allows");
     case DownloadError::Failed:
     case DownloadError::None:
         break;

@@ -32,6 +32,14 @@ void CUpdateManager::SetStallSeconds(long seconds)
     m_installerLimits.stallSeconds = seconds;
 }
 
+void CUpdateManager::SetDeadline(long baseSeconds, std::uint64_t minBytesPerSecond)
+{
+    for (XDownloadLimits* limits : {&m_manifestLimits, &m_installerLimits}) {
+        limits->deadlineBaseSeconds = baseSeconds;
+        limits->minBytesPerSecond = minBytesPerSecond;
+    }
+}
+
 CUpdateManager::XFailure CUpdateManager::FailureReason() const
 {
     std::lock_guard lock(m_reportMutex);

@@ -34,6 +34,8 @@ public:
     void SetPublicKey(std::string publicKeyBase64) { m_publicKey = std::move(publicKeyBase64); }
     // How long a download may go without a byte (tests shorten it).
     void SetStallSeconds(long seconds);
+    // A download's deadline: `baseSeconds` plus its size at `minBytesPerSecond`.
+    void SetDeadline(long baseSeconds, std::uint64_t minBytesPerSecond);
 
     // Why the run failed (What::None while nothing failed), and the version
     // the manifest offers once it was read. Safe from any thread.

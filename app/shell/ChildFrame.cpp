@@ -1,6 +1,7 @@
 #include "app/shell/ChildFrame.h"
 
 #include "app/widgets/AppIcons.h"
+#include "app/widgets/ModalRuns.h"
 #include "app/shell/ChildView.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/ViewVariants.h"
@@ -8,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QMenu>
 
 namespace tavo {
 
@@ -105,6 +107,22 @@ void CChildFrame::PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode
 {
     QMetaObject::invokeMethod(
         this, [this, portSlave, modelCode] { SelectView(portSlave, modelCode); }, Qt::QueuedConnection);
+}
+
+void CChildFrame::CloseWhenIdle()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    CModalRuns::MarkClosing(*this);
+    if (m_view)
+        m_view->DetachDrive();
+    CModalRuns::RejectOwnedBy(this);
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->close();
+    SendClosed();
+    hide();
+    CModalRuns::WhenIdle(this, [this] { delete this; });
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

@@ -32,6 +32,12 @@ public:
     // (queued) to the drive. False when the variant cannot be created.
     bool SelectView(std::uint32_t portSlave, std::uint8_t modelCode);
     void PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode);
+    // Closing for a lost drive or line, which may arrive inside a box of this
+    // very window: the view lets go of its drive, the window's boxes are
+    // rejected, it leaves the main frame's lists and hides now, and is
+    // destroyed once no nested loop is left on the stack.
+    void CloseWhenIdle();
+    bool IsClosing() const { return m_closing; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,6 +53,7 @@ private:
     QPointer<CChildView> m_view;
     Notify m_notify;
     bool m_closedSent = false;
+    bool m_closing = false;
     bool m_fitted = false;
 };
 

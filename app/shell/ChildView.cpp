@@ -7,7 +7,7 @@ namespace tavo {
 bool CChildView::CloseForSlave(std::uint8_t slave)
 {
     (void)slave;
-    CloseFrame();
+    CloseFrameWhenIdle();
     return true;
 }
 
@@ -23,6 +23,12 @@ void CChildView::PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode)
 {
     if (CChildFrame* frame = Frame())
         frame->PostViewSelect(portSlave, modelCode);
+}
+
+void CChildView::CloseFrameWhenIdle()
+{
+    if (CChildFrame* frame = Frame())
+        frame->CloseWhenIdle();
 }
 
 void CChildView::CloseFrame()

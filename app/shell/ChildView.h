@@ -31,8 +31,10 @@ public:
     // The window is closing or its drive goes: drop every reference to the
     // drive now, before the drive object may be destroyed.
     virtual void DetachDrive() {}
-    // Repeat test windows: stop the running test before the window closes.
-    virtual void StopRepeatTest() {}
+    // Windows that run a test on their drive: stop it before the window closes.
+    virtual void StopRunningTest() {}
+    // Whether the window still waits for what it shows.
+    virtual bool IsLoading() const { return false; }
 
     // Relayed notifications.
     virtual void OnRefresh(std::uint8_t slave) { (void)slave; }
@@ -49,6 +51,9 @@ protected:
     void PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode);
     // The system close command to the hosting frame.
     void CloseFrame();
+    // The hosting frame goes because its drive or line is lost; safe inside
+    // this view's own boxes (see CChildFrame::CloseWhenIdle).
+    void CloseFrameWhenIdle();
     CChildFrame* Frame() const;
 };
 

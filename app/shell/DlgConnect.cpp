@@ -3,6 +3,7 @@
 #include "app/shell/BuildInfo.h"
 #include "app/shell/ConfigFolder.h"
 #include "app/widgets/AppIcons.h"
+#include "app/widgets/ModalRuns.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "platform/ComPorts.h"
@@ -185,7 +186,7 @@ void CDlgConnect::OnConnect()
     switch (result) {
     case CCommMaster::ConnectOk:
         if (!scanMessage.isEmpty())
-            QMessageBox::warning(this, error, scanMessage);
+            TellUser(this, QMessageBox::Warning, error, scanMessage);
         ui->btnConnect->setEnabled(true);
         m_refreshTimer.stop();
         accept();
@@ -196,14 +197,14 @@ void CDlgConnect::OnConnect()
             text += QLatin1Char('\n') + why;
         if (!scanMessage.isEmpty())
             text += QStringLiteral("\n\r\n\r") + scanMessage;
-        QMessageBox::warning(this, error, text);
+        TellUser(this, QMessageBox::Warning, error, text);
         break;
     }
     default: {
         QString text = tr("No drive of Tavo-MOTION Vima-Q product was found.");
         if (!scanMessage.isEmpty())
             text += QStringLiteral("\n\r\n\r") + scanMessage;
-        QMessageBox::warning(this, error, text);
+        TellUser(this, QMessageBox::Warning, error, text);
         break;
     }
     }

@@ -10,6 +10,7 @@
 #include "app/shell/ViewClasses.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/widgets/AppIcons.h"
+#include "app/widgets/ModalRuns.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "platform/ProgramFolder.h"
@@ -104,6 +105,7 @@ CMainFrame::CMainFrame(QWidget* parent)
             OnNotification(code, first, second);
         });
     SetMainWindowLink(m_link.get());
+    CModalRuns::SetRefusal([this](const QWidget* parent) { return IsLineLost() && IsInChildFrame(parent); });
 
     connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
 
@@ -126,6 +128,7 @@ CMainFrame::~CMainFrame()
     for (std::size_t i = 0; CCommPort* port = m_master.GetPortAt(i); ++i)
         port->StopWorker();
     m_destroying = true;
+    CModalRuns::SetRefusal(nullptr);
     // Nothing below may reach this window any more; threads waiting for it
     // are released.
     if (GetMainWindowLink() == m_link.get())
@@ -282,7 +285,8 @@ void CMainFrame::OnNotification(std::uint32_t code, std::uintptr_t first, std::u
             m_messageBar->AddLine(QString::fromLocal8Bit(reinterpret_cast<const char*>(first)));
         break;
     case kNotifyDriveRemoved:
-        OnDriveRemoved(static_cast<std::uint8_t>(first));
+        if (IsDriveGone(static_cast<std::uint8_t>(first), second))
+            OnDriveRemoved(static_cast<std::uint8_t>(first));
         break;
     default:
         RelayNotification(code, first, second);
@@ -400,7 +404,7 @@ void CMainFrame::CloseAllDriveWindows()
         const std::deque<CChildFrame*> frames = m_windows[Index(info->kind)];
         for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
             if (CChildView* view = (*it)->View(); view && info->stopsBeforeClose)
-                view->StopRepeatTest();
+                view->StopRunningTest();
             CloseFrame(*it);
         }
         m_windows[Index(info->kind)].clear();
@@ -413,7 +417,7 @@ void CMainFrame::OnDriveRemoved(std::uint8_t slave)
         if (CChildView* view = frame->View())
             view->CloseForSlave(slave);
         else
-            frame->close();
+            frame->CloseWhenIdle();
     };
     for (const XWindowKindInfo& info : WindowKinds())
         if (info.closesWithDrive && !info.multiInstance)
@@ -439,6 +443,43 @@ void CMainFrame::OnDriveRemoved(std::uint8_t slave)
             }
         }
     }
+    // Boxes about the lost drive's commands (a failed stop) ask nothing more.
+    if (CCommPort* port = m_master.GetPortAt(0))
+        CModalRuns::RejectTagged(MakePortSlave(port->GetPortNo(), slave));
+    // The drive object goes once nothing on the stack can still be using it.
+    CModalRuns::WhenIdle(this, [this] { ReleaseRemovedDrives(); });
+}
+
+bool CMainFrame::IsLineLost() const
+{
+    CCommPort* port = m_master.GetPortAt(0);
+    return port && !port->IsOpen();
+}
+
+bool CMainFrame::IsInChildFrame(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const CChildFrame*>(w))
+            return true;
+    return false;
+}
+
+bool CMainFrame::IsDriveGone(std::uint8_t slave, std::uintptr_t port) const
+{
+    // Posted: by now the line may have been closed and opened again, with the
+    // same drive back on it.
+    if (port == 0)
+        return true;
+    for (std::size_t i = 0; CCommPort* open = m_master.GetPortAt(i); ++i)
+        if (reinterpret_cast<std::uintptr_t>(open) == port)
+            return open->GetDrive(slave) == nullptr;
+    return false;
+}
+
+void CMainFrame::ReleaseRemovedDrives()
+{
+    for (std::size_t i = 0; CCommPort* port = m_master.GetPortAt(i); ++i)
+        port->ReleaseRemovedDrives();
 }
 
 void CMainFrame::OnConnect()
@@ -451,12 +492,19 @@ void CMainFrame::OnConnect()
         return;
     }
     CDlgConnect dlg(this);
-    const bool connected = dlg.exec() == QDialog::Accepted;
+    const bool connected = CModalRuns::Exec(dlg) == QDialog::Accepted;
     UpdateCommandStates();
     if (!connected)
         return;
     OpenWindow(WindowKind::BoardList, 0);
-    m_watchdog.start();
+    LineOpened();
+}
+
+void CMainFrame::LineOpened()
+{
+    UpdateCommandStates();
+    if (IsConnected())
+        m_watchdog.start();
 }
 
 void CMainFrame::OnStartupTimer()
@@ -471,14 +519,31 @@ void CMainFrame::OnWatchdog()
     if (port && port->IsOpen())
         return;
     m_watchdog.stop();
+    // The windows of the line are done for: what they were doing when it went
+    // fails, and none of them opens a box about it.
+    for (const auto& frames : m_windows)
+        for (CChildFrame* frame : frames)
+            CModalRuns::MarkClosing(*frame);
+    if (CModalRuns::Depth() > 0) {
+        // Never from inside another handler's loop: its boxes give up first,
+        // and the line is let go once they have unwound.
+        CModalRuns::RejectAll();
+        CModalRuns::WhenIdle(this, [this] { OnLineLost(); });
+        return;
+    }
+    OnLineLost();
+}
+
+void CMainFrame::OnLineLost()
+{
     CloseAllDriveWindows();
-    if (port)
+    if (CCommPort* port = m_master.GetPortAt(0))
         m_master.Disconnect(port->GetPortNo());
     UpdateCommandStates();
     QMessageBox box(QMessageBox::NoIcon, tr("Error"), tr("Serial communication was disconnected."),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("disconnectedBox"));
-    box.exec();
+    CModalRuns::Exec(box);
 }
 
 void CMainFrame::OnCommandBar()
@@ -491,7 +556,7 @@ void CMainFrame::OnCommandBar()
 void CMainFrame::OnAbout()
 {
     CAboutDlg dlg(this);
-    dlg.exec();
+    CModalRuns::Exec(dlg);
 }
 
 void CMainFrame::OnCheckForUpdate()

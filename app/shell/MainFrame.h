@@ -49,6 +49,9 @@ public:
 
     bool IsConnected() const;
     void CloseAllDriveWindows();
+    // Every way of opening a line ends here: the commands follow the line and
+    // the watchdog starts watching it.
+    void LineOpened();
 
     // The window of a single-instance kind, nullptr when none is open (and
     // for kinds of many windows).
@@ -84,6 +87,11 @@ private:
     void RelayTo(Relay relay, Call&& call);
     bool RelayNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second);
     void OnWatchdog();
+    void OnLineLost();
+    void ReleaseRemovedDrives();
+    bool IsDriveGone(std::uint8_t slave, std::uintptr_t port) const;
+    bool IsLineLost() const;
+    static bool IsInChildFrame(const QWidget* widget);
     void OnStartupTimer();
     void UpdateTitle();
     void CloseFrame(CChildFrame* frame);

@@ -1,5 +1,6 @@
 #include "app/shell/ProgressDlg.h"
 
+#include "app/widgets/ModalRuns.h"
 #include "ui_ProgressDlg.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@ CProgressDlg::CProgressDlg(int caption)
 
 CProgressDlg::~CProgressDlg()
 {
+    CModalRuns::Unregister(*this);
     ReleaseOwner();
 }
 
@@ -62,6 +64,8 @@ bool CProgressDlg::Open(void* owner)
         ReleaseOwner();
         return false;
     }
+    // Its window going (drive or line lost) cancels it like the button.
+    CModalRuns::Register(*this, static_cast<QWidget*>(owner));
     return true;
 }
 
@@ -75,7 +79,11 @@ void CProgressDlg::ReleaseOwner()
 
 void CProgressDlg::PumpMessages()
 {
+    if (!m_pumps)
+        return;
     // A long operation on the UI thread: repaint and let Cancel be pressed.
+    // Counted as a nested loop: no window goes while the operation is on the stack.
+    CModalRuns::CScope nested;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -39,6 +39,12 @@ public:
     int AdvanceBy(int amount) override;
     int Advance() override;
 
+    // Whether Cancel was pressed, without pumping or forgetting it.
+    bool WasCancelled() const { return m_cancelled; }
+    // A window watched from the event loop (a load wait) must not run a loop
+    // of its own under its owner's timer.
+    void SetPumping(bool on) { m_pumps = on; }
+
     QString PercentText() const;
     QString StatusText() const;
     int Position() const { return m_position; }
@@ -59,6 +65,7 @@ private:
     int m_step = 10;
     int m_position = 0;
     bool m_cancelled = false;
+    bool m_pumps = true;
     QPointer<QWidget> m_owner;
     bool m_ownerDisabled = false;
 };

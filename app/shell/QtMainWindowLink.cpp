@@ -1,6 +1,7 @@
 #include "app/shell/QtMainWindowLink.h"
 
 #include "app/shell/CommandErrorTexts.h"
+#include "app/widgets/ModalRuns.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -91,7 +92,7 @@ CommandErrorAnswer CQtMainWindowLink::AskCommandError(const XCommandErrorBox& bo
             answer->store(retry ? CommandErrorAnswer::Retry : CommandErrorAnswer::GiveUp);
             Release(*call);
         });
-        msg.exec();
+        CModalRuns::Exec(msg, box.portSlave);
         std::lock_guard lock(m_mutex);
         call->box = nullptr;
     };
@@ -138,8 +139,10 @@ CommandErrorAnswer CQtMainWindowLink::ShowErrorBox(const XCommandErrorBox& box)
     QMessageBox msg(QMessageBox::Warning, CCommandErrorTexts::Caption(box), CCommandErrorTexts::Text(box),
                     retryable ? (QMessageBox::Retry | QMessageBox::Cancel) : QMessageBox::Ok, m_window);
     msg.setObjectName(QStringLiteral("commandErrorBox"));
-    const int pressed = msg.exec();
-    return retryable && pressed == QMessageBox::Retry ? CommandErrorAnswer::Retry : CommandErrorAnswer::GiveUp;
+    CModalRuns::Exec(msg, box.portSlave);
+    // Closed from outside (its drive or line lost), no button was pressed.
+    const bool retry = retryable && msg.clickedButton() == msg.button(QMessageBox::Retry);
+    return retry ? CommandErrorAnswer::Retry : CommandErrorAnswer::GiveUp;
 }
 
 bool CQtMainWindowLink::RunOnUiThread(std::function<void()> call)

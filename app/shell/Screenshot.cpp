@@ -5,12 +5,12 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
 #include "app/shell/ViewRegistry.h"
-#include "app/views/DriveView.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,7 +42,7 @@ int RunScreenshot(CMainFrame& frame, const QString& path, bool connectDialog, in
         CCommMaster& master = CCommMaster::GetInstance();
         if (master.Connect(static_cast<std::uint8_t>(comNumber), 115200) != CCommMaster::ConnectOk)
             return 2;
-        frame.UpdateCommandStates();
+        frame.LineOpened();
         frame.OnNotification(kNotifyWindowBoardList, 1, 0);
         frame.OnCommandBar();
         // A few real commands, so that the command bar shows their lines.
@@ -65,10 +65,6 @@ int RunScreenshot(CMainFrame& frame, const QString& path, bool connectDialog, in
 
 namespace {
 
-// In the order of WindowKind.
-constexpr const char* kKindNames[kWindowKindCount] = {"board-list", "param-list", "axis-param", "motion", "repeat",
-                                                     "io-monitor", "io-setting", "pos-table", "scope"};
-
 // The window an open request made: for kinds with many, the newest.
 CChildFrame* OpenedWindow(const CMainFrame& frame, WindowKind kind)
 {
@@ -80,15 +76,22 @@ CChildFrame* OpenedWindow(const CMainFrame& frame, WindowKind kind)
 
 } // namespace
 
+QString OpenKindNames()
+{
+    QStringList names;
+    for (const XWindowKindInfo& info : WindowKinds())
+        names << QString::fromLatin1(info.commandLineName);
+    return names.join(QStringLiteral(", "));
+}
+
 std::optional<XOpenRequest> ParseOpenRequest(const QString& text, QString* error)
 {
-    static_assert(int(WindowKind::ParamList) == 1 && int(WindowKind::IOMonitor) == 5 && int(WindowKind::PosTable) == 7);
     const QString name = text.section(QLatin1Char(':'), 0, 0);
     XOpenRequest request;
     bool known = false;
-    for (std::size_t k = 0; k < kWindowKindCount; ++k) {
-        if (name == QLatin1String(kKindNames[k])) {
-            request.kind = static_cast<WindowKind>(k);
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        if (name == QLatin1String(info.commandLineName)) {
+            request.kind = info.kind;
             known = true;
         }
     }
@@ -121,7 +124,7 @@ int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request,
         std::fprintf(stderr, "TavoMOTION: cannot connect to COM%d\n", comNumber);
         return 2;
     }
-    frame.UpdateCommandStates();
+    frame.LineOpened();
     CCommPort* port = master.FindPort(com);
     const std::uint8_t slave = request.slave.value_or(port ? port->FirstSlave() : 0);
     frame.OnNotification(KindInfo(request.kind).notification, 1, MakePortSlave(com, slave));
@@ -132,8 +135,8 @@ int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request,
     auto* poll = new QTimer(&frame);
     QObject::connect(poll, &QTimer::timeout, [poll, &frame, request, path] {
         CChildFrame* window = OpenedWindow(frame, request.kind);
-        auto* view = window ? dynamic_cast<CDriveView*>(window->View()) : nullptr;
-        if (window && view && view->IsLoading())
+        CChildView* view = window ? window->View() : nullptr;
+        if (view && view->IsLoading())
             return;
         poll->stop();
         // The window itself: the main window may be too small to show it whole.

@@ -24,6 +24,8 @@ struct XOpenRequest {
 // Nothing, with the reason in `error`, for an unknown kind, a kind not built
 // yet or a bad slave number.
 std::optional<XOpenRequest> ParseOpenRequest(const QString& text, QString* error);
+// The KIND names --open takes, for its help text.
+QString OpenKindNames();
 
 // Connects to COM<comNumber>, opens the window for the drive and waits until
 // it has loaded what it shows; with a path it then saves that window

@@ -26,11 +26,8 @@ enum Column { kColDevice = 0, kColType = 1, kColMotor = 2, kColInfo = 3 };
 constexpr std::uint32_t kMotorTextSize = 248;
 constexpr std::size_t kMotorNameChars = 256;
 
-// The decimal number in a row text after its word ("Port 3", "Slave 12").
-int NumberAfter(const QString& text, int skip)
-{
-    return ParseLeadingInt(text.mid(skip).trimmed().toStdString());
-}
+// A row's data: the port/slave pair it names, with this bit set for a slave row.
+constexpr std::uint64_t kSlaveRow = 1ull << 32;
 
 // The widths the columns start with, and never go below.
 constexpr int kMinimumWidths[] = {90, 150, 60, 270};
@@ -117,15 +114,15 @@ void CViewBoardList::RefreshList()
     if (!port || port->GetDriveCount() == 0)
         return;
 
-    // The row texts are read back by GetSelection: never translated.
     const CFListCtrl::Handle portRow =
-        list->InsertRow(CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST, QStringLiteral("Port %1").arg(port->GetPortNo()));
+        list->InsertRow(CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST, tr("Port %1").arg(port->GetPortNo()));
+    list->SetRowData(portRow, MakePortSlave(port->GetPortNo(), 0));
     list->SetCellText(portRow, kColInfo, tr("Baudrate : %1").arg(port->GetBaudrate()));
 
     std::uint8_t slave = port->FirstSlave();
     for (;;) {
-        const CFListCtrl::Handle row =
-            list->InsertRow(portRow, CFListCtrl::INSERT_LAST, QStringLiteral("Slave %1").arg(slave));
+        const CFListCtrl::Handle row = list->InsertRow(portRow, CFListCtrl::INSERT_LAST, tr("Slave %1").arg(slave));
+        list->SetRowData(row, kSlaveRow | MakePortSlave(port->GetPortNo(), slave));
         CBoardInterface* drive = port->GetDrive(slave);
         if (!drive)
             break;
@@ -160,10 +157,9 @@ void CViewBoardList::ShowUnsavedMarks()
         return;
     for (CFListCtrl::Handle row = list->GetNextRow(portRow, CFListRows::NEXT_CHILD); row != CFListCtrl::ROW_NONE;
          row = list->GetNextRow(row, CFListRows::NEXT_SIBLING)) {
-        const QString text = list->GetCellText(row, kColDevice);
-        bool isNumber = false;
-        const int slave = text.mid(text.lastIndexOf(QLatin1Char(' ')) + 1).toInt(&isNumber);
-        const CBoardInterface* drive = isNumber ? port->GetDrive(static_cast<std::uint8_t>(slave)) : nullptr;
+        const std::uint64_t data = list->GetRowData(row);
+        const CBoardInterface* drive =
+            data & kSlaveRow ? port->GetDrive(SlaveOfPair(static_cast<std::uint32_t>(data))) : nullptr;
         list->SetCellImage(row, kColDevice, drive && drive->HasUnsavedChanges() ? kUnsavedImage : -1);
     }
 }
@@ -194,17 +190,13 @@ std::int64_t CViewBoardList::GetSelection()
         list->SelectRow(top, true);
         row = top;
     }
-    int port = 0;
-    int slave = 0;
-    const CFListCtrl::Handle firstChild = list->GetNextRow(row, 301);
-    if (firstChild != CFListCtrl::ROW_NONE) {
-        port = NumberAfter(list->GetCellText(row, kColDevice), 4);
-        slave = NumberAfter(list->GetCellText(firstChild, kColDevice), 5);
-    } else {
-        slave = NumberAfter(list->GetCellText(row, kColDevice), 5);
-        port = NumberAfter(list->GetCellText(list->GetNextRow(row, 307), kColDevice), 4);
+    // A port row stands for its first slave.
+    if (!(list->GetRowData(row) & kSlaveRow)) {
+        const CFListCtrl::Handle firstChild = list->GetNextRow(row, CFListRows::NEXT_CHILD);
+        if (firstChild != CFListCtrl::ROW_NONE)
+            row = firstChild;
     }
-    return static_cast<std::int64_t>(port) + static_cast<std::int64_t>(slave) * 65536;
+    return static_cast<std::uint32_t>(list->GetRowData(row));
 }
 
 void CViewBoardList::PostOpen(std::uint32_t notification)

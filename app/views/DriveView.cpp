@@ -3,14 +3,15 @@
 #include "app/shell/ViewVariants.h"
 #include "app/widgets/FormEnable.h"
 #include "app/widgets/JogButton.h"
+#include "app/widgets/Lamp.h"
+#include "app/widgets/ModalRuns.h"
+#include "app/widgets/ReadOut.h"
 #include "app/widgets/SlaveSelector.h"
 #include "models/BoardInterface.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
-#include <QPointer>
 
 namespace tavo {
 
@@ -19,6 +20,8 @@ CDriveView::CDriveView(WindowKind kind, QWidget* parent)
       m_jogs(this, [this] { return m_drive; })
 {
     connect(&m_loadWait, &CParamLoadWait::Loaded, this, &CDriveView::OnParameterLoadEnded);
+    // Shows nothing rather than a cache part read; a lost drive closes the window anyway.
+    connect(&m_loadWait, &CParamLoadWait::Abandoned, this, [this] { EnableControls(false); });
 }
 
 CDriveView::~CDriveView()
@@ -101,10 +104,8 @@ bool CDriveView::CloseForSlave(std::uint8_t slave)
 {
     if (m_drive && m_drive->GetSlaveNo() != slave)
         return false;
-    // Let go first: the drive object is destroyed once this returns, even
-    // when the window stays open.
     DetachDrive();
-    CloseFrame();
+    CloseFrameWhenIdle();
     return true;
 }
 
@@ -201,12 +202,13 @@ void CDriveView::OnParameterLoadEnded()
     // is shown as the drive's values.
     if (m_drive && NeedsParameters() && !m_drive->m_paramLoaded) {
         EnableControls(false);
-        const QPointer<CDriveView> self(this);
-        const auto answer = QMessageBox::warning(
-            this, tr("Loading..."),
+        if (!m_drive->IsReachable())
+            return;
+        const auto answer = AskUser(
+            this, QMessageBox::Warning, tr("Loading..."),
             tr("The drive's parameters could not be read.\nThe window shows no values until they are read."),
             QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
-        if (self && answer == QMessageBox::Retry && m_drive)
+        if (answer == QMessageBox::Retry && m_drive)
             StartParameterLoad();
         return;
     }
@@ -250,9 +252,23 @@ void CDriveView::SetParameter(std::uint32_t parameter, std::int32_t value)
         m_drive->SetParameter(parameter, value);
 }
 
+bool CDriveView::IsDriveLive()
+{
+    if (m_port && m_drive && m_drive->IsReachable())
+        return true;
+    EnableControls(false);
+    return false;
+}
+
 void CDriveView::EnableControls(bool enable)
 {
     SetFormEnabled(this, enable, m_close);
+    if (!enable) {
+        for (CReadOut* readOut : findChildren<CReadOut*>())
+            readOut->clear();
+        for (CLamp* lamp : findChildren<CLamp*>())
+            lamp->SetLit(false);
+    }
     if (m_selector) {
         if (!enable || !m_port || !m_drive) {
             m_selector->SetStepEnabled(false, false);

@@ -38,8 +38,7 @@ public:
     CCommPort* Port() const { return m_port; }
     CBoardInterface* Drive() const { return m_drive; }
     std::uint8_t PortNo() const { return m_portNo; }
-    // Whether the window still waits for what it shows.
-    virtual bool IsLoading() const { return m_loadWait.IsRunning(); }
+    bool IsLoading() const override { return m_loadWait.IsRunning(); }
     CParamLoadWait& LoadWait() { return m_loadWait; }
 
     // Calls of the main frame and the child frame.
@@ -88,7 +87,12 @@ protected:
     // After a wait that ended without the I/O map (a line hiccup), asks the
     // worker again, at most a few times in a row; true when it did.
     bool RetryIOMapLoad();
+    // Disabling also blanks the live read-outs and darkens the lamps: a
+    // window never shows a value it is not receiving.
     void EnableControls(bool enable);
+    // For the live views' status ticks: true while the shown drive answers;
+    // otherwise the form is disabled (and blanked) and false.
+    bool IsDriveLive();
     // After the form was enabled or disabled as a whole: controls that keep a
     // state of their own set it again here.
     virtual void ControlsEnabled(bool enable) { (void)enable; }

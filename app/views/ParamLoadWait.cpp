@@ -64,6 +64,11 @@ void CParamLoadWait::OnTimer()
         Stop();
         return;
     }
+    if (!m_drive->IsReachable() || (m_progress && m_progress->WasCancelled())) {
+        Stop();
+        emit Abandoned();
+        return;
+    }
     int stage = -1;
     for (int i = 0; i < m_stages.size() && stage < 0; ++i)
         if (m_drive->IsLoadRequested(m_stages[i].cache))
@@ -76,6 +81,7 @@ void CParamLoadWait::OnTimer()
     const DriveCache cache = m_stages[stage].cache;
     if (!m_progress) {
         m_progress = std::make_unique<CProgressDlg>(CProgressDlg::kCaptionLoading);
+        m_progress->SetPumping(false);
         m_progress->Open(m_owner);
         m_progress->SetBarRange(0, StageTotal(cache));
         m_shownStage = stage;

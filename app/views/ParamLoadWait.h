@@ -21,6 +21,8 @@ class CProgressDlg;
 // with the read counter meanwhile, and reports when the worker is done
 // (whether the load succeeded or not). A wait may cover several caches the
 // worker loads one after the other; the window then shows the one in hand.
+// Cancel ends it at once, and so does a drive or line that is gone: no wait
+// outlives the worker that would end it.
 class CParamLoadWait : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +48,8 @@ public:
 
 signals:
     void Loaded();
+    // Cancel pressed, or the drive or its line gone: nothing was loaded.
+    void Abandoned();
 
 private:
     void OnTimer();

@@ -55,6 +55,8 @@ public:
     // The cell's text as drawn: ended with "…" when its column is too narrow.
     QString GetShownText(Handle row, int column) const;
     void SetCellText(Handle row, int column, const QString& text);
+    std::uint64_t GetRowData(Handle row) const { return m_rows.GetRowData(row); }
+    void SetRowData(Handle row, std::uint64_t data) { m_rows.SetRowData(row, data); }
     void SetCellImage(Handle row, int column, int image);
     int GetRowCount() const { return m_rows.GetRowCount(); }
 

@@ -90,6 +90,21 @@ QString CFListRows::GetCellText(Handle row, int column) const
     return r->items[static_cast<size_t>(column)].strText;
 }
 
+std::uint64_t CFListRows::GetRowData(Handle row) const
+{
+    const XFList_Row* r = Row(row);
+    return r ? r->data : 0;
+}
+
+bool CFListRows::SetRowData(Handle row, std::uint64_t data)
+{
+    XFList_Row* r = Row(row);
+    if (!r)
+        return false;
+    r->data = data;
+    return true;
+}
+
 bool CFListRows::SetCellText(Handle row, int column, const QString& text)
 {
     XFList_Row* r = Row(row);

@@ -79,6 +79,7 @@ public:
         QRgb crBack = COLOUR_NOTSET;
         QRgb crText = COLOUR_NOTSET;
         Handle hParent = ROW_NONE;
+        std::uint64_t data = 0; // the owner's, never shown
     };
 
     struct XFList_Notify {
@@ -118,6 +119,9 @@ public:
     bool IsValid(Handle row) const { return m_rows.count(row) != 0; }
     const XFList_Row* GetRow(Handle row) const;
     QString GetCellText(Handle row, int column) const;
+    // What the row stands for, kept beside its texts; 0 for an unknown row.
+    std::uint64_t GetRowData(Handle row) const;
+    bool SetRowData(Handle row, std::uint64_t data);
     bool SetCellText(Handle row, int column, const QString& text);
     bool SetCellImage(Handle row, int column, int image);
     bool SetCellTextColour(Handle row, int column, QRgb colour);

@@ -1,6 +1,7 @@
 #include "app/widgets/FileDialogs.h"
 
 #include "app/widgets/DocumentsFolder.h"
+#include "app/widgets/ModalRuns.h"
 
 #include <QFileDialog>
 
@@ -10,7 +11,7 @@ namespace {
 
 QString Picked(QFileDialog& dialog)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (CModalRuns::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -35,6 +36,15 @@ QString AskFileToSave(QWidget* parent, const QString& filter, const QString& suf
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);
+    return Picked(dialog);
+}
+
+QString AskFolder(QWidget* parent, const QString& caption)
+{
+    QFileDialog dialog(parent, caption);
+    StartInDocuments(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
     return Picked(dialog);
 }
 

@@ -91,7 +91,7 @@ public:
     {
         LogRelay(kNotifyFollowItem, portSlave, item);
     }
-    void StopRepeatTest() override { Log(QStringLiteral("stop")); }
+    void StopRunningTest() override { Log(QStringLiteral("stop")); }
     // A view that stays open when its window is asked to close.
     void SetRefusesClose(bool refuses) { m_refusesClose = refuses; }
 

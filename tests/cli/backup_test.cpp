@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace tavo;
 using namespace tavo::sim;
@@ -186,4 +189,215 @@ TEST_F(TavoctlBackup, DiffListsWhatDiffersFromAFileAnotherDriveOrTheDefaults)
         << otherModel.err;
     EXPECT_EQ(Run(kCom, {"param", "diff"}).exitCode, 2);
     EXPECT_EQ(Run(kCom, {"param", "diff", "--slave", "x"}).exitCode, 2);
+}
+
+namespace {
+
+std::string TextOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The folders beside `dir` whose names start with `prefix` (a backup's temporary folder).
+std::vector<std::string> Leftovers(const std::string& parent, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(parent))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().filename().string());
+    return found;
+}
+
+} // namespace
+
+// A drive missed by the scan is never silently left out: the drives expected
+// (named, or those of the backup being replaced) must all be found, else
+// nothing is saved and the older backup stays as it was.
+TEST_F(TavoctlBackup, ABackupMissingAnExpectedDriveFailsNamingItAndKeepsTheOldOne)
+{
+    auto named = Run(kCom, {"backup", backup, "--drives", "1,2,3,4"});
+    EXPECT_EQ(named.exitCode, 4);
+    EXPECT_NE(named.err.find("slave 4 did not answer the scan"), std::string::npos) << named.err;
+    EXPECT_FALSE(std::filesystem::exists(backup)) << "nothing was saved";
+
+    auto first = Run(kCom, {"backup", backup});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.err.find("drives found: 1,2,3"), std::string::npos) << first.err;
+    const std::string index = TextOf(backup + "/index.ini");
+    const std::string table = TextOf(backup + "/slave01.txt");
+
+    ASSERT_TRUE(line.WithDrive(3, [](CSimDrive& d) { d.SetSilent(true); }));
+    auto missed = Run(kCom, {"backup", backup});
+    EXPECT_EQ(missed.exitCode, 4);
+    EXPECT_NE(missed.err.find("slave 3 did not answer the scan, twice (the backup in " + backup + " holds 1,2,3)"),
+              std::string::npos)
+        << missed.err;
+    EXPECT_EQ(TextOf(backup + "/index.ini"), index) << "the older backup stays";
+    EXPECT_EQ(TextOf(backup + "/slave01.txt"), table);
+
+    // Through a link to the folder: the folder it names is replaced, the link stays.
+    const std::string link = dir.Path() + "linked";
+    std::filesystem::create_directory_symlink(backup, link);
+    auto fewer = Run(kCom, {"backup", link, "--drives", "1,2"});
+    ASSERT_EQ(fewer.exitCode, 0) << fewer.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadProfileString(backup + "/index.ini", "Line", "Drives", ""), "1,2");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask) << "made as any new folder";
+    EXPECT_FALSE(std::filesystem::exists(backup + "/slave03.fpt")) << "the new backup replaced the old one whole";
+    EXPECT_TRUE(Leftovers(dir.Path(), ".line.").empty());
+
+    EXPECT_EQ(Run(kCom, {"backup", backup, "--drives", "1,x"}).exitCode, 2);
+    // A folder that holds anything but a backup is not replaced.
+    const std::string other = dir.Path() + "papers";
+    std::filesystem::create_directory(other);
+    WriteText(other + "/letter.txt", "keep me\n");
+    auto refused = Run(kCom, {"backup", other});
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_NE(refused.err.find("letter.txt, which is no file of a backup"), std::string::npos) << refused.err;
+    EXPECT_EQ(TextOf(other + "/letter.txt"), "keep me\n");
+}
+
+// A folder whose files are not all of one whole backup is refused before the
+// line is opened: nothing reaches any drive.
+TEST_F(TavoctlBackup, RestoreRefusesAMixedOrPartialFolderBeforeSendingAnything)
+{
+    ASSERT_EQ(Run(kCom, {"backup", backup}).exitCode, 0);
+    const std::string later = dir.Path() + "later";
+    ASSERT_TRUE(line.WithDrive(2, [](CSimDrive& d) { EXPECT_EQ(d.SetParameter(1, 222), 0); }));
+    ASSERT_EQ(Run(kCom, {"backup", later}).exitCode, 0);
+
+    const auto cut = [](const std::string& path) {
+        const std::string text = TextOf(path);
+        std::size_t at = 0;
+        for (int lines = 0; lines < 8; ++lines)
+            at = text.find('\n', at) + 1;
+        WriteText(path, text.substr(0, at));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+        const char* says;
+    } cases[] = {
+        {"a file of a later backup",
+         [&](const std::string& d) {
+             std::filesystem::copy_file(later + "/slave02.fpt", d + "/slave02.fpt",
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
+         "the folder mixes two backups"},
+        {"the index of a later backup",
+         [&](const std::string& d) {
+             std::filesystem::copy_file(later + "/index.ini", d + "/index.ini",
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
+         "the folder mixes two backups"},
+        {"a file missing", [](const std::string& d) { std::filesystem::remove(d + "/slave01.txt"); },
+         "slave01.txt: the file does not exist (the backup is not whole)"},
+        {"a file cut at a line end", [&](const std::string& d) { cut(d + "/slave01.fit"); }, "it was cut short"},
+        {"no index", [](const std::string& d) { std::filesystem::remove(d + "/index.ini"); }, "no backup index"},
+        {"a FIFO as the index",
+         [](const std::string& d) {
+             std::filesystem::remove(d + "/index.ini");
+             ASSERT_EQ(::mkfifo((d + "/index.ini").c_str(), 0600), 0);
+         },
+         "not a regular file"},
+    };
+    CSimLine fresh{SimLineConfig{kFreshCom}};
+    fresh.AddDrive(1, 30);
+    fresh.AddDrive(2, 20);
+    fresh.AddDrive(3, 1);
+    ASSERT_TRUE(fresh.Start());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string copy = dir.Path() + "case" + std::to_string(n++);
+        std::filesystem::copy(backup, copy);
+        c.damage(copy);
+        auto r = Run(kFreshCom, {"restore", copy});
+        EXPECT_EQ(r.exitCode, 5);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(fresh.Counts().requests, 0u) << "the line was not even opened";
+    }
+
+    // A backup from before files carried its id still restores, with a warning.
+    const std::string old = dir.Path() + "old";
+    std::filesystem::copy(backup, old);
+    for (const auto& e : std::filesystem::directory_iterator(old)) {
+        std::string text = TextOf(e.path());
+        std::string kept;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start) + 1;
+            const std::string l = text.substr(start, end - start);
+            start = end;
+            if (l.rfind("[End]", 0) == 0)
+                break;
+            if (l.rfind("Suite=", 0) != 0 && l.rfind("BackupId=", 0) != 0 && l.rfind("BackupTime=", 0) != 0)
+                kept += l;
+        }
+        WriteText(e.path(), kept);
+    }
+    auto r = Run(kFreshCom, {"restore", old});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("from before backups carried an id"), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(fresh, 1), Snapshot(line, 1));
+}
+
+// A line lost half-way: the backup leaves nothing behind and says the line
+// was lost; the restore says so too, and how far each drive got.
+TEST_F(TavoctlBackup, ALostLineIsNamedAndAHalfDoneRestoreSaysWhatWasWritten)
+{
+    ASSERT_EQ(Run(kCom, {"backup", backup}).exitCode, 0);
+    const unsigned backupAnswers = line.Counts().answers;
+    unsigned restoreAnswers = 0;
+    {
+        CSimLine whole{SimLineConfig{kFreshCom}};
+        whole.AddDrive(1, 30);
+        whole.AddDrive(2, 20);
+        whole.AddDrive(3, 1);
+        ASSERT_TRUE(whole.Start());
+        ASSERT_EQ(Run(kFreshCom, {"restore", backup}).exitCode, 0);
+        restoreAnswers = whole.Counts().answers;
+    }
+    {
+        SimLineConfig config{kFreshCom};
+        config.hangUpAfter = backupAnswers / 2;
+        CSimLine lost{config};
+        lost.AddDrive(1, 30);
+        lost.AddDrive(2, 20);
+        lost.AddDrive(3, 1);
+        ASSERT_TRUE(lost.Start());
+        const std::string target = dir.Path() + "lost";
+        auto r = Run(kFreshCom, {"backup", target});
+        EXPECT_EQ(r.exitCode, 5);
+        EXPECT_NE(r.err.find("the line was lost"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("could not be read"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_TRUE(Leftovers(dir.Path(), ".lost.").empty()) << "no temporary folder is left";
+    }
+    SimLineConfig config{kFreshCom};
+    config.hangUpAfter = restoreAnswers / 2;
+    CSimLine lost{config};
+    lost.AddDrive(1, 30);
+    lost.AddDrive(2, 20);
+    lost.AddDrive(3, 1);
+    ASSERT_TRUE(lost.Start());
+    auto r = Run(kFreshCom, {"restore", backup});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find("the line was lost"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("was not written\n"), std::string::npos) << "the cause is named: " << r.err;
+    // Every drive of the backup gets its line, the first one some part written.
+    for (const char* slave : {"slave 1: ", "slave 2: ", "slave 3: "})
+        EXPECT_NE(r.err.find(std::string("tavoctl: restore: ") + slave), std::string::npos) << slave << r.err;
+    EXPECT_NE(r.err.find("tavoctl: restore: slave 1: written: parameters"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("; not written: "), std::string::npos) << r.err;
 }

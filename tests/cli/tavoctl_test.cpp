@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace tavo;
 using namespace tavo::sim;
@@ -217,19 +218,79 @@ TEST_F(Tavoctl, ARefusedLoadNamesTheLineOrTheDrivesAnswer)
     EXPECT_NE(refused.err.find("was not set: "), std::string::npos) << refused.err;
 }
 
+// Each reason a file cannot be loaded is named as itself, before anything is
+// sent; a file saved before the end mark loads with a warning.
+TEST_F(Tavoctl, ALoadFileNamesWhyTheFileCannotBeRead)
+{
+    const std::string fpt = dir.Path() + "servo.fpt";
+    const std::string txt = dir.Path() + "table.txt";
+    ASSERT_EQ(Run({"param", "save-file", fpt}).exitCode, 0);
+    ASSERT_EQ(Run({"pt", "save-file", txt}).exitCode, 0);
+    ASSERT_EQ(Run({"param", "set", "12", "7"}).exitCode, 0);
+    const std::string text = ReadWholeFile(fpt);
+    std::string wide = "\xFF\xFE";
+    for (char c : text)
+        wide += std::string{c, '\0'};
+    std::ofstream(dir.Path() + "wide.fpt", std::ios::binary) << wide;
+    ASSERT_EQ(::mkdir((dir.Path() + "folder.fpt").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((dir.Path() + "pipe.fpt").c_str(), 0600), 0);
+    const std::string table = ReadWholeFile(txt);
+    std::ofstream(dir.Path() + "cut.txt", std::ios::binary) << table.substr(0, table.rfind("[End]"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"param", "load-file", dir.Path() + "none.fpt"}, "none.fpt: the file does not exist"},
+        {{"param", "load-file", dir.Path() + "folder.fpt"}, "folder.fpt: this is a folder, not a file"},
+        {{"param", "load-file", dir.Path() + "wide.fpt"}, "wide.fpt: the file is in UTF-16"},
+        {{"param", "load-file", dir.Path() + "pipe.fpt"}, "pipe.fpt: this is not a regular file"},
+        {{"io", "load-file", dir.Path() + "pipe.fpt"}, "pipe.fpt: this is not a regular file"},
+        {{"pt", "load-file", dir.Path() + "cut.txt"}, "cut.txt: the file lacks its end mark ([End]): it was cut short"},
+        {{"-s", "2", "param", "load-file", fpt},
+         "is not a parameter file of a Tavo-STEP Vima-Q-ST drive (it is for a "
+         "Tavo-SERVO Vima-Q-ALL drive)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        auto r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 5);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        std::int32_t p12 = 0;
+        line.WithDrive(1, [&](CSimDrive& d) { p12 = d.Params().Get(12); });
+        EXPECT_EQ(p12, 7) << "nothing was loaded";
+    }
+
+    // The suite's marks taken out: a file of before, loaded with a warning.
+    std::string old;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start) + 1;
+        const std::string l = text.substr(start, end - start);
+        start = end;
+        if (l.rfind("[End]", 0) == 0)
+            break;
+        if (l.rfind("Suite=", 0) != 0)
+            old += l;
+    }
+    std::ofstream(dir.Path() + "old.fpt", std::ios::binary) << old;
+    auto loaded = Run({"param", "load-file", dir.Path() + "old.fpt"});
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+    EXPECT_NE(loaded.err.find("warning: " + dir.Path() + "old.fpt was not saved by Tavo-MOTION"), std::string::npos)
+        << loaded.err;
+}
+
 TEST(TavoctlNumbers, OutOfRangeNumbersAreRefusedBeforeTheLineIsOpened)
 {
     // COM 198 has nothing behind it: a number that got as far as connecting
     // would end with exit code 3, not 2.
     UsePrivatePortsDir();
     const std::vector<std::vector<std::string>> cases = {
-        {"pt", "run", "4294967296"},          // once cut to item 0
-        {"pt", "run", "512"},                 // beyond the largest table of any model
+        {"pt", "run", "4294967296"}, // once cut to item 0
+        {"pt", "run", "512"},        // beyond the largest table of any model
         {"pt", "clear", "4294967297"},
-        {"-b", "4295082496", "scan"},         // once cut to 115200
+        {"-b", "4295082496", "scan"}, // once cut to 115200
         {"-b", "-115200", "scan"},
-        {"watch", "9223372037"},              // once overflowed when made a duration
-        {"watch", "99999999999999999999"},    // beyond 64 bits
+        {"watch", "9223372037"},           // once overflowed when made a duration
+        {"watch", "99999999999999999999"}, // beyond 64 bits
         {"param", "get", "1", "256"},
         {"param", "set", "256", "1"},
         {"param", "set", "4294967297", "1"},
@@ -241,6 +302,9 @@ TEST(TavoctlNumbers, OutOfRangeNumbersAreRefusedBeforeTheLineIsOpened)
         {"jog", "+", "100", "3601"},
         {"-s", "16", "status"},
         {"-p", "256", "status"},
+        {"param", "set", "0x0x10", "1"}, // once read as 16
+        {"param", "get", "0x 10"},
+        {"param", "set", "1", "0x-5"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> full = {"-p", "198"};

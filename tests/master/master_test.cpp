@@ -336,23 +336,41 @@ TEST_F(Master, DisconnectDuringAnExchangeWaitsForIt)
     EXPECT_TRUE(other.OpenPort(kCom, 115200, 8, 0, 0));
 }
 
-TEST_F(Master, DisconnectWhileTheWorkerWaitsInADriveRemovalDoesNotDeadlock)
+TEST_F(Master, ALostDriveIsTakenOffTheLineWithoutWaitingForTheWindowAndLivesUntilReleased)
 {
-    CServedLink link;
+    CServedLink link; // never served: a window busy in a box of its own
     StartLine({{2, 1}, {3, 20}});
     ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
-    SimFaultConfig silent;
-    silent.drop = 1.0;
-    line->SetFaults(silent);
-    // Wait, without serving, until the worker is blocked in its drive-removed call.
-    auto end = std::chrono::steady_clock::now() + 10s;
-    while (link.PendingCount() == 0 && std::chrono::steady_clock::now() < end)
+    CCommPort* port = master.FindPort(kCom);
+    CBoardInterface* lost = port->GetDrive(3);
+    ASSERT_NE(lost, nullptr);
+    line->WithDrive(3, [](CSimDrive& d) { d.SetSilent(true); });
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (port->GetDrive(3) != nullptr && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(link.PendingCount(), 1u);
-    master.Disconnect(kCom); // stops the worker while it waits for this thread
+    ASSERT_EQ(port->GetDrive(3), nullptr) << "removed although nobody answered the window's side";
+    EXPECT_EQ(link.PendingCount(), 0u);
+    auto events = link.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, kNotifyDriveRemoved);
+    EXPECT_EQ(events[1].code, kNotifyRefresh);
+
+    // A window still holding the drive may call it: it fails at once, and nothing reaches the line.
+    EXPECT_EQ(port->GetRemovedDriveCount(), 1u);
+    EXPECT_FALSE(lost->IsReachable());
+    const unsigned before = line->Counts().requests;
+    port->StopWorker(); // only this thread on the line now
+    const unsigned polled = line->Counts().requests;
+    EXPECT_FALSE(lost->MoveStop(false));
+    EXPECT_EQ(port->DoCmdCheckAlive(3, 50), DMC_DISCONNECTED);
+    EXPECT_EQ(line->Counts().requests, polled) << "a request went to the lost drive";
+    EXPECT_GE(polled, before);
+    EXPECT_TRUE(port->GetDrive(2)->IsReachable());
+
+    port->ReleaseRemovedDrives();
+    EXPECT_EQ(port->GetRemovedDriveCount(), 0u);
+    master.Disconnect(kCom);
     EXPECT_EQ(master.FindPort(kCom), nullptr);
-    ASSERT_FALSE(link.Events().empty());
-    EXPECT_EQ(link.Events()[0].code, kNotifyDriveRemoved);
 }
 
 TEST_F(Master, StopDuringALongLoadGivesTheLoadUp)

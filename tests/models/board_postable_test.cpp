@@ -154,8 +154,8 @@ TEST_F(BoardPosTableTest, WritingAnItemAnnouncesItWhenAskedWhateverTheOutcome)
     EXPECT_FALSE(board.PosTableWriteItem(9, Item(1), true));
     EXPECT_EQ(link.Notes(), (std::vector<Note>{{kNotifyItemWritten, kSlave, 9}}));
     EXPECT_EQ(*board.GetPosTableItem(9), Item(-90)) << "a failed write keeps the cached record";
-    // A failed exchange reads as a position table error.
-    EXPECT_EQ(link.Texts().back().substr(link.Texts().back().size() - 4), "0x09");
+    // An unanswered write reads as a time-out, not as the drive's table error.
+    EXPECT_EQ(link.Texts().back().substr(link.Texts().back().size() - 4), "0x06");
 }
 
 TEST_F(BoardPosTableTest, AnItemWriteWhoseAnswerWentAstrayIsJudgedByWhatTheDriveHolds)

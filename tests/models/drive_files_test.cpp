@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavo::test {
 namespace {
@@ -404,7 +409,9 @@ TEST_F(DriveFilesTest, ARefusedItemEndsTheTableLoad)
     DropAnswers(1.0);
     EXPECT_FALSE(board.LoadPosTableFromFile(Path("t.txt"), &progress));
     EXPECT_EQ(progress.position, 0);
-    EXPECT_EQ(link.Questions().size(), 1u);
+    ASSERT_EQ(link.Questions().size(), 1u);
+    // Unanswered writes are a time-out, not a table error of the drive.
+    EXPECT_EQ(link.Questions()[0].code, DMC_TIMEOUT_ERROR);
 }
 
 // Everything a drive holds that a file load could change.
@@ -470,7 +477,7 @@ TEST_F(DriveFilesTest, DamagedFilesAreRefusedBeforeAnythingIsSent)
         std::string line; // the line the refusal names
     };
     const std::vector<Case> cases = {
-        {"a .fpt cut in its last line", Fpt, fpt.substr(0, fpt.size() - 2), LineOf(fpt, "39=")},
+        {"a .fpt cut in its last line", Fpt, fpt.substr(0, fpt.size() - 2), LineOf(fpt, "Entries=")},
         {"a .fpt cut after a whole line", Fpt, fpt.substr(0, fpt.find("\n20=") + 1), LineOf(fpt, "ParamCnt=")},
         {"a count above the keys present", Fpt, Replaced(fpt, "\n17=", "\n;17="), LineOf(fpt, "ParamCnt=")},
         {"a key beyond the count", Fpt, Replaced(fpt, "ParamCnt=40", "ParamCnt=39"), LineOf(fpt, "39=")},
@@ -480,21 +487,23 @@ TEST_F(DriveFilesTest, DamagedFilesAreRefusedBeforeAnythingIsSent)
         {"a value out of its range", Fpt, Replaced(fpt, "\n" + param2, "\n2=" + std::to_string(info2->GetMax() + 1LL)),
          LineOf(fpt, "2=")},
         {"a .fit cut short", Fit, fit.substr(0, fit.find("[OUTPUT0_MAP]")), ""},
-        {"a .fit cut in its last line", Fit, fit.substr(0, fit.size() - 1), std::to_string(std::count(fit.begin(), fit.end(), '\n'))},
+        {"a .fit cut in its last line", Fit, fit.substr(0, fit.size() - 1),
+         std::to_string(std::count(fit.begin(), fit.end(), '\n'))},
         {"LogicNo=abc", Fit, Replaced(fit, "[INPUT5_MAP]\nLogicNo=", "[INPUT5_MAP]\nLogicNo=abc;"),
          std::to_string(std::stoi(LineOf(fit, "[INPUT5_MAP]")) + 1)},
-        {"a logic beyond the drive's", Fit, Replaced(fit, "[INPUT5_MAP]\nLogicNo=", "[INPUT5_MAP]\nLogicNo=33;"),
-         ""},
+        {"a logic beyond the drive's", Fit, Replaced(fit, "[INPUT5_MAP]\nLogicNo=", "[INPUT5_MAP]\nLogicNo=33;"), ""},
         {"a negative level", Fit, Replaced(fit, "[INPUT0_MAP]\nLevel=", "[INPUT0_MAP]\nLevel=-1;"), ""},
-        {"a position beyond 32 bits", Txt, Replaced(txt, item4, "4=7\t 4294967296" + item4.substr(item4.find("\t 300"))),
-         LineOf(txt, "4=")},
+        {"a position beyond 32 bits", Txt,
+         Replaced(txt, item4, "4=7\t 4294967296" + item4.substr(item4.find("\t 300"))), LineOf(txt, "4=")},
         {"words instead of numbers", Txt, Replaced(txt, item4, "4=abc def"), LineOf(txt, "4=")},
         {"a speed of -1", Txt, Replaced(txt, "\t 300\t", "\t -1\t"), LineOf(txt, "4=")},
         {"a jump target beyond the table", Txt, Replaced(txt, "\t 10005\t", "\t 9999\t"), LineOf(txt, "4=")},
         {"a JPT target beyond the 10000 form", Txt, Replaced(txt, "\t 10005\t", "\t 10064\t"), LineOf(txt, "4=")},
         {"an item beyond the table", Txt, Replaced(txt, item4, "64" + item4.substr(1)), LineOf(txt, "4=")},
-        {"a line of 10 values", Txt, Replaced(txt, item4, "4=7\t 1\t 2\t 3\t 4\t 5\t 6\t 7\t 8\t 9"), LineOf(txt, "4=")},
-        {"a .txt cut in its last line", Txt, txt.substr(0, txt.size() - 4), LineOf(txt, "4=")},
+        {"a line of 10 values", Txt, Replaced(txt, item4, "4=7\t 1\t 2\t 3\t 4\t 5\t 6\t 7\t 8\t 9"),
+         LineOf(txt, "4=")},
+        {"a .txt cut in its last line", Txt, txt.substr(0, txt.size() - 4), LineOf(txt, "Entries=")},
+        {"a .txt cut in its item line", Txt, txt.substr(0, txt.find(item4) + 20), LineOf(txt, "4=")},
         {"a line that is no key", Txt, Replaced(txt, item4, "abc def\n" + item4), LineOf(txt, "4=")},
     };
     OnDrive([](sim::CSimDrive& d) { d.PosTable().Write(9, sim::PosRecord{}); });
@@ -552,6 +561,182 @@ TEST_F(DriveFilesTest, AnIOMapLevelIsKeptAsGiven)
     ASSERT_TRUE(board.SaveIOMapToFile(Path("again.fit")));
     EXPECT_EQ(ReadProfileString(Path("again.fit"), "INPUT2_MAP", "Level", ""), "7");
     EXPECT_EQ(ReadProfileString(Path("again.fit"), "INPUT5_MAP", "Level", ""), "2");
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file this suite saves ends with a mark that counts its entries: a
+// file cut at any line end, or inside any line, is refused before anything is
+// sent, whatever line the cut falls on.
+TEST_F(DriveFilesTest, EverySavedFileCutAnywhereIsRefusedWithNothingSent)
+{
+    CBoardInterface& board = Connect(30);
+    ASSERT_TRUE(board.LoadAllParameters());
+    ASSERT_TRUE(board.LoadIOAssignMap());
+    for (std::uint16_t i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+        ASSERT_TRUE(board.PosTableWriteItem(i, Sample(i * 100), false));
+    ASSERT_TRUE(board.LoadPosTable());
+    enum Kind { Fpt, Fit, Txt };
+    const auto load = [&](Kind kind, const std::string& path) {
+        return kind == Fpt   ? board.LoadParametersFromFile(path, nullptr)
+               : kind == Fit ? board.LoadIOMapFromFile(path, nullptr)
+                             : board.LoadPosTableFromFile(path, nullptr);
+    };
+    for (const Kind kind : {Fpt, Fit, Txt}) {
+        const char* name = kind == Fpt ? "s.fpt" : kind == Fit ? "s.fit" : "s.txt";
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SaveDriveFile(Path(name), board.GetModelName(), [&](CProfile& p) {
+            if (kind == Fpt)
+                board.WriteParametersTo(p);
+            else if (kind == Fit)
+                board.WriteIOMapTo(p);
+            else
+                board.WritePosTableTo(p);
+        }));
+        const std::string whole = FileText(Path(name));
+        ASSERT_EQ(whole.rfind("[End]\nEntries="), whole.rfind("[End]")) << "the end mark comes last";
+        ASSERT_TRUE(load(kind, Path(name))) << board.GetFileProblem();
+        EXPECT_EQ(board.GetFileWarning(), "") << "a file of this suite is checked whole";
+
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = 0; at + 1 < whole.size(); ++at)
+            if (whole[at] == '\n') {
+                cuts.push_back(at + 1); // after a whole line
+                const std::size_t next = whole.find('\n', at + 1);
+                if (next != std::string::npos && next > at + 2)
+                    cuts.push_back((at + 1 + next) / 2); // inside the next one
+            }
+        cuts.push_back(whole.find('\n') / 2); // inside the first line
+        const std::string cutPath = Path(kind == Fpt ? "cut.fpt" : kind == Fit ? "cut.fit" : "cut.txt");
+        for (const std::size_t cut : cuts) {
+            WriteFile(cutPath, whole.substr(0, cut));
+            const unsigned requests = Requests();
+            EXPECT_FALSE(load(kind, cutPath)) << "cut after byte " << cut << " of " << whole.size();
+            EXPECT_EQ(Requests(), requests) << "nothing was sent for the cut after byte " << cut;
+            EXPECT_FALSE(board.GetFileProblem().empty());
+        }
+    }
+}
+
+// Files saved before the end mark (the original program's, ours of before)
+// still load, each with a warning that it cannot be checked whole.
+TEST_F(DriveFilesTest, FilesWithoutTheSuitesMarkLoadWithAWarning)
+{
+    CBoardInterface& board = Connect(30);
+    ASSERT_TRUE(board.LoadAllParameters());
+    ASSERT_TRUE(board.LoadIOAssignMap());
+    ASSERT_TRUE(board.PosTableWriteItem(3, Sample(300), false));
+    ASSERT_TRUE(board.LoadPosTable());
+    const std::string model = board.GetModelName();
+    ASSERT_TRUE(SaveDriveFile(Path("n.fpt"), model, [&](CProfile& p) { board.WriteParametersTo(p); }));
+    ASSERT_TRUE(SaveDriveFile(Path("n.fit"), model, [&](CProfile& p) { board.WriteIOMapTo(p); }));
+    ASSERT_TRUE(SaveDriveFile(Path("n.txt"), model, [&](CProfile& p) { board.WritePosTableTo(p); }));
+    const auto old = [&](const char* name) {
+        std::string text = FileText(Path(name));
+        text = Replaced(text, "Suite=Tavo-MOTION\n", "");
+        text = text.substr(0, text.rfind("[End]"));
+        const std::string path = Path(name) + ".old";
+        WriteFile(path, text);
+        return path;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> load;
+        std::string path;
+    } cases[] = {
+        {"parameters", [&](const std::string& p) { return board.LoadParametersFromFile(p, nullptr); }, old("n.fpt")},
+        {"I/O map", [&](const std::string& p) { return board.LoadIOMapFromFile(p, nullptr); }, old("n.fit")},
+        {"position table", [&](const std::string& p) { return board.LoadPosTableFromFile(p, nullptr); }, old("n.txt")},
+        {"table of the old layout", [&](const std::string& p) { return board.LoadPosTableFromFile(p, nullptr); },
+         Path("one.txt")},
+    };
+    WriteFile(Path("one.txt"), "[Info]\nModel=" + model + "\n[PosTable]\n3=" + FormatPosTableLine(Sample(300)) + "\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.load(c.path)) << board.GetFileProblem();
+        EXPECT_NE(board.GetFileWarning().find("cannot be checked whole"), std::string::npos) << board.GetFileWarning();
+    }
+    // A file with the mark whose end mark counts wrong was changed or cut: refused.
+    std::string text = FileText(Path("n.txt"));
+    WriteFile(Path("count.txt"), Replaced(text, "\n[End]", "\n4=" + FormatPosTableLine(Sample(4)) + "\n[End]"));
+    EXPECT_FALSE(board.LoadPosTableFromFile(Path("count.txt"), nullptr));
+    EXPECT_NE(board.GetFileProblem().find("end mark counts"), std::string::npos) << board.GetFileProblem();
+}
+
+// Each cause of a refused file is named, and nothing is sent for any of them.
+TEST_F(DriveFilesTest, EachRefusedFileNamesItsCause)
+{
+    CBoardInterface& board = Connect(30);
+    ASSERT_TRUE(board.LoadAllParameters());
+    ASSERT_TRUE(SaveDriveFile(Path("v.fpt"), board.GetModelName(), [&](CProfile& p) { board.WriteParametersTo(p); }));
+    const std::string fpt = FileText(Path("v.fpt"));
+    std::string utf16 = "\xFF\xFE";
+    for (char c : fpt)
+        utf16 += std::string{c, '\0'};
+    WriteFile(Path("wide.fpt"), utf16);
+    std::string utf16NoMark;
+    for (char c : fpt)
+        utf16NoMark += std::string{c, '\0'};
+    WriteFile(Path("wide2.fpt"), utf16NoMark);
+    ::mkdir(Path("folder.fpt").c_str(), 0700);
+    const std::string param12 = "\n12=" + std::to_string(board.GetParameter(12)) + "\n";
+    WriteFile(Path("twice.fpt"), Replaced(fpt, param12, param12 + "012=5\n"));
+    WriteFile(Path("twice.txt"), "[Info]\nModel=" + std::string(board.GetModelName()) + "\n[PosTable]\n5=" +
+                                     FormatPosTableLine(Sample(5)) + "\n05=" + FormatPosTableLine(Sample(6)) + "\n");
+    struct Case {
+        std::string path;
+        bool table;
+        const char* says;
+    } cases[] = {
+        {Path("none.fpt"), false, "does not exist"},
+        {Path("folder.fpt"), false, "is a folder"},
+        {Path("wide.fpt"), false, "UTF-16"},
+        {Path("wide2.fpt"), false, "UTF-16"},
+        {Path("twice.fpt"), false, "parameter 12 is given twice"},
+        {Path("twice.txt"), true, "item 5 is given twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const unsigned requests = Requests();
+        EXPECT_FALSE(c.table ? board.LoadPosTableFromFile(c.path, nullptr)
+                             : board.LoadParametersFromFile(c.path, nullptr));
+        EXPECT_EQ(Requests(), requests);
+        EXPECT_NE(board.GetFileProblem().find(c.says), std::string::npos) << board.GetFileProblem();
+        std::vector<std::int32_t> values;
+        EXPECT_FALSE(board.ReadParameterFile(c.path, values));
+    }
+}
+
+// A FIFO given as a file to load (the loaders the windows call) is refused at
+// once; were it waited on, the test opens its other end so the wait ends.
+TEST_F(DriveFilesTest, AFifoIsRefusedInsteadOfWaitedOn)
+{
+    CBoardInterface& board = Connect(30);
+    const std::string fifo = Path("pipe.fpt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::function<bool()> loads[] = {
+        [&] { return board.LoadParametersFromFile(fifo, nullptr); },
+        [&] { return board.LoadIOMapFromFile(fifo, nullptr); },
+        [&] { return board.LoadPosTableFromFile(fifo, nullptr); },
+        [&] { return IsModelHeaderMatching(fifo, board.GetModelName()); },
+    };
+    for (const auto& load : loads) {
+        auto result = std::async(std::launch::async, load);
+        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            result.wait();
+            ADD_FAILURE() << "the load waited on the FIFO";
+            continue;
+        }
+        EXPECT_FALSE(result.get());
+    }
+    EXPECT_NE(board.GetFileProblem().find("not a regular file"), std::string::npos) << board.GetFileProblem();
 }
 
 } // namespace

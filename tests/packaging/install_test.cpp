@@ -71,10 +71,11 @@ protected:
 
 TEST_F(Installed, TheLayoutHoldsProgramsDataAndManPages)
 {
-    for (const char* file : {"bin/tavoctl", "bin/tavo-drive-sim", "share/tavo-motion/MotorDefines.ini",
-                             "share/tavo-motion/TavoSERVO_All_ParamDefault.ini",
-                             "share/tavo-motion/TavoSTEP_ParamDefault.ini", "share/man/man1/tavoctl.1.gz",
-                             "share/man/man1/tavo-drive-sim.1.gz"}) {
+    for (const char* file :
+         {"bin/tavoctl", "bin/tavo-drive-sim", "share/tavo-motion/MotorDefines.ini",
+          "share/tavo-motion/TavoSERVO_All_ParamDefault.ini", "share/tavo-motion/TavoSTEP_ParamDefault.ini",
+          "share/man/man1/tavoctl.1.gz", "share/man/man1/tavo-drive-sim.1.gz", "share/doc/tavo-motion/copyright",
+          "share/doc/tavo-motion/changelog.gz", "share/lintian/overrides/tavo-motion"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(fs::is_regular_file(Prefix() + file));
     }
@@ -84,22 +85,28 @@ TEST_F(Installed, TheLayoutHoldsProgramsDataAndManPages)
     const std::string man = RunProgramAt("/bin/gzip", {"-dc", Prefix() + "share/man/man1/tavoctl.1.gz"}).out;
     EXPECT_EQ(man.rfind(".TH TAVOCTL 1", 0), 0u) << man.substr(0, 80);
     EXPECT_NE(man.find("usage: tavoctl "), std::string::npos);
+    EXPECT_NE(man.find("\n.SH EXIT STATUS\n"), std::string::npos);
+    // Debian's changelog, newest entry first, names the version the programs report.
+    const std::string changelog =
+        RunProgramAt("/bin/gzip", {"-dc", Prefix() + "share/doc/tavo-motion/changelog.gz"}).out;
+    EXPECT_EQ(changelog.rfind("tavo-motion (" TAVO_TEST_PROJECT_VERSION ") ", 0), 0u) << changelog.substr(0, 80);
 #if TAVO_TEST_WITH_QT
-    for (const char* file :
-         {"bin/TavoMOTION", "bin/Framebench", "bin/Novaro", "share/applications/example.tavo_motion.TavoMOTION.desktop",
-          "share/applications/example.tavo_motion.Framebench.desktop",
-          "share/metainfo/example.tavo_motion.TavoMOTION.metainfo.xml",
-          "share/icons/hicolor/scalable/apps/example.tavo_motion.TavoMOTION.svg",
-          "share/icons/hicolor/48x48/apps/example.tavo_motion.TavoMOTION.png",
-          "share/icons/hicolor/256x256/apps/example.tavo_motion.Framebench.png",
-          "share/tavo-motion/translations/tavomotion_ko.qm"}) {
+    for (const char* file : {"bin/TavoMOTION", "bin/Framebench", "bin/Novaro",
+                             "share/applications/io.github.tavo_motion.TavoMOTION.desktop",
+                             "share/applications/io.github.tavo_motion.Framebench.desktop",
+                             "share/metainfo/io.github.tavo_motion.TavoMOTION.metainfo.xml",
+                             "share/icons/hicolor/scalable/apps/io.github.tavo_motion.TavoMOTION.svg",
+                             "share/icons/hicolor/48x48/apps/io.github.tavo_motion.TavoMOTION.png",
+                             "share/icons/hicolor/256x256/apps/io.github.tavo_motion.Framebench.png",
+                             "share/tavo-motion/translations/tavomotion_ko.qm", "share/man/man1/TavoMOTION.1.gz",
+                             "share/man/man1/Framebench.1.gz", "share/man/man1/Novaro.1.gz"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(fs::is_regular_file(Prefix() + file));
     }
     // Each desktop entry starts an installed program by name, with an installed icon.
-    const std::string entry = ReadWholeFile(Prefix() + "share/applications/example.tavo_motion.TavoMOTION.desktop");
+    const std::string entry = ReadWholeFile(Prefix() + "share/applications/io.github.tavo_motion.TavoMOTION.desktop");
     EXPECT_NE(entry.find("\nExec=TavoMOTION\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nIcon=example.tavo_motion.TavoMOTION\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=io.github.tavo_motion.TavoMOTION\n"), std::string::npos);
 #endif
 }
 
@@ -139,6 +146,44 @@ TEST_F(Installed, TavoctlReadsItsDataFromShareAndLogsUnderTheStateFolder)
 }
 
 #if TAVO_TEST_WITH_QT
+// The Qt programs' man pages are written by hand: every option a page lists
+// must be one the program knows, taking a value exactly when the page says so.
+// A misused known option is refused by name; an unknown one would be refused
+// as unknown. The picture option ends a run that is wrongly accepted.
+TEST_F(Installed, TheQtManPagesListOptionsTheProgramsKnow)
+{
+    for (const std::string program : {"TavoMOTION", "Framebench"}) {
+        SCOPED_TRACE(program);
+        const std::string page =
+            RunProgramAt("/bin/gzip", {"-dc", Prefix() + "share/man/man1/" + program + ".1.gz"}).out;
+        const auto begin = page.find("\n.SH OPTIONS\n");
+        ASSERT_NE(begin, std::string::npos);
+        const std::string options = page.substr(begin, page.find("\n.SH ", begin + 1) - begin);
+        int listed = 0;
+        for (std::size_t at = options.find("\n.TP\n"); at != std::string::npos; at = options.find("\n.TP\n", at + 1)) {
+            // ".BI \-\-name " VALUE"" or ".B \-\-name"
+            std::string line = options.substr(at + 5, options.find('\n', at + 5) - at - 5);
+            const bool takesValue = line.rfind(".BI ", 0) == 0;
+            for (std::size_t e; (e = line.find("\\-")) != std::string::npos;)
+                line.replace(e, 2, "-");
+            const auto nameBegin = line.find("--");
+            ASSERT_NE(nameBegin, std::string::npos) << line;
+            const std::string name = line.substr(nameBegin, line.find_first_of(" \"", nameBegin) - nameBegin);
+            SCOPED_TRACE(name);
+            ++listed;
+            const std::string shot = s_dir->Path() + "wrongly-accepted.png";
+            const ProcessResult r =
+                RunProgramAt(Prefix() + "bin/" + program, {"--screenshot", shot, takesValue ? name : name + "=x"},
+                             {"HOME=" + Home(), "LC_ALL=C", "QT_QPA_PLATFORM=offscreen"});
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.err.find((takesValue ? "Missing value after '" : "Unexpected value after '") + name + "'"),
+                      std::string::npos)
+                << r.err;
+        }
+        EXPECT_GT(listed, 0);
+    }
+}
+
 TEST_F(Installed, TavoMotionConnectsFromThePrefix)
 {
     const std::string shot = s_dir->Path() + "main.png";

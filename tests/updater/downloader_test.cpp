@@ -158,5 +158,51 @@ TEST(Downloader, AbortEndsAStalledDownload)
     }
 }
 
+// A server that sends just often enough to escape the stall limit is held to
+// the deadline its declared size allows; the same limits let a fair server
+// through.
+TEST(Downloader, ADownloadEndsAtTheDeadlineItsSizeAllows)
+{
+    CTestHttpServer server;
+    // One byte every 0.8 s: never three seconds without a byte.
+    server.Serve("/trickle.bin", {200, Pattern(64), CTestHttpServer::Response::kSlow, 1, 800});
+    server.Serve("/fair.bin", {200, Pattern(200'000), CTestHttpServer::Response::kSlow, 50'000, 20});
+    XDownloadLimits limits;
+    limits.maxBytes = 1'000'000;
+    limits.stallSeconds = 3;
+    limits.deadlineBaseSeconds = 1;
+    limits.minBytesPerSecond = 64; // the trickle's 64 bytes are due within 2 s
+    struct Case {
+        const char* url;
+        bool ok;
+        DownloadError kind;
+    } cases[] = {
+        {"/trickle.bin", false, DownloadError::TooSlow},
+        {"/fair.bin", true, DownloadError::None},
+    };
+    test::CTempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string path = dir.Path() + "out.bin";
+        std::atomic<bool> giveUp{false};
+        XDownloadFailure failure;
+        auto result = std::async(std::launch::async, [&] {
+            return DownloadUrlToFile(
+                server.Url(c.url), path, nullptr, [&] { return giveUp.load(); }, limits, &failure);
+        });
+        // A hang fails the test instead of holding it.
+        if (result.wait_for(std::chrono::seconds(40)) != std::future_status::ready) {
+            giveUp = true;
+            result.wait();
+            FAIL() << "the download did not end by itself";
+        }
+        EXPECT_EQ(result.get(), c.ok);
+        EXPECT_EQ(failure.kind, c.kind) << failure.detail;
+        EXPECT_EQ(Exists(path), c.ok);
+        if (c.kind == DownloadError::TooSlow)
+            EXPECT_NE(failure.detail.find("deadline of 2 s"), std::string::npos) << failure.detail;
+    }
+}
+
 } // namespace
 } // namespace tavo

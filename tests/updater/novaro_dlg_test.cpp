@@ -491,6 +491,7 @@ void NovaroDlgTest::refusalsSayWhy_data()
     row("signed for an older version", tavo::kStateNoInstaller, noFile, "signature rejected", 1);
     row("http to another host", tavo::kStateNoInstaller, noFile, "installer: address refused", 0);
     row("installer stalls", tavo::kStateNoInstaller, noFile, "installer: the server stopped sending", 1);
+    row("installer trickles", tavo::kStateNoInstaller, noFile, "installer: the server sent too slowly", 1);
     row("manifest stalls", tavo::kStateNoManifest, "Failed to get application information.",
         "manifest: the server stopped sending", 0);
     row("manifest too large", tavo::kStateNoManifest, "Failed to get application information.",
@@ -524,6 +525,8 @@ void NovaroDlgTest::refusalsSayWhy()
         url = "http://127.0.0.2:" + m_server->Url("/").substr(m_server->Url("/").rfind(':') + 1) + "setup.sh";
     else if (kind == "installer stalls")
         served.mode = CTestHttpServer::Response::kStall;
+    else if (kind == "installer trickles") // never a second without bytes, 4000 bytes in 32 s
+        served = {200, installer, CTestHttpServer::Response::kSlow, 100, 800};
     else if (kind == "server not reachable")
         manifestUrl = "http://127.0.0.1:1/update.xml";
     std::string manifest = Manifest(kGuid, NewerVersion(), url, url == "setup.sh", sig, size);
@@ -535,6 +538,8 @@ void NovaroDlgTest::refusalsSayWhy()
 
     auto dlg = MakeDialog(manifestUrl);
     dlg->Manager().SetStallSeconds(1);
+    if (kind == "installer trickles")
+        dlg->Manager().SetDeadline(1, 1000); // 4000 bytes are due within 5 s
     if (kind == "no publisher key")
         dlg->Manager().SetPublicKey(tavo::BuiltInPublicKey()); // this build's own: none
     dlg->show();

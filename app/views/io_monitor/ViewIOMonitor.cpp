@@ -65,7 +65,7 @@ CViewIOMonitor::CViewIOMonitor(QWidget* parent)
 
     m_statusTimer.setInterval(kStatusPeriodMs);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
-        if (CanShow())
+        if (IsDriveLive())
             ShowAllStates();
     });
     connect(ui->btnLogicSetting, &QPushButton::clicked, this, &CViewIOMonitor::OnLogicSetting);

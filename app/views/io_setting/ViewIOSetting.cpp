@@ -3,6 +3,7 @@
 #include "app/shell/ProgressDlg.h"
 #include "app/widgets/DefinitionText.h"
 #include "app/widgets/FileDialogs.h"
+#include "app/widgets/ModalRuns.h"
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
@@ -33,22 +34,6 @@ constexpr const char* kOutputPinNames[CViewIOSetting::kMaxOutputPins] = {
 constexpr int kListWidth = 150;
 constexpr int kLevelWidth = 100;
 constexpr int kNameWidth = 104; // "COMPARE OUT" and the longest upper-case fixed names
-
-// A question: Yes/No with the exclamation icon.
-bool Ask(QWidget* parent, const QString& caption, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
-}
-
-void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
-          const QString& detail = QString())
-{
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    if (!detail.isEmpty())
-        box.setInformativeText(detail);
-    box.exec();
-}
 
 QFont GroupFont()
 {
@@ -299,7 +284,7 @@ bool CViewIOSetting::ChooseLogic(bool output, int pin, int index)
         // Only a logic held by another pin is worth the question; any other
         // failure was a command the drive object has reported already.
         if (!entry || !entry->wired || entry->pin == unsigned(pin)) {
-            Tell(this, QMessageBox::Warning, QString(), tr("Failed to assign I/O."));
+            TellUser(this, QMessageBox::Warning, QString(), tr("Failed to assign I/O."));
             putBack();
             return false;
         }
@@ -309,8 +294,8 @@ bool CViewIOSetting::ChooseLogic(bool output, int pin, int index)
                         "value of the Output pin which was assigned it before will be reset.")
                    : tr("The logic which you select is already assigned. Do you want to assign the logic? The logic "
                         "value of the Input pin which was assigned it before will be reset.");
-        QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No, this);
-        if (box.exec() != QMessageBox::Yes) {
+        if (AskUser(this, QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No) !=
+            QMessageBox::Yes) {
             putBack();
             return false;
         }
@@ -320,7 +305,7 @@ bool CViewIOSetting::ChooseLogic(bool output, int pin, int index)
         const int holder = static_cast<int>(entry->pin);
         Row(output, holder).list->setCurrentIndex(0);
         if (!ChooseLogic(output, holder, 0) || !Assign(output, pin, logic)) {
-            Tell(this, QMessageBox::Warning, QString(), tr("Failed to assign I/O."));
+            TellUser(this, QMessageBox::Warning, QString(), tr("Failed to assign I/O."));
             putBack();
             return false;
         }
@@ -343,7 +328,7 @@ void CViewIOSetting::OnLevelClicked(bool output, int pin)
     const std::uint32_t level = record->level != 0 ? 0 : 1;
     const bool set = output ? drive->SetOutputPinLevel(pin, level) : drive->SetInputPinLevel(pin, level);
     if (!set) {
-        Tell(this, QMessageBox::Warning, QString(), tr("Failed to assign I/O."));
+        TellUser(this, QMessageBox::Warning, QString(), tr("Failed to assign I/O."));
         return;
     }
     if (Drive() && (record = RecordOfPin(output, pin)))
@@ -416,7 +401,7 @@ void CViewIOSetting::OnSetDefault()
     if (!Port() || !drive || IsMapBusy())
         return;
     const QString caption = tr("Clear to default value");
-    if (!Ask(this, caption, tr("Do you really want to clear I/O LOGIC to default value?")) || !Drive())
+    if (!AskYesNo(this, caption, tr("Do you really want to clear I/O LOGIC to default value?")) || !Drive())
         return;
     for (const bool output : {false, true}) {
         const int fixed = FixedCount(output);
@@ -429,7 +414,7 @@ void CViewIOSetting::OnSetDefault()
                 else
                     drive->SetInputPinLevel(k, drive->GetFixedInputDefaultLevel(k + 1));
             } else if (!Assign(output, k, 0)) {
-                Tell(this, QMessageBox::Warning, caption, tr("Failed to clear I/O LOGIC to default value."));
+                TellUser(this, QMessageBox::Warning, caption, tr("Failed to clear I/O LOGIC to default value."));
                 return;
             }
         }
@@ -443,12 +428,12 @@ void CViewIOSetting::OnLoadRom()
     if (!Port() || !drive)
         return;
     const QString caption = tr("Load I/O map from ROM");
-    if (!Ask(this, caption, tr("Do you really want to load saved data?")) || !(drive = Drive()))
+    if (!AskYesNo(this, caption, tr("Do you really want to load saved data?")) || !(drive = Drive()))
         return;
     if (drive->IOAssignMapReadROM())
         ReloadIOMapFromDrive();
     else
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to load data."));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to load data."));
 }
 
 void CViewIOSetting::OnSaveRom()
@@ -457,12 +442,12 @@ void CViewIOSetting::OnSaveRom()
     if (!Port() || !drive)
         return;
     const QString caption = tr("Save I/O map to ROM");
-    if (!Ask(this, caption, tr("Do you really want to save it?")) || !(drive = Drive()))
+    if (!AskYesNo(this, caption, tr("Do you really want to save it?")) || !(drive = Drive()))
         return;
     if (drive->SaveAllParameters())
-        Tell(this, QMessageBox::Information, caption, tr("Saving is done."));
+        TellUser(this, QMessageBox::Information, caption, tr("Saving is done."));
     else
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data."));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data."));
 }
 
 void CViewIOSetting::OnLoadFile()
@@ -477,13 +462,13 @@ void CViewIOSetting::OnLoadFile()
     if (!drive || IsMapBusy())
         return;
     if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
-        Tell(this, QMessageBox::Warning, tr("Error"), tr("Failed to read file."));
+        TellUser(this, QMessageBox::Warning, tr("Error"), tr("Failed to read file."));
         return;
     }
     const QString caption = tr("Load I/O map from file");
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
-        Tell(this, QMessageBox::Warning, caption,
+        TellUser(this, QMessageBox::Warning, caption,
              tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."));
         return;
     }
@@ -494,7 +479,7 @@ void CViewIOSetting::OnLoadFile()
         loaded = drive->LoadIOMapFromFile(local, &progress);
     }
     if (!loaded)
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to load file."),
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
              QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
     // Read back what the drive holds now, also after a load that stopped half way.
     if (Drive())
@@ -516,9 +501,9 @@ void CViewIOSetting::OnSaveFile()
     // Header and map in one save: the old file stays whole if it fails.
     std::string error;
     if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WriteIOMapTo(p); }, &error))
-        Tell(this, QMessageBox::Warning, caption, tr("Saving to file is done."));
+        TellUser(this, QMessageBox::Warning, caption, tr("Saving to file is done."));
     else
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
              QString::fromLocal8Bit(error.c_str()));
 }
 

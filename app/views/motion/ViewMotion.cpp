@@ -300,7 +300,7 @@ void CViewMotion::ApplyMotionState(bool onlyIfChanged)
 
 void CViewMotion::OnStatusTimer()
 {
-    if (!Drive() || !Port() || !Port()->IsOpen()) {
+    if (!IsDriveLive()) {
         m_statusTimer.stop();
         return;
     }

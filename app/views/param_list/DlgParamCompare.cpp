@@ -1,15 +1,14 @@
 #include "app/views/param_list/DlgParamCompare.h"
 
 #include "app/shell/ProgressDlg.h"
-#include "app/widgets/DocumentsFolder.h"
 #include "app/widgets/FileDialogs.h"
+#include "app/widgets/ModalRuns.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 #include "platform/AtomicFile.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,8 +93,7 @@ void CDlgParamCompare::OnSourceChosen(int index)
 {
     const int source = m_source->itemData(index).toInt();
     if (source == kFile) {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Compare Parameters"), DocumentsFolder(),
-                                                          QStringLiteral("Parameter File(*.fpt)"));
+        const QString path = AskFileToOpen(this, QStringLiteral("Parameter File(*.fpt)"));
         if (!path.isEmpty())
             CompareWithFile(path);
     } else if (source == kDefaults) {
@@ -114,10 +112,7 @@ bool CDlgParamCompare::CompareWithFile(const QString& path)
     if (!drive->ReadParameterFile(path.toLocal8Bit().toStdString(), values)) {
         const QString problem = QString::fromLocal8Bit(drive->GetFileProblem().c_str());
         m_summary->setText(problem);
-        QMessageBox box(QMessageBox::Warning, tr("Compare Parameters"), tr("Failed to read file."), QMessageBox::Ok,
-                        this);
-        box.setInformativeText(problem);
-        box.exec();
+        TellUser(this, QMessageBox::Warning, tr("Compare Parameters"), tr("Failed to read file."), problem);
         return false;
     }
     m_other = std::move(values);
@@ -133,7 +128,7 @@ bool CDlgParamCompare::CompareWithSlave(std::uint8_t slave)
         return false;
     std::vector<std::int32_t> values;
     if (!ReadParameterValues(*other, values)) {
-        QMessageBox::warning(this, tr("Compare Parameters"), tr("Failed to load data."));
+        TellUser(this, QMessageBox::Warning, tr("Compare Parameters"), tr("Failed to load data."));
         return false;
     }
     m_other = std::move(values);
@@ -156,7 +151,7 @@ bool CDlgParamCompare::Refresh()
     CBoardInterface* drive = Drive();
     std::vector<std::int32_t> mine;
     if (!drive || !ReadParameterValues(*drive, mine)) {
-        QMessageBox::warning(this, tr("Compare Parameters"), tr("Failed to load data."));
+        TellUser(this, QMessageBox::Warning, tr("Compare Parameters"), tr("Failed to load data."));
         return false;
     }
     m_rows = CompareParameters(*drive, m_other);
@@ -213,7 +208,7 @@ XCheckedWriteReport CDlgParamCompare::WriteSelected()
     }
     const QString caption = tr("Write selected");
     if (report.Ok()) {
-        QMessageBox::information(this, caption, tr("%1 value(s) written and read back.").arg(writes.size()));
+        TellUser(this, QMessageBox::Information, caption, tr("%1 value(s) written and read back.").arg(writes.size()));
     } else {
         QStringList lines;
         for (const std::string& f : report.failures)
@@ -225,7 +220,7 @@ XCheckedWriteReport CDlgParamCompare::WriteSelected()
         box.setObjectName(QStringLiteral("writeReportBox"));
         if (!lines.isEmpty())
             box.setInformativeText(lines.join(QLatin1Char('\n')));
-        box.exec();
+        CModalRuns::Exec(box);
     }
     Refresh();
     return report;
@@ -241,7 +236,7 @@ bool CDlgParamCompare::ExportCsv(const QString& path)
     std::string error;
     if (WriteFileAtomically(path.toLocal8Bit().toStdString(), csv, &error))
         return true;
-    QMessageBox::warning(this, tr("Export CSV..."), tr("Failed to save data to file."));
+    TellUser(this, QMessageBox::Warning, tr("Export CSV..."), tr("Failed to save data to file."));
     return false;
 }
 

@@ -5,8 +5,8 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ChangeWatch.h"
 #include "app/widgets/DefinitionText.h"
-#include "app/widgets/DocumentsFolder.h"
 #include "app/widgets/FileDialogs.h"
+#include "app/widgets/ModalRuns.h"
 #include "app/widgets/ValueEdit.h"
 #include "master/CommPort.h"
 #include "master/LineBackup.h"
@@ -17,7 +17,6 @@
 #include "ui_ViewParamList.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -55,22 +54,6 @@ QString ValueText(CBoardInterface& drive, std::uint32_t parameter, std::int32_t 
 {
     const char* text = drive.GetParameterValueText(parameter, value);
     return text ? QString::fromLocal8Bit(text) : QString();
-}
-
-// The question of a button: Yes/No with the exclamation icon.
-bool Ask(QWidget* parent, const QString& caption, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
-}
-
-void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
-          const QString& detail = QString())
-{
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    if (!detail.isEmpty())
-        box.setInformativeText(detail);
-    box.exec();
 }
 
 } // namespace
@@ -320,13 +303,13 @@ void CViewParamList::OnSetDefault()
     if (!Port() || !drive)
         return;
     const QString caption = tr("Set to default value");
-    if (!Ask(this, caption, tr("Do you really want to set parameters to default value?")))
+    if (!AskYesNo(this, caption, tr("Do you really want to set parameters to default value?")))
         return;
     const std::uint32_t count = drive->GetParameterCount();
     for (std::uint32_t p = 0; p < count; ++p) {
         const CParamItemInfo* info = drive->GetParamItemInfo(p);
         if (info && !drive->SetParameter(p, info->GetDefault())) {
-            Tell(this, QMessageBox::Warning, caption, tr("Failed to set parameters to default value."));
+            TellUser(this, QMessageBox::Warning, caption, tr("Failed to set parameters to default value."));
             break;
         }
     }
@@ -340,7 +323,7 @@ void CViewParamList::OnLoadRom()
     if (!Port() || !drive)
         return;
     const QString caption = tr("Load Parameters from ROM");
-    if (!Ask(this, caption, tr("Do you really want to load saved data?")))
+    if (!AskYesNo(this, caption, tr("Do you really want to load saved data?")))
         return;
     bool loaded = false;
     {
@@ -349,7 +332,7 @@ void CViewParamList::OnLoadRom()
         loaded = drive->LoadParametersFromROM(&progress);
     }
     if (!loaded)
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to load data."));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to load data."));
     Reload();
 }
 
@@ -359,14 +342,14 @@ void CViewParamList::OnSaveRom()
     if (!Port() || !drive)
         return;
     const QString caption = tr("Save Parameters to ROM");
-    if (!Ask(this, caption, tr("Do you really want to save it?")))
+    if (!AskYesNo(this, caption, tr("Do you really want to save it?")))
         return;
     const bool saved = drive->SaveAllParameters();
     ShowAllMarks();
     if (saved)
-        Tell(this, QMessageBox::Information, caption, tr("Saving is done."));
+        TellUser(this, QMessageBox::Information, caption, tr("Saving is done."));
     else
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data."));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data."));
 }
 
 void CViewParamList::OnLoadFile()
@@ -382,12 +365,12 @@ void CViewParamList::OnLoadFile()
         return;
     const QString caption = tr("Load Parameters from file");
     if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to read file."));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."));
         return;
     }
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
-        Tell(this, QMessageBox::Warning, caption,
+        TellUser(this, QMessageBox::Warning, caption,
              tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."));
         return;
     }
@@ -398,7 +381,7 @@ void CViewParamList::OnLoadFile()
         loaded = drive->LoadParametersFromFile(local, &progress);
     }
     if (!loaded)
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to load file."),
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
              QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
     Reload();
 }
@@ -418,9 +401,9 @@ void CViewParamList::OnSaveFile()
     // Header and values in one save: the old file stays whole if it fails.
     std::string error;
     if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WriteParametersTo(p); }, &error))
-        Tell(this, QMessageBox::Information, caption, tr("Saving to file is done."));
+        TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
     else
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(error.c_str()));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(error.c_str()));
 }
 
 } // namespace tavo
@@ -433,7 +416,7 @@ void CViewParamList::OnCompare()
     if (!Port() || !drive)
         return;
     CDlgParamCompare dialog(*Port(), drive->GetSlaveNo(), this);
-    dialog.exec();
+    CModalRuns::Exec(dialog);
     Reload();
 }
 
@@ -441,7 +424,7 @@ void CViewParamList::OnBackup()
 {
     if (!Port() || !Drive())
         return;
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("Backup..."), DocumentsFolder());
+    const QString dir = AskFolder(this, tr("Backup..."));
     if (dir.isEmpty() || !Port())
         return;
     const QString caption = tr("Backup of the line");
@@ -453,16 +436,16 @@ void CViewParamList::OnBackup()
         saved = BackupLine(*Port(), dir.toLocal8Bit().toStdString(), &progress, problem);
     }
     if (saved)
-        Tell(this, QMessageBox::Information, caption, tr("Saving to file is done."));
+        TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
     else
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(problem.c_str()));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(problem.c_str()));
 }
 
 void CViewParamList::OnRestore()
 {
     if (!Port() || !Drive())
         return;
-    const QString dir = QFileDialog::getExistingDirectory(this, tr("Restore..."), DocumentsFolder());
+    const QString dir = AskFolder(this, tr("Restore..."));
     if (dir.isEmpty() || !Port())
         return;
     RestoreFrom(dir);
@@ -474,7 +457,7 @@ void CViewParamList::RestoreFrom(const QString& dir)
     std::vector<XBackupDrive> drives;
     std::string problem;
     if (!ReadLineBackup(dir.toLocal8Bit().toStdString(), drives, problem)) {
-        Tell(this, QMessageBox::Warning, caption, tr("Failed to read file."), QString::fromLocal8Bit(problem.c_str()));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."), QString::fromLocal8Bit(problem.c_str()));
         return;
     }
     if (!Port())
@@ -498,7 +481,7 @@ void CViewParamList::RestoreFrom(const QString& dir)
                     ready > 0 ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, this);
     ask.setObjectName(QStringLiteral("restorePlanBox"));
     ask.setInformativeText(plan.join(QLatin1Char('\n')));
-    if (ask.exec() != QMessageBox::Yes || !Port())
+    if (CModalRuns::Exec(ask) != QMessageBox::Yes || !Port())
         return;
     std::vector<XRestoreOutcome> outcomes;
     {
@@ -514,13 +497,13 @@ void CViewParamList::RestoreFrom(const QString& dir)
             failures << tr("Slave %1: cancelled").arg(o.slave);
     }
     if (!failures.isEmpty()) {
-        Tell(this, QMessageBox::Warning, caption, tr("Some values did not take on the drive."), failures.join(QLatin1Char('\n')));
-    } else if (Ask(this, caption, tr("Every value was written and read back.\nDo you want to save it to ROM?"))) {
+        TellUser(this, QMessageBox::Warning, caption, tr("Some values did not take on the drive."), failures.join(QLatin1Char('\n')));
+    } else if (AskYesNo(this, caption, tr("Every value was written and read back.\nDo you want to save it to ROM?"))) {
         bool stored = true;
         for (const XRestoreOutcome& o : outcomes)
             if (CBoardInterface* d = Port() ? Port()->GetDrive(o.slave) : nullptr)
                 stored = d->SaveAllParameters() && (d->GetPosTableCount() == 0 || d->PosTableWriteROM()) && stored;
-        Tell(this, stored ? QMessageBox::Information : QMessageBox::Warning, caption,
+        TellUser(this, stored ? QMessageBox::Information : QMessageBox::Warning, caption,
              stored ? tr("Saving is done.") : tr("Failed to save data."));
     }
     if (Drive())

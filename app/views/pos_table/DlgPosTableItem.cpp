@@ -2,6 +2,7 @@
 
 #include "app/shell/WindowKind.h"
 #include "app/views/pos_table/PosTableFields.h"
+#include "app/widgets/ModalRuns.h"
 #include "app/widgets/NumberText.h"
 #include "app/widgets/ValueEdit.h"
 #include "models/BoardInterface.h"
@@ -535,9 +536,7 @@ void CDlgPosTableItem::SetInvalid(QLineEdit* edit, bool invalid)
 
 void CDlgPosTableItem::Refuse(QWidget* focus)
 {
-    QMessageBox box(QMessageBox::Warning, tr("Error"), tr("Data value which you want to write is out of range."),
-                    QMessageBox::Ok, this);
-    box.exec();
+    TellUser(this, QMessageBox::Warning, tr("Error"), tr("Data value which you want to write is out of range."));
     focus->setFocus(Qt::OtherFocusReason);
 }
 
@@ -631,9 +630,7 @@ void CDlgPosTableItem::OnSave()
     if (written && m_written)
         m_written(m_item);
     if (!written) {
-        QMessageBox box(QMessageBox::Warning, tr("Error"), tr("A error is occured while writing position table data."),
-                        QMessageBox::Ok, this);
-        box.exec();
+        TellUser(this, QMessageBox::Warning, tr("Error"), tr("A error is occured while writing position table data."));
     }
 }
 

@@ -455,6 +455,13 @@ void CDlgTeaching::OnStatusTick()
 {
     if (!m_drive)
         return;
+    if (!m_drive->IsReachable()) {
+        // Its window closes with the drive; until then nothing looks live.
+        m_statusTimer.stop();
+        for (CReadOut* readOut : {m_cmdPos, m_actualPos, m_actualVel, m_posError})
+            readOut->clear();
+        return;
+    }
     UpdateOnOff(false);
     const std::pair<CReadOut*, std::int32_t> values[] = {{m_cmdPos, m_drive->m_commandPos},
                                                          {m_actualPos, m_drive->m_actualPos},

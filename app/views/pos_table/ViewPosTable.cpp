@@ -3,7 +3,7 @@
 #include "app/shell/ProgressDlg.h"
 #include "app/views/pos_table/DlgPosTableItem.h"
 #include "app/views/pos_table/DlgTeaching.h"
-#include "app/views/pos_table/PosTableAsk.h"
+#include "app/widgets/ModalRuns.h"
 #include "app/views/pos_table/PosTableFields.h"
 #include "app/views/pos_table/PosTableModel.h"
 #include "app/widgets/SlaveSelector.h"
@@ -501,6 +501,7 @@ void CViewPosTable::ShowContextMenu(const QPoint& pos)
     menu.addActions({m_actCut, m_actCopy, m_actPaste});
     menu.addSeparator();
     menu.addAction(m_actRunSelected);
+    CModalRuns::CScope nested;
     menu.exec(m_list->viewport()->mapToGlobal(pos));
 }
 
@@ -667,7 +668,7 @@ void CViewPosTable::OnTeaching()
     dialog.SetNavigator([this](std::uint32_t portSlave, std::uint32_t target) { OnFollowItem(portSlave, target); });
     dialog.SetWritten([this](std::uint32_t written) { ShowWrittenItem(written); });
     dialog.SetTarget(PortNo(), drive->GetSlaveNo(), item);
-    dialog.exec();
+    CModalRuns::Exec(dialog);
 }
 
 } // namespace tavo

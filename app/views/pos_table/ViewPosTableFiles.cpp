@@ -1,7 +1,7 @@
 #include "app/views/pos_table/ViewPosTable.h"
 
 #include "app/shell/ProgressDlg.h"
-#include "app/views/pos_table/PosTableAsk.h"
+#include "app/widgets/ModalRuns.h"
 #include "app/widgets/FileDialogs.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"

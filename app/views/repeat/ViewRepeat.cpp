@@ -1,5 +1,6 @@
 #include "app/views/repeat/ViewRepeat.h"
 
+#include "app/widgets/ModalRuns.h"
 #include "app/widgets/NumberText.h"
 #include "app/widgets/ParameterTarget.h"
 #include "app/widgets/ReadOut.h"
@@ -113,7 +114,7 @@ CViewRepeat::CViewRepeat(QWidget* parent)
 
 CViewRepeat::~CViewRepeat()
 {
-    StopRepeatTest();
+    StopRunningTest();
 }
 
 void CViewRepeat::AttachDrive(std::uint8_t port, std::uint8_t slave)
@@ -121,7 +122,7 @@ void CViewRepeat::AttachDrive(std::uint8_t port, std::uint8_t slave)
     // The slave cannot be changed while the test runs; a thread that is
     // just ending is waited for before its drive is let go.
     if (m_worker.Exists() && (!Drive() || Drive()->GetSlaveNo() != slave))
-        StopRepeatTest();
+        StopRunningTest();
     m_driveLost = false;
     CDriveView::AttachDrive(port, slave);
 }
@@ -136,12 +137,12 @@ bool CViewRepeat::CloseForSlave(std::uint8_t slave)
 
 void CViewRepeat::DetachDrive()
 {
-    StopRepeatTest();
+    StopRunningTest();
     m_controlCode = CodeNone;
     CDriveView::DetachDrive();
 }
 
-void CViewRepeat::StopRepeatTest()
+void CViewRepeat::StopRunningTest()
 {
     CBoardInterface* drive = Drive();
     if (m_worker.Exists()) {
@@ -287,15 +288,15 @@ bool CViewRepeat::RefusesStart()
         auto* step = dynamic_cast<CBoardStepKind*>(drive);
         if (!step || !step->IsAlarmResetOn())
             return false;
-        QMessageBox::critical(this, tr("Error"),
-                              tr("It's Alarm Reset status. This repeat function works when the Alarm Reset is off."));
+        TellUser(this, QMessageBox::Critical, tr("Error"),
+                 tr("It's Alarm Reset status. This repeat function works when the Alarm Reset is off."));
         return true;
     }
     auto* servo = dynamic_cast<CBoardServoKind*>(drive);
     if (!servo || servo->IsServoOn())
         return false;
-    QMessageBox::critical(this, tr("Error"),
-                          tr("It's SERVO OFF status. This repeat function works when it's  SERVO ON."));
+    TellUser(this, QMessageBox::Critical, tr("Error"),
+             tr("It's SERVO OFF status. This repeat function works when it's  SERVO ON."));
     return true;
 }
 
@@ -335,7 +336,7 @@ void CViewRepeat::ShowCounters(std::uint32_t cycleTime, std::uint32_t cycles)
 
 void CViewRepeat::OnStatusTimer()
 {
-    if (!Drive() || !Port() || !Port()->IsOpen()) {
+    if (!IsDriveLive()) {
         m_statusTimer.stop();
         return;
     }

@@ -41,7 +41,7 @@ public:
     void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
     bool CloseForSlave(std::uint8_t slave) override;
     void DetachDrive() override;
-    void StopRepeatTest() override;
+    void StopRunningTest() override;
 
     const CSequenceWorker& Worker() const { return m_worker; }
     int AppliedControlCode() const { return m_controlCode; }

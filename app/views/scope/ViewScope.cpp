@@ -1,6 +1,7 @@
 #include "app/views/scope/ViewScope.h"
 
-#include "app/widgets/DocumentsFolder.h"
+#include "app/widgets/FileDialogs.h"
+#include "app/widgets/ModalRuns.h"
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -671,22 +671,22 @@ bool CViewScope::SavePng(const QString& path, QString* error)
 
 void CViewScope::OnExportCsv()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), DocumentsFolder(), tr("CSV files (*.csv)"));
+    const QString path = AskFileToSave(this, tr("CSV files (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     QString error;
     if (!SaveCsv(path, &error))
-        QMessageBox::warning(this, tr("Export CSV"), tr("The file could not be written.\n%1").arg(error));
+        TellUser(this, QMessageBox::Warning, tr("Export CSV"), tr("The file could not be written.\n%1").arg(error));
 }
 
 void CViewScope::OnExportPng()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export PNG"), DocumentsFolder(), tr("PNG pictures (*.png)"));
+    const QString path = AskFileToSave(this, tr("PNG pictures (*.png)"), QStringLiteral("png"));
     if (path.isEmpty())
         return;
     QString error;
     if (!SavePng(path, &error))
-        QMessageBox::warning(this, tr("Export PNG"), tr("The file could not be written.\n%1").arg(error));
+        TellUser(this, QMessageBox::Warning, tr("Export PNG"), tr("The file could not be written.\n%1").arg(error));
 }
 
 } // namespace tavo
