@@ -12,17 +12,22 @@ function(tavo_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The time-out of a test program is also its cost: with no timings of an
+# earlier run (a fresh clone), CTest starts the longest programs first, so that
+# the parallel jobs end together instead of one long program ending alone.
+
 # tavo_gtest(NAME LABEL SOURCES... DEPS...) : a GoogleTest executable under CTest.
 function(tavo_gtest name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/private_ports_init.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tavo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tavo_private_ports tavo_testsupport GTest::gtest GTest::gmock
+                                        GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
 endfunction()
 
 # tavo_version_record(TARGET) : embeds the product version in a section of the
@@ -43,11 +48,28 @@ function(tavo_qttest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/private_ports_init.cpp)
+  add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tavo_testsupport tavo_qttestsupport Qt6::Test Qt6::Widgets)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tavo_private_ports tavo_testsupport tavo_qttestsupport Qt6::Test
+                                        Qt6::Widgets)
+  if(TAVO_PRECOMPILE_HEADERS)
+    # One test program compiles too little to pay for headers of its own.
+    target_precompile_headers(${name} REUSE_FROM tavo_qttestsupport)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MALLOC_CHECK_=3;MALLOC_PERTURB_=165")
+endfunction()
+
+# tavo_qt_precompile(TARGET) : with TAVO_PRECOMPILE_HEADERS, the Qt headers most
+# sources of a Qt library include are parsed once for the whole library. Only
+# scripts/test turns it on: ccache caches such compiles only when told to.
+function(tavo_qt_precompile target)
+  if(TAVO_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} PRIVATE
+      <QComboBox> <QDialog> <QGridLayout> <QHBoxLayout> <QLabel> <QLineEdit> <QMessageBox> <QPainter>
+      <QPushButton> <QString> <QTimer> <QVBoxLayout> <QWidget>
+      <functional> <memory> <string> <vector>)
+  endif()
 endfunction()

@@ -54,7 +54,7 @@ struct XWindowKindInfo {
     std::uint32_t relays = 0;     // Relay bits it takes
     std::uint32_t relaysWhenActive = 0; // of those, the ones it takes while it is the active child
     // The drive's window-attached indication it raises while it shows the drive.
-    std::optional<DriveWindow> indication;
+    std::optional<DriveWindow> indication = std::nullopt;
 };
 
 namespace kinds_detail {

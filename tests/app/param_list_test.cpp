@@ -49,9 +49,10 @@ constexpr std::uint8_t kStep = modelcode::StepVimaQ;
 // Answers the next file dialog with `path`, writing down its filters.
 struct XFileAnswer {
     QString path;
-    QStringList filters;
-    QString suffix;
-    QString directory;
+    // What the dialog showed, filled in when it is answered.
+    QStringList filters = {};
+    QString suffix = {};
+    QString directory = {};
     bool answered = false;
 };
 

@@ -239,8 +239,11 @@ private slots:
         // A copy that others may have changed is not started.
         QVERIFY(::chmod(launcher.DestinationPath().toLocal8Bit().constData(), 0777) == 0);
         QVERIFY(!launcher.Launch(QStringLiteral("/x"), QStringLiteral("third")));
-        QTest::qWait(300);
-        QCOMPARE(Runs(args).size(), 2);
+        // Made private again it runs; by then a refused start would have come first.
+        QVERIFY(::chmod(launcher.DestinationPath().toLocal8Bit().constData(), 0700) == 0);
+        QVERIFY(launcher.Launch(QStringLiteral("/x"), QStringLiteral("again")));
+        QTRY_COMPARE_WITH_TIMEOUT(Runs(args).size(), 3, 10000);
+        QCOMPARE(Runs(args).last(), Record(CUpdateLauncher::Arguments(QStringLiteral("/x"), QStringLiteral("again"))));
         // Nothing at all to start: nothing happens.
         QVERIFY(QFile::remove(launcher.DestinationPath()));
         QVERIFY(!launcher.Launch(QStringLiteral("/x"), QStringLiteral("fourth")));

@@ -378,7 +378,11 @@ TEST_F(Master, DisconnectDuringAnExchangeWaitsForIt)
     SimFaultConfig slow;
     slow.delayMs = 40; // every poll now spends most of its time inside an exchange
     line->SetFaults(slow);
-    std::this_thread::sleep_for(150ms); // let the worker get into one
+    // Once the drive holds an answer back, the worker is inside an exchange.
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (line->FaultCounts().delayed == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GT(line->FaultCounts().delayed, 0u);
     master.Disconnect(kCom);
     EXPECT_EQ(master.FindPort(kCom), nullptr);
     CRs232CB other;

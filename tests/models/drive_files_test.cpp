@@ -524,8 +524,9 @@ TEST_F(DriveFilesTest, DamagedFilesAreRefusedBeforeAnythingIsSent)
         EXPECT_EQ(Requests(), requests) << "nothing was sent";
         const std::string problem = board.GetFileProblem();
         EXPECT_FALSE(problem.empty());
-        if (!c.line.empty())
+        if (!c.line.empty()) {
             EXPECT_EQ(problem.rfind("line " + c.line + ":", 0), 0u) << problem;
+        }
         SimState after;
         OnDrive([&](sim::CSimDrive& d) { after = StateOf(d); });
         EXPECT_TRUE(after == before);

@@ -130,8 +130,9 @@ TEST(UsbConverterInfo, ReadFromASysfsTree)
         SCOPED_TRACE(c.tty);
         const auto info = ReadUsbConverterInfo(c.tty, sys);
         ASSERT_EQ(info.has_value(), c.described.has_value());
-        if (info)
+        if (info) {
             EXPECT_EQ(DescribeUsbConverter(*info), *c.described);
+        }
     }
     const auto ftdi = ReadUsbConverterInfo("ttyUSB0", sys);
     ASSERT_TRUE(ftdi);

@@ -174,7 +174,7 @@ TEST(BuiltInKey, ABuildWithoutAPublisherKeyTrustsNoSignature)
     std::string path = dir.Path() + "setup.sh";
     ASSERT_TRUE(test::WriteTestFile(path, "data"));
     EXPECT_NE(BuiltInPublicKey(), test::TestPublicKey());
-    for (const std::string secret : {test::TestSecretKey(), GenerateSigningKeyPair().secretKey}) {
+    for (const std::string& secret : {test::TestSecretKey(), GenerateSigningKeyPair().secretKey}) {
         auto sig = SignInstaller(path, "setup.sh", "9.0.0.0", secret);
         ASSERT_TRUE(sig);
         EXPECT_TRUE(VerifyInstaller(path, "setup.sh", "9.0.0.0", 4, *sig, *PublicKeyOfSecret(secret)));

@@ -199,8 +199,9 @@ TEST(Downloader, ADownloadEndsAtTheDeadlineItsSizeAllows)
         EXPECT_EQ(result.get(), c.ok);
         EXPECT_EQ(failure.kind, c.kind) << failure.detail;
         EXPECT_EQ(Exists(path), c.ok);
-        if (c.kind == DownloadError::TooSlow)
+        if (c.kind == DownloadError::TooSlow) {
             EXPECT_NE(failure.detail.find("deadline of 2 s"), std::string::npos) << failure.detail;
+        }
     }
 }
 
