@@ -12,8 +12,8 @@ namespace tavo {
 inline constexpr std::uint32_t kUserMessageBase = 0x0400;
 
 enum MainFrameNotification : std::uint32_t {
-    kNotifyMessageBarText = kUserMessageBase + 1,      // text; sent and waited for
-    kNotifyWindowBoardList = kUserMessageBase + 2,     // 1 open / 0 closed, port/slave pair
+    kNotifyMessageBarText = kUserMessageBase + 1,  // text; sent and waited for
+    kNotifyWindowBoardList = kUserMessageBase + 2, // 1 open / 0 closed, port/slave pair
     kNotifyWindowParamList = kUserMessageBase + 3,
     kNotifyWindowAxisParam = kUserMessageBase + 4,
     kNotifyWindowMotion = kUserMessageBase + 5,
@@ -21,17 +21,18 @@ enum MainFrameNotification : std::uint32_t {
     kNotifyWindowIOMonitor = kUserMessageBase + 7,
     kNotifyWindowIOSetting = kUserMessageBase + 8,
     kNotifyWindowPosTable = kUserMessageBase + 9,
-    kNotifyDriveRemoved = kUserMessageBase + 10,       // slave, its port (0: the open one); posted, the drive is off the line already
-    kNotifyViewSelect = kUserMessageBase + 11,         // between a frame and its view only
-    kNotifyRefresh = kUserMessageBase + 12,            // slave
-    kNotifyParameterChanged = kUserMessageBase + 13,   // slave, parameter
-    kNotifyIOMapChanged = kUserMessageBase + 14,       // slave, pin index
-    kNotifyIOLogicChanged = kUserMessageBase + 15,     // slave, pin index
-    kNotifyItemWritten = kUserMessageBase + 16,        // slave, item
-    kNotifyServoState = kUserMessageBase + 17,         // slave
-    kNotifyFollowItem = kUserMessageBase + 18,         // port/slave pair, item; sent and waited for
-    kNotifyWindowScope = kUserMessageBase + 19,        // 1 open / 0 closed, port/slave pair
-    kNotifyDamagedFrames = kUserMessageBase + 20,      // slave, port; posted by a status worker
+    // slave, its port (0: the open one); posted once the drive is off the line
+    kNotifyDriveRemoved = kUserMessageBase + 10,
+    kNotifyViewSelect = kUserMessageBase + 11,       // between a frame and its view only
+    kNotifyRefresh = kUserMessageBase + 12,          // slave
+    kNotifyParameterChanged = kUserMessageBase + 13, // slave, parameter
+    kNotifyIOMapChanged = kUserMessageBase + 14,     // slave, pin index
+    kNotifyIOLogicChanged = kUserMessageBase + 15,   // slave, pin index
+    kNotifyItemWritten = kUserMessageBase + 16,      // slave, item
+    kNotifyServoState = kUserMessageBase + 17,       // slave
+    kNotifyFollowItem = kUserMessageBase + 18,       // port/slave pair, item; sent and waited for
+    kNotifyWindowScope = kUserMessageBase + 19,      // 1 open / 0 closed, port/slave pair
+    kNotifyDamagedFrames = kUserMessageBase + 20,    // slave, port; posted by a status worker
 };
 
 enum class CommandErrorAnswer { GiveUp, Retry };

@@ -229,7 +229,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
         out.drives.push_back(d);
     }
     for (const SimSilenceSpec& s : out.silences) {
-        if (std::none_of(out.drives.begin(), out.drives.end(), [&s](const SimDriveSpec& d) { return d.slave == s.slave; })) {
+        if (std::none_of(out.drives.begin(), out.drives.end(),
+                         [&s](const SimDriveSpec& d) { return d.slave == s.slave; })) {
             error = "--silence names slave " + std::to_string(s.slave) + ", which has no drive";
             return false;
         }

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <optional>
-#include <cstdio>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -77,7 +77,8 @@ int main(int argc, char** argv)
         int sig = 0;
         if (next) {
             const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(*next - now);
-            timespec timeout{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
+            timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
+                             static_cast<long>(wait.count() % 1000000000)};
             sig = sigtimedwait(&signals, nullptr, &timeout);
             if (sig < 0) {
                 if (errno == EAGAIN || errno == EINTR)

@@ -1,10 +1,10 @@
 #include "app/shell/ChildFrame.h"
 
-#include "app/widgets/AppIcons.h"
-#include "app/widgets/ModalRuns.h"
 #include "app/shell/ChildView.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/ViewVariants.h"
+#include "app/widgets/AppIcons.h"
+#include "app/widgets/ModalRuns.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -151,8 +151,7 @@ inline constexpr XWindowKindInfo kWindowKinds[] = {
      .toolbarImage = ToolbarImage::IOMonitor,
      .boardListButton = "btnIOMonitor",
      .closeOrder = 3,
-     .relays = kRelayRefresh | kRelayParameterChanged | kRelayIOMapChanged | kRelayIOLogicChanged |
-               kRelayServoState,
+     .relays = kRelayRefresh | kRelayParameterChanged | kRelayIOMapChanged | kRelayIOLogicChanged | kRelayServoState,
      .relaysWhenActive = kActiveToo,
      .indication = DriveWindow::IOMonitor},
     {.kind = WindowKind::IOSetting,

@@ -7,9 +7,9 @@
 #include "app/widgets/ModalRuns.h"
 #include "app/widgets/ReadOut.h"
 #include "app/widgets/SlaveSelector.h"
-#include "models/BoardInterface.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
 
 #include <QAbstractButton>
 
@@ -204,10 +204,10 @@ void CDriveView::OnParameterLoadEnded()
         EnableControls(false);
         if (!m_drive->IsReachable())
             return;
-        const auto answer = AskUser(
-            this, QMessageBox::Warning, tr("Loading..."),
-            tr("The drive's parameters could not be read.\nThe window shows no values until they are read."),
-            QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        const auto answer =
+            AskUser(this, QMessageBox::Warning, tr("Loading..."),
+                    tr("The drive's parameters could not be read.\nThe window shows no values until they are read."),
+                    QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
         if (answer == QMessageBox::Retry && m_drive)
             StartParameterLoad();
         return;

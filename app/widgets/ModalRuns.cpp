@@ -175,8 +175,7 @@ void CModalRuns::RunIdleCalls()
 
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text)
 {
-    return AskUser(parent, QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return AskUser(parent, QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TellUser(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,

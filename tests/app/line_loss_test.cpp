@@ -147,7 +147,9 @@ public:
     static constexpr int kStuckMs = 8000;
 
     CLossDriver(CLineLossRig& rig, Loss loss, std::function<bool(CLineLossRig&)> ready)
-        : m_rig(rig), m_loss(loss), m_ready(std::move(ready))
+        : m_rig(rig),
+          m_loss(loss),
+          m_ready(std::move(ready))
     {
         QObject::connect(&m_poll, &QTimer::timeout, [this] { Look(); });
         m_poll.start(5);
@@ -261,7 +263,8 @@ std::function<bool(CLineLossRig&)> WhenModal(const char* className)
     return [className](CLineLossRig&) { return ModalIs(className); };
 }
 
-void Nothing(CDriveView&) {}
+void Nothing(CDriveView&)
+{}
 bool Now(CLineLossRig&)
 {
     return true;
@@ -328,8 +331,7 @@ const XSituation kSituations[] = {
     {"I/O setting, Save to ROM question", WindowKind::IOSetting, Click("btnSaveRom"), WhenModal("QMessageBox")},
     {"position table, teaching dialog", WindowKind::PosTable, Click("btnTeaching"), WhenModal("tavo::CDlgTeaching")},
     {"position table, Save to ROM question", WindowKind::PosTable, Click("btnSaveRom"), WhenModal("QMessageBox")},
-    {"position table, table loading", WindowKind::PosTable, Nothing, WhenLoading<WindowKind::PosTable>,
-     SlowAnswers},
+    {"position table, table loading", WindowKind::PosTable, Nothing, WhenLoading<WindowKind::PosTable>, SlowAnswers},
     {"position table, running", WindowKind::PosTable,
      [](CDriveView& v) {
          auto& table = static_cast<CViewPosTable&>(v);

@@ -469,7 +469,7 @@ void CViewIOSetting::OnLoadFile()
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
-             tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."));
+                 tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."));
         return;
     }
     bool loaded = false;
@@ -480,7 +480,7 @@ void CViewIOSetting::OnLoadFile()
     }
     if (!loaded)
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
-             QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
+                 QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
     // Read back what the drive holds now, also after a load that stopped half way.
     if (Drive())
         ReloadIOMapFromDrive();
@@ -504,7 +504,7 @@ void CViewIOSetting::OnSaveFile()
         TellUser(this, QMessageBox::Warning, caption, tr("Saving to file is done."));
     else
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
-             QString::fromLocal8Bit(error.c_str()));
+                 QString::fromLocal8Bit(error.c_str()));
 }
 
 } // namespace tavo

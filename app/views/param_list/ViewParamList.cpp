@@ -371,7 +371,7 @@ void CViewParamList::OnLoadFile()
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
-             tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."));
+                 tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."));
         return;
     }
     bool loaded = false;
@@ -382,7 +382,7 @@ void CViewParamList::OnLoadFile()
     }
     if (!loaded)
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
-             QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
+                 QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
     Reload();
 }
 
@@ -403,7 +403,8 @@ void CViewParamList::OnSaveFile()
     if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WriteParametersTo(p); }, &error))
         TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
     else
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(error.c_str()));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
+                 QString::fromLocal8Bit(error.c_str()));
 }
 
 } // namespace tavo
@@ -438,7 +439,8 @@ void CViewParamList::OnBackup()
     if (saved)
         TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
     else
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(problem.c_str()));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
+                 QString::fromLocal8Bit(problem.c_str()));
 }
 
 void CViewParamList::OnRestore()
@@ -457,7 +459,8 @@ void CViewParamList::RestoreFrom(const QString& dir)
     std::vector<XBackupDrive> drives;
     std::string problem;
     if (!ReadLineBackup(dir.toLocal8Bit().toStdString(), drives, problem)) {
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."), QString::fromLocal8Bit(problem.c_str()));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."),
+                 QString::fromLocal8Bit(problem.c_str()));
         return;
     }
     if (!Port())
@@ -497,14 +500,15 @@ void CViewParamList::RestoreFrom(const QString& dir)
             failures << tr("Slave %1: cancelled").arg(o.slave);
     }
     if (!failures.isEmpty()) {
-        TellUser(this, QMessageBox::Warning, caption, tr("Some values did not take on the drive."), failures.join(QLatin1Char('\n')));
+        TellUser(this, QMessageBox::Warning, caption, tr("Some values did not take on the drive."),
+                 failures.join(QLatin1Char('\n')));
     } else if (AskYesNo(this, caption, tr("Every value was written and read back.\nDo you want to save it to ROM?"))) {
         bool stored = true;
         for (const XRestoreOutcome& o : outcomes)
             if (CBoardInterface* d = Port() ? Port()->GetDrive(o.slave) : nullptr)
                 stored = d->SaveAllParameters() && (d->GetPosTableCount() == 0 || d->PosTableWriteROM()) && stored;
         TellUser(this, stored ? QMessageBox::Information : QMessageBox::Warning, caption,
-             stored ? tr("Saving is done.") : tr("Failed to save data."));
+                 stored ? tr("Saving is done.") : tr("Failed to save data."));
     }
     if (Drive())
         ReloadParametersFromDrive();

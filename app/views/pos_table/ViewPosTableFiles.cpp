@@ -1,8 +1,8 @@
 #include "app/views/pos_table/ViewPosTable.h"
 
 #include "app/shell/ProgressDlg.h"
-#include "app/widgets/ModalRuns.h"
 #include "app/widgets/FileDialogs.h"
+#include "app/widgets/ModalRuns.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
 
