@@ -122,6 +122,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The area hides its windows while QWidget's destructor runs, after the
+    // form is gone: nothing of it may call back into this frame then.
+    disconnect(ui->mdiArea, nullptr, this, nullptr);
     // No status worker may outlive the window it reports to: one that had
     // just picked up the link would call into a destroyed window. The ports
     // themselves stay open until the process ends.

@@ -381,10 +381,11 @@ class LineLossTest : public QObject {
         QTRY_COMPARE(CModalRuns::Depth(), 0);
         QVERIFY2(driver.stuck.isEmpty(), qPrintable(driver.stuck.join(QStringLiteral(" | "))));
         // A lost line asks nothing but its own box. A drive that falls silent
-        // may first fail a command of the busy window (its error box offers a
-        // retry); that box closes when the drive is found lost.
-        for (const QString& box : driver.boxesAfterLoss)
-            QVERIFY2(loss == Loss::Drive && box.startsWith(QStringLiteral("commandErrorBox")), qPrintable(box));
+        // may first fail what the busy window was doing (a command's error box,
+        // a load's failure) before six polls have found it lost; those boxes
+        // close with the window (none was stuck, above).
+        if (loss == Loss::Line)
+            QVERIFY2(driver.boxesAfterLoss.isEmpty(), qPrintable(driver.boxesAfterLoss.join(QStringLiteral(" | "))));
 
         if (loss == Loss::Line) {
             // Plugged in again: a new connect finds both drives.

@@ -561,8 +561,8 @@ private slots:
                 QCOMPARE(combo->itemText(i), methods[i]);
             QCOMPARE(view.findChild<QPushButton*>(QStringLiteral("btnEnable"))->text(),
                      v.kind == DriveKind::Step ? QStringLiteral("STEP OFF") : QStringLiteral("SERVO ON"));
-            QCOMPARE(view.findChild<CReadOut*>(QStringLiteral("readStatusValue"))->text(),
-                     QStringLiteral("0x00000000"));
+            // No drive yet: no value is shown as if read.
+            QCOMPARE(view.findChild<CReadOut*>(QStringLiteral("readStatusValue"))->text(), QString());
         }
     }
 

@@ -664,8 +664,9 @@ private slots:
         QVERIFY(drive->MoveStop(false));
         QCOMPARE(boxes.m_texts.size(), 1);
         QCOMPARE(offered, QMessageBox::Retry | QMessageBox::Cancel);
-        // Three silent attempts, then the retried command's answered one.
-        QCOMPARE(line->Counts().requests - requestsBefore, 4u);
+        // One silent attempt (the line never repeats a stop on its own), then
+        // the command the user retried, answered.
+        QCOMPARE(line->Counts().requests - requestsBefore, 2u);
         CMessageBar* bar = frame->MessageBar();
         QVERIFY(bar->LineCount() >= 1);
         QCOMPARE(bar->Line(bar->LineCount() - 1), QStringLiteral("DRV_MoveStop(42, 3); Return : 0x00"));

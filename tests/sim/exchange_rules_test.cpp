@@ -107,7 +107,9 @@ TEST(ExchangeRules, ARequestTheDriveMayHaveActedOnIsSentOnceWhenItsAnswerIsLostO
             const unsigned before = sim.line.Counts().requests;
             const std::uint8_t code = op.call(sim.comm);
             // A failed exchange leaves a position-table write's result byte 0.
-            EXPECT_EQ(code, op.frameType == frametype::PosTableWriteItem ? DMM_POSTABLE_ERROR : fault.code);
+            const std::uint8_t expected =
+                op.frameType == frametype::PosTableWriteItem ? std::uint8_t{DMM_POSTABLE_ERROR} : fault.code;
+            EXPECT_EQ(code, expected);
             EXPECT_EQ(sim.line.Counts().requests - before, op.sends);
             sim.line.SetFaults({});
         }
