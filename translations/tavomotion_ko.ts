@@ -1454,6 +1454,10 @@ Please check it again.</source>
       <source>There were no absolute position command items which teaching function could be applied.</source>
       <translation>티칭 기능을 적용할 수 있는 절대 위치 명령 항목이 없습니다.</translation>
     </message>
+    <message>
+      <source>Failed to save to file.</source>
+      <translation>파일에 저장하지 못했습니다.</translation>
+    </message>
   </context>
   <context>
     <name>tavo::CDlgPosTableItem</name>
@@ -2138,6 +2142,14 @@ RESET</source>
     <message>
       <source>Err Servo Alarm</source>
       <translation>서보 알람 오류</translation>
+    </message>
+    <message>
+      <source>Triggered, recording</source>
+      <translation>트리거됨, 기록 중</translation>
+    </message>
+    <message>
+      <source>Triggered; waiting for the next trigger</source>
+      <translation>트리거됨; 다음 트리거 대기 중</translation>
     </message>
   </context>
   <context>

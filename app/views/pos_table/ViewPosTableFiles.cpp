@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 
 // The table between the drive's RAM, its ROM and text files.
@@ -101,10 +102,17 @@ void CViewPosTable::OnSaveFile()
     const QString caption = tr("Save PosTable to file");
     // Header and items in one save: the old file stays whole if it fails.
     std::string error;
-    if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WritePosTableTo(p); }, &error))
+    if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WritePosTableTo(p); }, &error)) {
         TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
-    else
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
+        return;
+    }
+    // A file that cannot be made where it was asked for, or a failure while its items are written.
+    const QFileInfo target(picked);
+    const QFileInfo folder(target.absolutePath());
+    const bool creatable = folder.isDir() && folder.isWritable() && !target.isDir() &&
+                           (!target.exists() || target.isWritable());
+    TellUser(this, QMessageBox::Warning, caption,
+             creatable ? tr("Failed to save data to file.") : tr("Failed to save to file."),
              QString::fromLocal8Bit(error.c_str()));
 }
 
