@@ -710,6 +710,22 @@ Please check it again.</source>
       <source>Failed to save data to file.</source>
       <translation>데이터를 파일로 저장하지 못했습니다.</translation>
     </message>
+    <message>
+      <source>The file names no model; this drive is %1.</source>
+      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
+    </message>
+    <message>
+      <source>The file is for %1; this drive is %2.</source>
+      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
+    </message>
+    <message>
+      <source>Saved the drives on slaves %1 into the folder %2.</source>
+      <translation>슬레이브 %1의 드라이브를 폴더 %2에 저장했습니다.</translation>
+    </message>
+    <message>
+      <source>Drive %1 of %2: slave %3</source>
+      <translation>드라이브 %1/%2: 슬레이브 %3</translation>
+    </message>
   </context>
   <context>
     <name>tavo::CViewAxisParam</name>
@@ -1457,6 +1473,14 @@ Please check it again.</source>
     <message>
       <source>Failed to save to file.</source>
       <translation>파일에 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>The file names no model; this drive is %1.</source>
+      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
+    </message>
+    <message>
+      <source>The file is for %1; this drive is %2.</source>
+      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
     </message>
   </context>
   <context>
@@ -2408,6 +2432,14 @@ Please check it again.</source>
     <message>
       <source>Failed to save data to file.</source>
       <translation>데이터를 파일로 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>The file names no model; this drive is %1.</source>
+      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
+    </message>
+    <message>
+      <source>The file is for %1; this drive is %2.</source>
+      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
     </message>
   </context>
   <context>
