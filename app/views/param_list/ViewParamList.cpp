@@ -64,8 +64,9 @@ constexpr XColumn kColumns[CViewParamList::ColumnCount] = {
 
 QString ValueText(CBoardInterface& drive, std::uint32_t parameter, std::int32_t value)
 {
+    // The value texts are the program's, unlike the parameter names of the definition files.
     const char* text = drive.GetParameterValueText(parameter, value);
-    return text ? QString::fromLocal8Bit(text) : QString();
+    return text ? CViewParamList::tr(text) : QString();
 }
 
 } // namespace
