@@ -8,11 +8,11 @@
 #include "platform/SuiteFolders.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
-#include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
 

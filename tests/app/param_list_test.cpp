@@ -25,16 +25,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
-#include <QMainWindow>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QTranslator>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <memory>
 
@@ -206,6 +206,25 @@ private slots:
         }
         for (const QString& text : each)
             QVERIFY2(shown.contains(text), qPrintable(shown.join(QLatin1Char('|'))));
+    }
+
+    // The comment column's value texts are the program's and speak the user's language.
+    void valueTextsAreTranslatedNamesAreNot()
+    {
+        Start({3});
+        SetSimRam(3, param::LimitInputLevel, 1);
+        SetSimRam(3, param::HwLimitStopMode, 0);
+        Connect();
+        QTranslator korean;
+        QVERIFY(korean.load(QStringLiteral(":/i18n/tavomotion_ko.qm")));
+        QCoreApplication::installTranslator(&korean);
+        auto view = OpenView(3);
+        QCoreApplication::removeTranslator(&korean);
+        QVERIFY(view);
+        const std::pair<std::uint32_t, QString> comments[] = {{param::LimitInputLevel, QStringLiteral("하이 액티브")},
+                                                              {param::HwLimitStopMode, QStringLiteral("비상 정지")}};
+        for (const auto& [parameter, text] : comments)
+            QCOMPARE(Cell(*view, int(parameter), CViewParamList::ColComment), text);
     }
 
     void gridShowsEveryDefinitionAndTheDrivesValues()

@@ -7,10 +7,10 @@
 #include "app/views/pos_table/PosTableFields.h"
 #include "protocol/DriveNumbers.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -260,7 +260,9 @@ private slots:
         CDlgPosTableItem* editor = OpenOn(1, marked);
         QVERIFY(editor);
         auto* ptOutput = editor->findChild<QCheckBox*>(QStringLiteral("checkPtOutput"));
-        auto checked = [editor](const char* name) { return editor->findChild<QAbstractButton*>(QLatin1String(name))->isChecked(); };
+        auto checked = [editor](const char* name) {
+            return editor->findChild<QAbstractButton*>(QLatin1String(name))->isChecked();
+        };
         QVERIFY(ptOutput->isChecked());
         QVERIFY(checked("radioPassSign") && checked("checkPt0"));
 

@@ -347,8 +347,9 @@ private slots:
             QCOMPARE(answers.boxes.m_texts,
                      QStringList{"It is NOT a Position Table file or not a supported one.\nPlease check it again."});
             QCOMPARE(answers.boxes.m_captions, QStringList{"Load PosTable from file"});
-            QCOMPARE(answers.boxes.m_details, QStringList{QStringLiteral("The file is for Tavo-STEP Vima-Q-ST; this drive is %1.")
-                                                               .arg(QString::fromLatin1(view->Drive()->GetModelName()))});
+            QCOMPARE(answers.boxes.m_details,
+                     QStringList{QStringLiteral("The file is for Tavo-STEP Vima-Q-ST; this drive is %1.")
+                                     .arg(QString::fromLatin1(view->Drive()->GetModelName()))});
             rig.Port()->StartWorker();
         }
 

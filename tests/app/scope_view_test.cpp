@@ -15,19 +15,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QTimer>
-#include <QFile>
-#include <QLabel>
-#include <QMdiArea>
-#include <QSpinBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <qcustomplot.h>
 
@@ -348,7 +348,7 @@ private slots:
         QTemporaryDir dir;
         test::CBoxAnswerer boxes; // an offer to overwrite would be a box
         const std::pair<const char*, const char*> exports[] = {{"btnExportCsv", "capture.csv"},
-                                                                {"btnExportPng", "capture.png"}};
+                                                               {"btnExportPng", "capture.png"}};
         for (const auto& [button, file] : exports) {
             bool typed = false;
             TypeIntoNextFileDialog(dir.path(), QStringLiteral("capture"), typed);

@@ -230,7 +230,8 @@ TEST(NovaroArgs, ACommandLineThatCannotRunIsNamed)
         EXPECT_EQ(a.help, c.help) << c.argv.size();
         EXPECT_EQ(a.error, c.error) << c.argv.size();
     }
-    EXPECT_NE(std::string(NovaroUsage()).find("MANIFEST-URL APPLICATION-ID PROGRAM-PATH WINDOW-TITLE"), std::string::npos);
+    EXPECT_NE(std::string(NovaroUsage()).find("MANIFEST-URL APPLICATION-ID PROGRAM-PATH WINDOW-TITLE"),
+              std::string::npos);
 }
 
 } // namespace

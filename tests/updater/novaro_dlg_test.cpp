@@ -601,7 +601,8 @@ void NovaroDlgTest::aSecondUpdaterLeavesTheFirstAlone()
     second.start(NOVARO_PROGRAM, {QString::fromStdString(m_server->Url("/update.xml")), kGuid, NOVARO_PROGRAM, "T"});
     // It says so in a box, which the user closes; it shows no update window of its own.
     qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display()));
-    QTRY_VERIFY_WITH_TIMEOUT(tavo::CWindowCloser::WindowExists("Novaro") || second.state() == QProcess::NotRunning, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(tavo::CWindowCloser::WindowExists("Novaro") || second.state() == QProcess::NotRunning,
+                             kWait);
     const bool boxShown = tavo::CWindowCloser::RequestClose("Novaro");
     qunsetenv("DISPLAY");
     const bool ended = second.waitForFinished(kWait);
@@ -643,7 +644,8 @@ void NovaroDlgTest::aWrongCommandLinePrintsTheUsage()
         novaro.kill();
     QVERIFY(ended);
     QCOMPARE(novaro.exitCode(), exitCode);
-    const QString out = QString::fromUtf8(exitCode == 0 ? novaro.readAllStandardOutput() : novaro.readAllStandardError());
+    const QString out =
+        QString::fromUtf8(exitCode == 0 ? novaro.readAllStandardOutput() : novaro.readAllStandardError());
     QVERIFY2(out.contains(said) && out.contains(QStringLiteral("usage: Novaro")), qPrintable(out));
 }
 

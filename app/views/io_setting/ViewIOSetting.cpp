@@ -478,7 +478,7 @@ void CViewIOSetting::OnLoadFile()
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
-             tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."),
+                 tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."),
                  ModelsNamed(local, drive->GetModelName()));
         return;
     }

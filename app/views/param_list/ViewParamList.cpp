@@ -384,7 +384,7 @@ void CViewParamList::OnLoadFile()
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
-             tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."),
+                 tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."),
                  ModelsNamed(local, drive->GetModelName()));
         return;
     }
@@ -431,19 +431,17 @@ namespace {
 class CLineProgress final : public CProgInterface {
 public:
     CLineProgress(CProgInterface& window, std::vector<std::uint8_t> slaves)
-        : m_window(window), m_slaves(std::move(slaves))
-    {
-    }
+        : m_window(window),
+          m_slaves(std::move(slaves))
+    {}
     bool Open(void* owner) override { return m_window.Open(owner); }
     bool IsCancelled() override { return m_window.IsCancelled(); }
     void SetText(const std::string& text) override
     {
         for (std::size_t i = 0; i < m_slaves.size(); ++i)
             if (text == "Slave " + std::to_string(m_slaves[i])) {
-                const QString shown = CViewParamList::tr("Drive %1 of %2: slave %3")
-                                          .arg(i + 1)
-                                          .arg(m_slaves.size())
-                                          .arg(m_slaves[i]);
+                const QString shown =
+                    CViewParamList::tr("Drive %1 of %2: slave %3").arg(i + 1).arg(m_slaves.size()).arg(m_slaves[i]);
                 m_window.SetText(shown.toLocal8Bit().toStdString());
                 return;
             }

@@ -77,7 +77,7 @@ void CViewPosTable::OnLoadFile()
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
-             tr("It is NOT a Position Table file or not a supported one.\nPlease check it again."),
+                 tr("It is NOT a Position Table file or not a supported one.\nPlease check it again."),
                  ModelsNamed(local, drive->GetModelName()));
         return;
     }
@@ -114,15 +114,16 @@ void CViewPosTable::OnSaveFile()
     const QString caption = tr("Save PosTable to file");
     // Header and items in one save: the old file stays whole if it fails.
     std::string error;
-    if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WritePosTableTo(p); }, &error)) {
+    if (SaveDriveFile(
+            path, drive->GetModelName(), [drive](CProfile& p) { drive->WritePosTableTo(p); }, &error)) {
         TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
         return;
     }
     // A file that cannot be made where it was asked for, or a failure while its items are written.
     const QFileInfo target(picked);
     const QFileInfo folder(target.absolutePath());
-    const bool creatable = folder.isDir() && folder.isWritable() && !target.isDir() &&
-                           (!target.exists() || target.isWritable());
+    const bool creatable =
+        folder.isDir() && folder.isWritable() && !target.isDir() && (!target.exists() || target.isWritable());
     TellUser(this, QMessageBox::Warning, caption,
              creatable ? tr("Failed to save data to file.") : tr("Failed to save to file."),
              QString::fromLocal8Bit(error.c_str()));

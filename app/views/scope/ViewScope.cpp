@@ -513,7 +513,7 @@ void CViewScope::CheckTrigger()
     m_triggerTime.reset();
     m_searchFrom = SamplesBetween(m_history, m_history.front().timeNs, at + post).second;
     m_triggerState->setText(m_mode == TriggerMode::Single ? tr("Triggered")
-                                                           : tr("Triggered; waiting for the next trigger"));
+                                                          : tr("Triggered; waiting for the next trigger"));
     Redraw();
     m_plot->xAxis->setRange(Seconds(at - pre), Seconds(at + post));
     m_plot->replot(QCustomPlot::rpQueuedReplot);
