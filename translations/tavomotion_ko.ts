@@ -462,6 +462,18 @@ Communication Converter was NOT found.</source>
         <source>Scanning slave %1/%2…</source>
         <translation>슬레이브 검색 중 %1/%2…</translation>
     </message>
+    <message>
+      <source>SlaveNo : %1	Not supported firmware type</source>
+      <translation>슬레이브 번호 : %1	지원하지 않는 펌웨어 종류</translation>
+    </message>
+    <message>
+      <source>SlaveNo : %1	Not supported firmware version [%2]</source>
+      <translation>슬레이브 번호 : %1	지원하지 않는 펌웨어 버전 [%2]</translation>
+    </message>
+    <message>
+      <source>SlaveNo : %1	Not supported drive model [%2]</source>
+      <translation>슬레이브 번호 : %1	지원하지 않는 드라이브 모델 [%2]</translation>
+    </message>
 </context>
 <context>
     <name>tavo::CMainFrame</name>
