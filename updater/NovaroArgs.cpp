@@ -28,7 +28,7 @@ CNovaroArgs ParseNovaroArgs(const std::vector<std::string>& argv)
         else if (args.error.empty())
             args.error = "unexpected argument \"" + argv[i] + "\"";
     }
-    if (args.error.empty() && next < 4 && args.screenshotPath.empty())
+    if (args.error.empty() && !args.help && next < 4 && args.screenshotPath.empty())
         args.error = next == 0 ? "no arguments" : "missing arguments";
     return args;
 }

@@ -122,6 +122,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The child windows go after the form is freed: their last activation
+    // must not call back into it.
+    disconnect(ui->mdiArea, nullptr, this, nullptr);
     // No status worker may outlive the window it reports to: one that had
     // just picked up the link would call into a destroyed window. The ports
     // themselves stay open until the process ends.
