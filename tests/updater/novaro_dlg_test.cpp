@@ -498,7 +498,7 @@ void NovaroDlgTest::refusalsSayWhy_data()
     row("manifest stalls", tavo::kStateNoManifest, "Failed to get application information.",
         "manifest: the server stopped sending", 0);
     row("manifest too large", tavo::kStateNoManifest, "Failed to get application information.",
-        "manifest: larger than expected (1048576 bytes at most)", 0);
+        "manifest: larger than expected\nDetail (English): 1048576 bytes at most", 0);
     row("server not reachable", tavo::kStateNoManifest, "Failed to get application information.",
         "manifest: server not reachable", 0);
 }
