@@ -587,6 +587,9 @@ void NovaroDlgTest::aSecondUpdaterLeavesTheFirstAlone()
 {
     tavo::test::CXvfb xvfb;
     QVERIFY2(xvfb.Ok(), "Xvfb did not start");
+    // The server takes clients before the updater starts.
+    tavo::test::CTestXWindow probe(xvfb.Display(), "probe");
+    QVERIFY(probe.Ok());
     tavo::CInstanceLock first; // what the running updater holds
     QCOMPARE(first.TryLock(tavo::UpdaterLockPath(m_dir->Path())), tavo::CInstanceLock::Result::Acquired);
     m_server->Serve("/update.xml", Manifest(kGuid, NewerVersion(), "setup.sh", true, "x", 10));
@@ -608,10 +611,11 @@ void NovaroDlgTest::aSecondUpdaterLeavesTheFirstAlone()
     const bool ended = second.waitForFinished(kWait);
     if (!ended)
         second.kill();
-    QVERIFY(boxShown);
+    const QByteArray said = second.readAllStandardError();
+    QVERIFY2(boxShown, said.constData());
     QVERIFY(ended);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY(second.readAllStandardError().contains("an update is running already"));
+    QVERIFY(said.contains("an update is running already"));
     QCOMPARE(m_server->RequestCount("/update.xml"), 0);
 }
 
