@@ -184,9 +184,12 @@ TEST(BuiltInKey, ABuildWithoutAPublisherKeyTrustsNoSignature)
 
 TEST(NovaroArgs, PositionalArgumentsAndScreenshotOption)
 {
+    struct Fields {
+        std::string manifestUrl, guid, programPath, windowTitle, screenshotPath;
+    };
     struct Case {
         std::vector<std::string> argv;
-        CNovaroArgs expected;
+        Fields expected;
     } cases[] = {
         {{"Novaro"}, {}},
         {{"Novaro", "http://h/u.xml"}, {"http://h/u.xml", "", "", "", ""}},
