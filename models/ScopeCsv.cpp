@@ -59,7 +59,7 @@ std::string ScopeCsvText(const XScopeCsvHeader& header, std::span<const XScopeSa
     for (const auto& f : flags)
         text += "," + FieldName(f.name);
     text += '\n';
-    const std::int64_t t0 = samples.empty() ? 0 : samples.front().timeNs;
+    const std::int64_t t0 = header.timeZeroNs ? *header.timeZeroNs : samples.empty() ? 0 : samples.front().timeNs;
     for (const XScopeSample& s : samples) {
         std::snprintf(line, sizeof line, "%.6f", static_cast<double>(s.timeNs - t0) / 1e9);
         text += line;

@@ -2,6 +2,7 @@
 #include "models/ScopeRing.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ struct XScopeCsvHeader {
     std::uint8_t slave = 0;
     std::string model;
     std::uint32_t baud = 0;
+    // The instant time 0 stands for; the first sample when none is given.
+    std::optional<std::int64_t> timeZeroNs;
 };
 
 // The analogue traces, in column order.
@@ -28,7 +31,7 @@ struct XScopeFlagColumn {
 };
 
 // A capture as CSV: comment lines with drive, model and baud rate, then a
-// column line; time in seconds from the first sample, positions in pulses,
+// column line; time in seconds from the header's time zero, positions in pulses,
 // velocity in pulses per second, flags as 0/1.
 std::string ScopeCsvText(const XScopeCsvHeader& header, std::span<const XScopeSample> samples,
                          std::span<const ScopeTrace> traces, std::span<const XScopeFlagColumn> flags);

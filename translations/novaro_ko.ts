@@ -178,5 +178,20 @@
         <source>the installer did not start</source>
         <translation>설치 파일이 시작되지 않음</translation>
     </message>
+    <message>
+      <source>Detail (English): %1</source>
+      <translation>세부 내용(영어): %1</translation>
+    </message>
 </context>
+  <context>
+    <name>tavo::CNovaroApp</name>
+    <message>
+      <source>Novaro</source>
+      <translation>Novaro</translation>
+    </message>
+    <message>
+      <source>An update is running already. Its window shows how far it is.</source>
+      <translation>업데이트가 이미 실행 중입니다. 진행 상황은 그 창에 표시됩니다.</translation>
+    </message>
+  </context>
 </TS>

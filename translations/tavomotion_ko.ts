@@ -462,6 +462,18 @@ Communication Converter was NOT found.</source>
         <source>Scanning slave %1/%2…</source>
         <translation>슬레이브 검색 중 %1/%2…</translation>
     </message>
+    <message>
+      <source>SlaveNo : %1	Not supported firmware type</source>
+      <translation>슬레이브 번호 : %1	지원하지 않는 펌웨어 종류</translation>
+    </message>
+    <message>
+      <source>SlaveNo : %1	Not supported firmware version [%2]</source>
+      <translation>슬레이브 번호 : %1	지원하지 않는 펌웨어 버전 [%2]</translation>
+    </message>
+    <message>
+      <source>SlaveNo : %1	Not supported drive model [%2]</source>
+      <translation>슬레이브 번호 : %1	지원하지 않는 드라이브 모델 [%2]</translation>
+    </message>
 </context>
 <context>
     <name>tavo::CMainFrame</name>
@@ -714,6 +726,94 @@ Please check it again.</source>
       <source>Failed to save data to file.</source>
       <translation>데이터를 파일로 저장하지 못했습니다.</translation>
     </message>
+    <message>
+      <source>The file names no model; this drive is %1.</source>
+      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
+    </message>
+    <message>
+      <source>The file is for %1; this drive is %2.</source>
+      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
+    </message>
+    <message>
+      <source>Saved the drives on slaves %1 into the folder %2.</source>
+      <translation>슬레이브 %1의 드라이브를 폴더 %2에 저장했습니다.</translation>
+    </message>
+    <message>
+      <source>Drive %1 of %2: slave %3</source>
+      <translation>드라이브 %1/%2: 슬레이브 %3</translation>
+    </message>
+    <message>
+      <source>Low Active</source>
+      <translation>로우 액티브</translation>
+    </message>
+    <message>
+      <source>High Active</source>
+      <translation>하이 액티브</translation>
+    </message>
+    <message>
+      <source>E-Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>정지</translation>
+    </message>
+    <message>
+      <source>Plus &amp; Minus</source>
+      <translation>플러스 및 마이너스</translation>
+    </message>
+    <message>
+      <source>Plus Only</source>
+      <translation>플러스만</translation>
+    </message>
+    <message>
+      <source>Origin</source>
+      <translation>원점</translation>
+    </message>
+    <message>
+      <source>Z Origin</source>
+      <translation>Z 원점</translation>
+    </message>
+    <message>
+      <source>Limit Origin</source>
+      <translation>리밋 원점</translation>
+    </message>
+    <message>
+      <source>Torque Origin</source>
+      <translation>토크 원점</translation>
+    </message>
+    <message>
+      <source>Torque Z Origin</source>
+      <translation>토크 Z 원점</translation>
+    </message>
+    <message>
+      <source>Set Origin</source>
+      <translation>원점 설정</translation>
+    </message>
+    <message>
+      <source>No Encoder</source>
+      <translation>엔코더 없음</translation>
+    </message>
+    <message>
+      <source>By 1</source>
+      <translation>1체배</translation>
+    </message>
+    <message>
+      <source>By 2</source>
+      <translation>2체배</translation>
+    </message>
+    <message>
+      <source>By 4</source>
+      <translation>4체배</translation>
+    </message>
+    <message>
+      <source>1 pulse</source>
+      <translation>1 펄스</translation>
+    </message>
+    <message>
+      <source>2 pulse</source>
+      <translation>2 펄스</translation>
+    </message>
   </context>
   <context>
     <name>tavo::CViewAxisParam</name>
@@ -810,11 +910,11 @@ Please check it again.</source>
     </message>
     <message>
       <source>Low Active</source>
-      <translation>Low 액티브</translation>
+      <translation>로우 액티브</translation>
     </message>
     <message>
       <source>High Active</source>
-      <translation>High 액티브</translation>
+      <translation>하이 액티브</translation>
     </message>
     <message>
       <source>Motor Direction</source>
@@ -1458,6 +1558,18 @@ Please check it again.</source>
       <source>There were no absolute position command items which teaching function could be applied.</source>
       <translation>티칭 기능을 적용할 수 있는 절대 위치 명령 항목이 없습니다.</translation>
     </message>
+    <message>
+      <source>Failed to save to file.</source>
+      <translation>파일에 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>The file names no model; this drive is %1.</source>
+      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
+    </message>
+    <message>
+      <source>The file is for %1; this drive is %2.</source>
+      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
+    </message>
   </context>
   <context>
     <name>tavo::CDlgPosTableItem</name>
@@ -2009,19 +2121,19 @@ RESET</source>
     </message>
     <message>
       <source>H/W +Limit</source>
-      <translation>H/W +리미트</translation>
+      <translation>H/W +리밋</translation>
     </message>
     <message>
       <source>H/W -Limit</source>
-      <translation>H/W -리미트</translation>
+      <translation>H/W -리밋</translation>
     </message>
     <message>
       <source>S/W +Limit</source>
-      <translation>S/W +리미트</translation>
+      <translation>S/W +리밋</translation>
     </message>
     <message>
       <source>S/W -Limit</source>
-      <translation>S/W -리미트</translation>
+      <translation>S/W -리밋</translation>
     </message>
     <message>
       <source>Reserved</source>
@@ -2142,6 +2254,14 @@ RESET</source>
     <message>
       <source>Err Servo Alarm</source>
       <translation>서보 알람 오류</translation>
+    </message>
+    <message>
+      <source>Triggered, recording</source>
+      <translation>트리거됨, 기록 중</translation>
+    </message>
+    <message>
+      <source>Triggered; waiting for the next trigger</source>
+      <translation>트리거됨; 다음 트리거 대기 중</translation>
     </message>
   </context>
   <context>
@@ -2400,6 +2520,202 @@ Please check it again.</source>
     <message>
       <source>Failed to save data to file.</source>
       <translation>데이터를 파일로 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>The file names no model; this drive is %1.</source>
+      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
+    </message>
+    <message>
+      <source>The file is for %1; this drive is %2.</source>
+      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
+    </message>
+    <message>
+      <source>Limit +</source>
+      <translation>리밋 +</translation>
+    </message>
+    <message>
+      <source>Limit -</source>
+      <translation>리밋 -</translation>
+    </message>
+    <message>
+      <source>Origin</source>
+      <translation>원점</translation>
+    </message>
+    <message>
+      <source>Clear Pos</source>
+      <translation>위치 초기화</translation>
+    </message>
+    <message>
+      <source>PT Start</source>
+      <translation>PT 시작</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>정지</translation>
+    </message>
+    <message>
+      <source>Jog +</source>
+      <translation>조그 +</translation>
+    </message>
+    <message>
+      <source>Jog -</source>
+      <translation>조그 -</translation>
+    </message>
+    <message>
+      <source>Alarm Reset</source>
+      <translation>알람 리셋</translation>
+    </message>
+    <message>
+      <source>Servo On</source>
+      <translation>서보 온</translation>
+    </message>
+    <message>
+      <source>Pause</source>
+      <translation>일시 정지</translation>
+    </message>
+    <message>
+      <source>Origin Search</source>
+      <translation>원점 검색</translation>
+    </message>
+    <message>
+      <source>Teaching</source>
+      <translation>티칭</translation>
+    </message>
+    <message>
+      <source>E-Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>+ Stop</source>
+      <translation>+ 정지</translation>
+    </message>
+    <message>
+      <source>- Stop</source>
+      <translation>- 정지</translation>
+    </message>
+    <message>
+      <source>JPT Start</source>
+      <translation>JPT 시작</translation>
+    </message>
+    <message>
+      <source>Run/Stop</source>
+      <translation>운전/정지</translation>
+    </message>
+    <message>
+      <source>Compare Out</source>
+      <translation>비교 출력</translation>
+    </message>
+    <message>
+      <source>Inposition</source>
+      <translation>인포지션</translation>
+    </message>
+    <message>
+      <source>InPosition</source>
+      <translation>인포지션</translation>
+    </message>
+    <message>
+      <source>Alarm</source>
+      <translation>알람</translation>
+    </message>
+    <message>
+      <source>Moving</source>
+      <translation>이동 중</translation>
+    </message>
+    <message>
+      <source>Acc/Dec</source>
+      <translation>가감속</translation>
+    </message>
+    <message>
+      <source>AlarmBlink</source>
+      <translation>알람 점멸</translation>
+    </message>
+    <message>
+      <source>Org Search Ok</source>
+      <translation>원점 검색 완료</translation>
+    </message>
+    <message>
+      <source>Org Search OK</source>
+      <translation>원점 검색 완료</translation>
+    </message>
+    <message>
+      <source>Servo Ready</source>
+      <translation>서보 준비</translation>
+    </message>
+    <message>
+      <source>Reserved</source>
+      <translation>예약</translation>
+    </message>
+    <message>
+      <source>Brake</source>
+      <translation>브레이크</translation>
+    </message>
+    <message>
+      <source>+ Stop OUT</source>
+      <translation>+ 정지 OUT</translation>
+    </message>
+    <message>
+      <source>- Stop OUT</source>
+      <translation>- 정지 OUT</translation>
+    </message>
+    <message>
+      <source>User IN 0</source>
+      <translation>사용자 IN 0</translation>
+    </message>
+    <message>
+      <source>User IN 1</source>
+      <translation>사용자 IN 1</translation>
+    </message>
+    <message>
+      <source>User IN 2</source>
+      <translation>사용자 IN 2</translation>
+    </message>
+    <message>
+      <source>User IN 3</source>
+      <translation>사용자 IN 3</translation>
+    </message>
+    <message>
+      <source>User IN 4</source>
+      <translation>사용자 IN 4</translation>
+    </message>
+    <message>
+      <source>User IN 5</source>
+      <translation>사용자 IN 5</translation>
+    </message>
+    <message>
+      <source>User OUT 0</source>
+      <translation>사용자 OUT 0</translation>
+    </message>
+    <message>
+      <source>User OUT 1</source>
+      <translation>사용자 OUT 1</translation>
+    </message>
+    <message>
+      <source>User OUT 2</source>
+      <translation>사용자 OUT 2</translation>
+    </message>
+    <message>
+      <source>User OUT 3</source>
+      <translation>사용자 OUT 3</translation>
+    </message>
+    <message>
+      <source>User OUT 4</source>
+      <translation>사용자 OUT 4</translation>
+    </message>
+    <message>
+      <source>User OUT 5</source>
+      <translation>사용자 OUT 5</translation>
+    </message>
+    <message>
+      <source>User OUT 6</source>
+      <translation>사용자 OUT 6</translation>
+    </message>
+    <message>
+      <source>User OUT 7</source>
+      <translation>사용자 OUT 7</translation>
+    </message>
+    <message>
+      <source>User OUT 8</source>
+      <translation>사용자 OUT 8</translation>
     </message>
   </context>
   <context>
@@ -2775,6 +3091,197 @@ RESET</source>
     <message>
       <source>Set Origin</source>
       <translation>원점 설정</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewIOMonitor</name>
+    <message>
+      <source>Limit +</source>
+      <translation>리밋 +</translation>
+    </message>
+    <message>
+      <source>Limit -</source>
+      <translation>리밋 -</translation>
+    </message>
+    <message>
+      <source>Origin</source>
+      <translation>원점</translation>
+    </message>
+    <message>
+      <source>Clear Pos</source>
+      <translation>위치 초기화</translation>
+    </message>
+    <message>
+      <source>PT Start</source>
+      <translation>PT 시작</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>정지</translation>
+    </message>
+    <message>
+      <source>Jog +</source>
+      <translation>조그 +</translation>
+    </message>
+    <message>
+      <source>Jog -</source>
+      <translation>조그 -</translation>
+    </message>
+    <message>
+      <source>Alarm Reset</source>
+      <translation>알람 리셋</translation>
+    </message>
+    <message>
+      <source>Servo On</source>
+      <translation>서보 온</translation>
+    </message>
+    <message>
+      <source>Pause</source>
+      <translation>일시 정지</translation>
+    </message>
+    <message>
+      <source>Origin Search</source>
+      <translation>원점 검색</translation>
+    </message>
+    <message>
+      <source>Teaching</source>
+      <translation>티칭</translation>
+    </message>
+    <message>
+      <source>E-Stop</source>
+      <translation>비상 정지</translation>
+    </message>
+    <message>
+      <source>+ Stop</source>
+      <translation>+ 정지</translation>
+    </message>
+    <message>
+      <source>- Stop</source>
+      <translation>- 정지</translation>
+    </message>
+    <message>
+      <source>JPT Start</source>
+      <translation>JPT 시작</translation>
+    </message>
+    <message>
+      <source>Run/Stop</source>
+      <translation>운전/정지</translation>
+    </message>
+    <message>
+      <source>Compare Out</source>
+      <translation>비교 출력</translation>
+    </message>
+    <message>
+      <source>Inposition</source>
+      <translation>인포지션</translation>
+    </message>
+    <message>
+      <source>InPosition</source>
+      <translation>인포지션</translation>
+    </message>
+    <message>
+      <source>Alarm</source>
+      <translation>알람</translation>
+    </message>
+    <message>
+      <source>Moving</source>
+      <translation>이동 중</translation>
+    </message>
+    <message>
+      <source>Acc/Dec</source>
+      <translation>가감속</translation>
+    </message>
+    <message>
+      <source>AlarmBlink</source>
+      <translation>알람 점멸</translation>
+    </message>
+    <message>
+      <source>Org Search Ok</source>
+      <translation>원점 검색 완료</translation>
+    </message>
+    <message>
+      <source>Org Search OK</source>
+      <translation>원점 검색 완료</translation>
+    </message>
+    <message>
+      <source>Servo Ready</source>
+      <translation>서보 준비</translation>
+    </message>
+    <message>
+      <source>Reserved</source>
+      <translation>예약</translation>
+    </message>
+    <message>
+      <source>Brake</source>
+      <translation>브레이크</translation>
+    </message>
+    <message>
+      <source>+ Stop OUT</source>
+      <translation>+ 정지 OUT</translation>
+    </message>
+    <message>
+      <source>- Stop OUT</source>
+      <translation>- 정지 OUT</translation>
+    </message>
+    <message>
+      <source>User IN 0</source>
+      <translation>사용자 IN 0</translation>
+    </message>
+    <message>
+      <source>User IN 1</source>
+      <translation>사용자 IN 1</translation>
+    </message>
+    <message>
+      <source>User IN 2</source>
+      <translation>사용자 IN 2</translation>
+    </message>
+    <message>
+      <source>User IN 3</source>
+      <translation>사용자 IN 3</translation>
+    </message>
+    <message>
+      <source>User IN 4</source>
+      <translation>사용자 IN 4</translation>
+    </message>
+    <message>
+      <source>User IN 5</source>
+      <translation>사용자 IN 5</translation>
+    </message>
+    <message>
+      <source>User OUT 0</source>
+      <translation>사용자 OUT 0</translation>
+    </message>
+    <message>
+      <source>User OUT 1</source>
+      <translation>사용자 OUT 1</translation>
+    </message>
+    <message>
+      <source>User OUT 2</source>
+      <translation>사용자 OUT 2</translation>
+    </message>
+    <message>
+      <source>User OUT 3</source>
+      <translation>사용자 OUT 3</translation>
+    </message>
+    <message>
+      <source>User OUT 4</source>
+      <translation>사용자 OUT 4</translation>
+    </message>
+    <message>
+      <source>User OUT 5</source>
+      <translation>사용자 OUT 5</translation>
+    </message>
+    <message>
+      <source>User OUT 6</source>
+      <translation>사용자 OUT 6</translation>
+    </message>
+    <message>
+      <source>User OUT 7</source>
+      <translation>사용자 OUT 7</translation>
+    </message>
+    <message>
+      <source>User OUT 8</source>
+      <translation>사용자 OUT 8</translation>
     </message>
   </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "updater/NovaroApp.h"
 
+#include "updater/NovaroArgs.h"
 #include "updater/NovaroDlg.h"
 
 #include "platform/InstanceLock.h"
@@ -7,10 +8,11 @@
 #include "platform/SuiteFolders.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
-#include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
 
@@ -33,14 +35,21 @@ CNovaroApp::CNovaroApp(int argc, char** argv) : m_argv(argv, argv + argc)
 
 int CNovaroApp::Run()
 {
+    if (m_args.help) {
+        std::fputs(NovaroUsage(), stdout);
+        return 0;
+    }
+    if (!m_args.error.empty()) {
+        std::fprintf(stderr, "Novaro: %s\n%s", m_args.error.c_str(), NovaroUsage());
+        return 2;
+    }
     // A second update run beside a first would race it for the same files:
     // the first one's window is the user's.
     CInstanceLock lock;
-    if (!m_args.manifestUrl.empty() && m_args.screenshotPath.empty() &&
-        lock.TryLock(UpdaterLockPath(TempFolder())) == CInstanceLock::Result::HeldElsewhere) {
+    const bool second = !m_args.manifestUrl.empty() && m_args.screenshotPath.empty() &&
+                        lock.TryLock(UpdaterLockPath(TempFolder())) == CInstanceLock::Result::HeldElsewhere;
+    if (second)
         std::fprintf(stderr, "Novaro: an update is running already\n");
-        return 0;
-    }
 
     // Qt sees only the program name: a title or URL that happens to look like
     // a Qt option must stay an argument of ours.
@@ -58,6 +67,17 @@ int CNovaroApp::Run()
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&toolkit);
         QApplication::installTranslator(&translator);
+    }
+
+    if (second) {
+        // Started from a menu, the user sees no terminal.
+        QMessageBox box(QMessageBox::Information, QCoreApplication::translate("tavo::CNovaroApp", "Novaro"),
+                        QCoreApplication::translate("tavo::CNovaroApp",
+                                                    "An update is running already. Its window shows how far it is."),
+                        QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("secondUpdaterBox"));
+        box.exec();
+        return 0;
     }
 
     CNovaroDlg dlg(m_args);

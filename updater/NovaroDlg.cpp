@@ -176,9 +176,12 @@ void CNovaroDlg::ShowFailureReason()
         text = tr("the installer did not start");
         break;
     }
+    QString shown = text.isEmpty() ? QString() : tr("Reason: %1").arg(text);
+    // The network library's own words are English: a line of their own, so
+    // that they never stand inside a translated sentence.
     if (!text.isEmpty() && !failure.download.detail.empty())
-        text += QStringLiteral(" (%1)").arg(QString::fromStdString(failure.download.detail));
-    ui->reasonLine->setText(text.isEmpty() ? QString() : tr("Reason: %1").arg(text));
+        shown += QLatin1Char('\n') + tr("Detail (English): %1").arg(QString::fromStdString(failure.download.detail));
+    ui->reasonLine->setText(shown);
 }
 
 void CNovaroDlg::ApplyStateTexts(int state)

@@ -15,12 +15,35 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace tavo {
 
 namespace {
+
+// The scan's lines come from below in English: each known one is said again
+// in the user's language (the same text in English), anything else as it is.
+QString ScanMessageText(const std::string& message)
+{
+    static const QRegularExpression type(QStringLiteral("^SlaveNo : ( ?\\d+)\tNot supported firmware type$"));
+    static const QRegularExpression version(
+        QStringLiteral("^SlaveNo : ( ?\\d+)\tNot supported firmware version \\[(V\\d+\\.\\d+\\.\\d+)\\]$"));
+    static const QRegularExpression model(QStringLiteral("^SlaveNo : ( ?\\d+)\tNot supported drive model \\[(-?\\d+)\\]$"));
+    const QString separator = QStringLiteral("\n\r");
+    QStringList lines = QString::fromLocal8Bit(message.c_str()).split(separator);
+    for (QString& line : lines) {
+        if (const auto m = type.match(line); m.hasMatch())
+            line = CDlgConnect::tr("SlaveNo : %1\tNot supported firmware type").arg(m.captured(1));
+        else if (const auto v = version.match(line); v.hasMatch())
+            line = CDlgConnect::tr("SlaveNo : %1\tNot supported firmware version [%2]").arg(v.captured(1), v.captured(2));
+        else if (const auto d = model.match(line); d.hasMatch())
+            line = CDlgConnect::tr("SlaveNo : %1\tNot supported drive model [%2]").arg(d.captured(1), d.captured(2));
+    }
+    return lines.join(separator);
+}
+
 const char* const kSection = "COMM";
 const char* const kPortKey = "PortNo";
 const char* const kBaudKey = "Baudrate";
@@ -181,7 +204,7 @@ void CDlgConnect::OnConnect()
                                         });
     ShowScanProgress(QString());
     QApplication::restoreOverrideCursor();
-    const QString scanMessage = QString::fromLocal8Bit(m_master.GetScanMessage().c_str());
+    const QString scanMessage = ScanMessageText(m_master.GetScanMessage());
     const QString error = tr("Error");
     switch (result) {
     case CCommMaster::ConnectOk:

@@ -32,6 +32,10 @@ CSlaveSelector::CSlaveSelector(QWidget* parent)
     m_prev->setObjectName(QStringLiteral("btnPrevSlave"));
     m_next->setObjectName(QStringLiteral("btnNextSlave"));
     m_label->setFont(LargeFont());
+    // However little room a window leaves, the whole text at the smallest font.
+    QFont smallest = LargeFont();
+    smallest.setPixelSize(kSmallestLabelPixels);
+    m_label->setMinimumWidth(QFontMetrics(smallest).horizontalAdvance(m_label->text()) + 2);
     m_edit->setFont(LargeFont());
     m_edit->setAlignment(Qt::AlignCenter);
     m_edit->setFixedWidth(60);

@@ -294,6 +294,26 @@ private slots:
         QCOMPARE(Checked(motor), motor->button(1));
     }
 
+    // The slave number only shows the drive; typing into it chooses nothing.
+    void theSlaveNumberCannotBeTyped()
+    {
+        Open(kServoSlave);
+        QVERIFY(Shows(kServoSlave, QStringLiteral("CViewAxisParam")));
+        QLineEdit* edit = View()->findChild<CSlaveSelector*>()->Edit();
+        QVERIFY(edit->isReadOnly());
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::number(kStepSlave));
+        QCOMPARE(edit->text(), QString::number(kServoSlave));
+        QCoreApplication::processEvents();
+        QVERIFY(Shows(kServoSlave, QStringLiteral("CViewAxisParam")));
+        // The arrows still choose, and the next window is read-only too.
+        QTest::mouseClick(View()->findChild<CSlaveSelector*>()->PreviousButton(), Qt::LeftButton);
+        QVERIFY(Shows(kStepSlave, QStringLiteral("CViewAxisParam2")));
+        QVERIFY(View()->findChild<CSlaveSelector*>()->Edit()->isReadOnly());
+    }
+
     void previousAndNextStepBetweenModelsAndSwitchTheVariant()
     {
         SetSimRam(kStepSlave, 26, 1);

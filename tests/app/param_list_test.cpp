@@ -25,15 +25,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
-#include <QMainWindow>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <memory>
 
@@ -163,6 +164,68 @@ private slots:
         master.Disconnect(kCom);
         line.reset();
         QVERIFY(master.LoadDefinitionTables());
+    }
+
+    // A backup and a restore of the line say which drive of how many they are at; the backup says
+    // which drives went into which folder.
+    void backupAndRestoreNameTheDriveOfHowManyAndTheFolder()
+    {
+        Start({1, 2});
+        Connect();
+        auto view = OpenView(1);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("line"));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList shown;
+        QTimer watch; // runs at every pump of the progress window
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (CProgressDlg* p : view->findChildren<CProgressDlg*>())
+                if (p->isVisible() && !shown.contains(p->StatusText()))
+                    shown << p->StatusText();
+        });
+        watch.start();
+        XFileAnswer answer{folder};
+        AnswerNextFileDialog(answer);
+        {
+            XAnswers ok(QMessageBox::Ok);
+            view->OnBackup();
+            QVERIFY(answer.answered);
+            QCOMPARE(ok.boxes.m_texts, QStringList{"Saving to file is done."});
+            QCOMPARE(ok.boxes.m_details,
+                     QStringList{QStringLiteral("Saved the drives on slaves 1, 2 into the folder %1.").arg(folder)});
+        }
+        const QStringList each{QStringLiteral("Drive 1 of 2: slave 1"), QStringLiteral("Drive 2 of 2: slave 2")};
+        for (const QString& text : each)
+            QVERIFY2(shown.contains(text), qPrintable(shown.join(QLatin1Char('|'))));
+        shown.clear();
+        {
+            XAnswers yes(QMessageBox::Yes);
+            view->RestoreFrom(folder);
+            QCOMPARE(yes.boxes.m_texts.value(0), QStringLiteral("Do you really want to restore the drives listed?"));
+        }
+        for (const QString& text : each)
+            QVERIFY2(shown.contains(text), qPrintable(shown.join(QLatin1Char('|'))));
+    }
+
+    // The comment column's value texts are the program's and speak the user's language.
+    void valueTextsAreTranslatedNamesAreNot()
+    {
+        Start({3});
+        SetSimRam(3, param::LimitInputLevel, 1);
+        SetSimRam(3, param::HwLimitStopMode, 0);
+        Connect();
+        QTranslator korean;
+        QVERIFY(korean.load(QStringLiteral(":/i18n/tavomotion_ko.qm")));
+        QCoreApplication::installTranslator(&korean);
+        auto view = OpenView(3);
+        QCoreApplication::removeTranslator(&korean);
+        QVERIFY(view);
+        const std::pair<std::uint32_t, QString> comments[] = {{param::LimitInputLevel, QStringLiteral("하이 액티브")},
+                                                              {param::HwLimitStopMode, QStringLiteral("비상 정지")}};
+        for (const auto& [parameter, text] : comments)
+            QCOMPARE(Cell(*view, int(parameter), CViewParamList::ColComment), text);
     }
 
     void gridShowsEveryDefinitionAndTheDrivesValues()

@@ -7,6 +7,7 @@
 #include "app/views/pos_table/PosTableFields.h"
 #include "protocol/DriveNumbers.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -208,6 +209,78 @@ private slots:
         editor->OnSave();
         QCOMPARE(rig.SimItem(1, 3).ptSet, std::uint16_t(0));
         QCOMPARE(rig.SimItem(1, 3).triggerPos, 99);
+    }
+
+    // Enter is the dialog's OK: it hides the editor and moves nowhere, from whichever control has the focus.
+    void enterHidesTheEditorWithoutMoving_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("edit") << "editPosition";
+        QTest::newRow("checkbox") << "checkContinuous";
+    }
+
+    void enterHidesTheEditorWithoutMoving()
+    {
+        QFETCH(QString, focus);
+        rig.PutItem(1, 0, CPosTableRig::Item(3, 100));
+        const PosTableItem before = CPosTableRig::Item(3, 4444);
+        CDlgPosTableItem* editor = OpenOn(5, before);
+        QVERIFY(editor && editor->isVisible());
+        editor->activateWindow();
+        QWidget* target = editor->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(target))
+            Retype(edit, QStringLiteral("777"));
+        test::CBoxAnswerer boxes;
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(editor->ItemNumber(), 5u);
+        QCOMPARE(view->SelectedItem(), 5u);
+        QCOMPARE(rig.SimItem(1, 5), before); // Enter saves nothing
+        QCOMPARE(rig.SimItem(1, 0).position, 100);
+        QVERIFY(boxes.m_texts.isEmpty());
+    }
+
+    // The PT sign and outputs of one item never show on the next: an item without outputs starts
+    // from "Start Sign" with none ticked, whatever the editor showed before.
+    void ptOutputsStartFreshOnEveryItem_data()
+    {
+        QTest::addColumn<bool>("emptyNext");
+        QTest::newRow("item without outputs") << false;
+        QTest::newRow("empty item") << true;
+    }
+
+    void ptOutputsStartFreshOnEveryItem()
+    {
+        QFETCH(bool, emptyNext);
+        PosTableItem marked = CPosTableRig::Item(3, 10);
+        marked.ptSet = 0x11; // pass sign, PT 0
+        rig.PutItem(1, 0, emptyNext ? PosTableItem::Erased() : CPosTableRig::Item(3, 20));
+        CDlgPosTableItem* editor = OpenOn(1, marked);
+        QVERIFY(editor);
+        auto* ptOutput = editor->findChild<QCheckBox*>(QStringLiteral("checkPtOutput"));
+        auto checked = [editor](const char* name) {
+            return editor->findChild<QAbstractButton*>(QLatin1String(name))->isChecked();
+        };
+        QVERIFY(ptOutput->isChecked());
+        QVERIFY(checked("radioPassSign") && checked("checkPt0"));
+
+        editor->findChild<QPushButton*>(QStringLiteral("btnBegin"))->click();
+        QCOMPARE(editor->ItemNumber(), 0u);
+        QVERIFY(!ptOutput->isChecked());
+        ptOutput->click();
+        QVERIFY(checked("radioStartSign"));
+        for (const char* name : {"radioEndSign", "radioPassSign", "checkPt0", "checkPt1", "checkPt2"})
+            QVERIFY2(!checked(name), name);
+        QVERIFY(!EditOf(*editor, "editTriggerPos")->isEnabled());
+        if (emptyNext)
+            return;
+        editor->findChild<QCheckBox*>(QStringLiteral("checkPt1"))->click();
+        test::CBoxAnswerer boxes;
+        editor->OnSave();
+        QVERIFY(boxes.m_texts.isEmpty());
+        QCOMPARE(rig.SimItem(1, 0).ptSet, std::uint16_t(0x02)); // start sign, PT 1 only
     }
 
     void navigationMovesTheTableWindowAndTheEditor()

@@ -11,6 +11,8 @@
 #include "protocol/DriveNumbers.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -345,6 +347,9 @@ private slots:
             QCOMPARE(answers.boxes.m_texts,
                      QStringList{"It is NOT a Position Table file or not a supported one.\nPlease check it again."});
             QCOMPARE(answers.boxes.m_captions, QStringList{"Load PosTable from file"});
+            QCOMPARE(answers.boxes.m_details,
+                     QStringList{QStringLiteral("The file is for Tavo-STEP Vima-Q-ST; this drive is %1.")
+                                     .arg(QString::fromLatin1(view->Drive()->GetModelName()))});
             rig.Port()->StartWorker();
         }
 
@@ -368,6 +373,48 @@ private slots:
             QCOMPARE(rig.SimHolds(1, i), i == 3);
         QTRY_COMPARE(CPosTableRig::Cell(*view, 3, kColPosition), QStringLiteral("-4000"));
         QCOMPARE(CPosTableRig::Cell(*view, 0, kColPosition), QString());
+    }
+
+    // What "Save to File" says: done, or that the file could not be made where it was asked for.
+    void saveToFileSaysWhatBecameOfTheFile_data()
+    {
+        QTest::addColumn<bool>("folderGoes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("saved") << false << "Saving to file is done.";
+        QTest::newRow("folder gone after the dialog") << true << "Failed to save to file.";
+    }
+
+    void saveToFileSaysWhatBecameOfTheFile()
+    {
+        QFETCH(bool, folderGoes);
+        QFETCH(QString, text);
+        rig.Start({{1, kSmall}});
+        rig.PutItem(1, 2, CPosTableRig::Item(3, 5));
+        rig.Connect();
+        auto view = rig.OpenView(1);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("tables"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/table.txt");
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, path, folder, folderGoes] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->deleteLater();
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+            if (folderGoes)
+                QDir(folder).removeRecursively();
+        });
+        poll->start();
+        test::XYesToAll answers;
+        view->OnSaveFile();
+        QCOMPARE(answers.boxes.m_texts, QStringList{text});
+        QCOMPARE(answers.boxes.m_captions, QStringList{"Save PosTable to file"});
+        QCOMPARE(QFile::exists(path), !folderGoes);
     }
 
     void theRunningTableIsFollowedInTheListAndTheEditor()

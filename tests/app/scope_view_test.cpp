@@ -11,17 +11,23 @@
 #include "protocol/MainWindowLink.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
+#include "support/qt/ModalBoxes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QLabel>
-#include <QMdiArea>
-#include <QSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <qcustomplot.h>
 
@@ -61,6 +67,31 @@ class ScopeViewTest : public QObject {
         const QCPRange range = scope->Plot()->xAxis->range();
         const double seconds = double(sample.timeNs - scope->History().front().timeNs) / kNs;
         return (seconds - range.lower) / range.size();
+    }
+
+    // Answers the next file dialog as a user does: in `folder`, `name` typed into the name field.
+    static void TypeIntoNextFileDialog(const QString& folder, const QString& name, bool& typed)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, folder, name, &typed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->deleteLater();
+            dialog->setDirectory(folder);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit) {
+                dialog->reject();
+                return;
+            }
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->clear();
+            QTest::keyClicks(edit, name);
+            typed = true;
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        poll->start();
     }
 
     // Enough history for a pre-trigger part before arming.
@@ -243,7 +274,7 @@ private slots:
         QCOMPARE(columns.mid(0, 4), (QStringList{"time_s", "command_pos_pulse", "actual_pos_pulse", "actual_vel_pps"}));
         QCOMPARE(lines.size() - 4, qsizetype(scope->Shown().size()));
         const QStringList first = lines.value(4).split(QLatin1Char(','));
-        QCOMPARE(first.value(0), QStringLiteral("0.000000"));
+        QCOMPARE(first.value(0), QString::number(scope->Plot()->graph(0)->data()->constBegin()->key, 'f', 6));
         QCOMPARE(first.value(4), QStringLiteral("1")); // servo on
         QVERIFY(lines.last().split(QLatin1Char(',')).value(0).toDouble() > 0);
 
@@ -260,6 +291,74 @@ private slots:
         QCOMPARE(more.size(), 4 + bits.size());
         QCOMPARE(QSet<QString>(more.begin(), more.end()).size(), more.size());
         QVERIFY(scope->SavePng(dir.filePath(QStringLiteral("capture.png"))));
+        QVERIFY(!QImage(dir.filePath(QStringLiteral("capture.png"))).isNull());
+    }
+
+    // The CSV's time is the plot's: a capture that starts a while after the window opened does not start at 0.
+    void csvTimeIsThePlotsTime()
+    {
+        CViewScope* scope = OpenScope(7); // standing still: every column's first point is the first sample
+        QVERIFY(scope);
+        scope->SetWindowSeconds(1);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->History().size() > 20 &&
+                                     scope->History().back().timeNs - scope->History().front().timeNs > 2 * kNs,
+                                 30000);
+        scope->Tick();
+        scope->SetPaused(true);
+        const double plotted = scope->Plot()->graph(0)->data()->constBegin()->key;
+        QVERIFY2(plotted > 0.9, qPrintable(QString::number(plotted)));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("late.csv"));
+        QString error;
+        QVERIFY2(scope->SaveCsv(path, &error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size() - 4, qsizetype(scope->Shown().size()));
+        QCOMPARE(lines.value(4).section(QLatin1Char(','), 0, 0), QString::number(plotted, 'f', 6));
+        const double last = lines.last().section(QLatin1Char(','), 0, 0).toDouble();
+        QVERIFY(std::abs(last - (double(scope->Shown().back().timeNs - scope->History().front().timeNs) / kNs)) < 1e-5);
+    }
+
+    // The state says the trigger fired as soon as it did, not once the part after it is recorded.
+    void triggerStateShowsTheFireAtOnce()
+    {
+        CViewScope* scope = OpenScope(3);
+        QVERIFY(scope);
+        QTRY_VERIFY_WITH_TIMEOUT(HoldsASecond(scope), 20000);
+        scope->SetWindowSeconds(CViewScope::kMaxWindowSeconds);
+        // No pre-trigger part: a whole minute after the edge is still to come when it fires.
+        scope->SetTrigger(CViewScope::TriggerMode::Single, {.flagBit = axisbit::Motioning, .rising = true}, 0);
+        auto* state = scope->findChild<QLabel*>(QStringLiteral("lblTriggerState"));
+        QCOMPARE(state->text(), QStringLiteral("Waiting for trigger"));
+        CBoardInterface* drive = Port()->GetDrive(3);
+        QVERIFY(drive->MoveSingleAxisAbsPos(20000, 50000, false));
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Triggered, recording"), 20000);
+        QVERIFY(scope->IsTriggerArmed());
+        QVERIFY(!scope->IsPaused());
+    }
+
+    // A name typed without extension gets the filter's: the CSV and the PNG of one name are two files.
+    void exportAddsTheExtensionOfItsFilter()
+    {
+        CViewScope* scope = OpenScope(7);
+        QVERIFY(scope);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->Shown().size() > 5, 20000);
+        scope->SetPaused(true);
+        QTemporaryDir dir;
+        test::CBoxAnswerer boxes; // an offer to overwrite would be a box
+        const std::pair<const char*, const char*> exports[] = {{"btnExportCsv", "capture.csv"},
+                                                               {"btnExportPng", "capture.png"}};
+        for (const auto& [button, file] : exports) {
+            bool typed = false;
+            TypeIntoNextFileDialog(dir.path(), QStringLiteral("capture"), typed);
+            QTest::mouseClick(scope->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+            QVERIFY(typed);
+            QVERIFY2(QFileInfo(dir.filePath(QLatin1String(file))).size() > 0, file);
+        }
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("capture"))));
+        QCOMPARE(boxes.m_texts, QStringList());
+        QVERIFY(QFile(dir.filePath(QStringLiteral("capture.csv"))).open(QIODevice::ReadOnly));
         QVERIFY(!QImage(dir.filePath(QStringLiteral("capture.png"))).isNull());
     }
 

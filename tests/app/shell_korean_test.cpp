@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -190,6 +191,11 @@ private slots:
                 QTRY_VERIFY2_WITH_TIMEOUT(shown(), qPrintable(what), 20000);
                 const QStringList english = texts.Find(window) + boxes.m_found;
                 QVERIFY2(english.isEmpty(), qPrintable(what + QStringLiteral(": ") + english.join(QStringLiteral(" | "))));
+                // "Slave No" whole, in the font it ends up with.
+                if (auto* label = window->findChild<QLabel*>(QStringLiteral("labelSlave"))) {
+                    QTRY_VERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                                 qPrintable(what + QStringLiteral(": ") + label->text()));
+                }
                 window->close();
                 QTRY_VERIFY2_WITH_TIMEOUT(window.isNull() || !window->isVisible(), qPrintable(what), 10000);
             }

@@ -84,8 +84,9 @@ TEST(ScopeCsv, HeaderColumnsAndUnits)
     samples[2] = {.timeNs = 6'250'000'000, .axisStatus = (1u << 7) | 1u, .commandPos = -5, .actualPos = -5, .actualVel = 0, .posError = 0};
     const ScopeTrace traces[] = {ScopeTrace::ActualPos, ScopeTrace::ActualVel};
     const XScopeFlagColumn flags[] = {{7, "Motioning"}, {0, "Alarm, \"odd\""}};
-    const std::string text = ScopeCsvText({.port = 21, .slave = 3, .model = "Vima-Q", .baud = 115200}, samples,
-                                          traces, flags);
+    const std::string text =
+        ScopeCsvText({.port = 21, .slave = 3, .model = "Vima-Q", .baud = 115200, .timeZeroNs = std::nullopt}, samples,
+                     traces, flags);
     EXPECT_EQ(text, "# drive: COM21 slave 3\n"
                     "# model: Vima-Q\n"
                     "# baud: 115200\n"

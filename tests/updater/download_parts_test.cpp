@@ -184,9 +184,12 @@ TEST(BuiltInKey, ABuildWithoutAPublisherKeyTrustsNoSignature)
 
 TEST(NovaroArgs, PositionalArgumentsAndScreenshotOption)
 {
+    struct Fields {
+        std::string manifestUrl, guid, programPath, windowTitle, screenshotPath;
+    };
     struct Case {
         std::vector<std::string> argv;
-        CNovaroArgs expected;
+        Fields expected;
     } cases[] = {
         {{"Novaro"}, {}},
         {{"Novaro", "http://h/u.xml"}, {"http://h/u.xml", "", "", "", ""}},
@@ -206,6 +209,32 @@ TEST(NovaroArgs, PositionalArgumentsAndScreenshotOption)
         EXPECT_EQ(a.windowTitle, c.expected.windowTitle);
         EXPECT_EQ(a.screenshotPath, c.expected.screenshotPath);
     }
+}
+
+TEST(NovaroArgs, ACommandLineThatCannotRunIsNamed)
+{
+    struct Case {
+        std::vector<std::string> argv;
+        bool help;
+        std::string error; // empty: it runs
+    } cases[] = {
+        {{"Novaro", "u", "g", "/opt/TavoMOTION", "Tavo MOTION - [COM3]"}, false, ""},
+        {{"Novaro", "-platform", "-style", "-reverse", ""}, false, ""},
+        {{"Novaro", "--screenshot", "/tmp/s.png"}, false, ""},
+        {{"Novaro"}, false, "no arguments"},
+        {{"Novaro", "--help"}, true, ""},
+        {{"Novaro", "http://h/u.xml"}, false, "missing arguments"},
+        {{"Novaro", "u", "g", "p", "t", "surplus"}, false, "unexpected argument \"surplus\""},
+        {{"Novaro", "u", "g", "p", "t", "--verbose"}, false, "unknown option --verbose"},
+        {{"Novaro", "u", "g", "p", "t", "--screenshot"}, false, "--screenshot needs a file name"},
+    };
+    for (const auto& c : cases) {
+        const CNovaroArgs a = ParseNovaroArgs(c.argv);
+        EXPECT_EQ(a.help, c.help) << c.argv.size();
+        EXPECT_EQ(a.error, c.error) << c.argv.size();
+    }
+    EXPECT_NE(std::string(NovaroUsage()).find("MANIFEST-URL APPLICATION-ID PROGRAM-PATH WINDOW-TITLE"),
+              std::string::npos);
 }
 
 } // namespace

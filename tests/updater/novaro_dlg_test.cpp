@@ -8,6 +8,7 @@
 #include "updater/TestSigning.h"
 #include "updater/TestXServer.h"
 #include "updater/VersionText.h"
+#include "updater/WindowCloser.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -124,6 +125,8 @@ private slots:
     void refusalsSayWhy();
     void theWindowKeepsItsSizeAndShowsBothVersions();
     void aSecondUpdaterLeavesTheFirstAlone();
+    void aWrongCommandLinePrintsTheUsage_data();
+    void aWrongCommandLinePrintsTheUsage();
 
 private:
     // An installer script appending "ran" to the marker file, padded to `size`.
@@ -495,7 +498,7 @@ void NovaroDlgTest::refusalsSayWhy_data()
     row("manifest stalls", tavo::kStateNoManifest, "Failed to get application information.",
         "manifest: the server stopped sending", 0);
     row("manifest too large", tavo::kStateNoManifest, "Failed to get application information.",
-        "manifest: larger than expected (1048576 bytes at most)", 0);
+        "manifest: larger than expected\nDetail (English): 1048576 bytes at most", 0);
     row("server not reachable", tavo::kStateNoManifest, "Failed to get application information.",
         "manifest: server not reachable", 0);
 }
@@ -552,6 +555,13 @@ void NovaroDlgTest::refusalsSayWhy()
     QCOMPARE(Text(*dlg, "detailLine"), detail);
     QVERIFY2(Text(*dlg, "reasonLine").startsWith("Reason: ") && Text(*dlg, "reasonLine").contains(reason),
              qPrintable(Text(*dlg, "reasonLine")));
+    // The network library's English words only ever on a labelled line of their own.
+    const QStringList reasonLines = Text(*dlg, "reasonLine").split(QLatin1Char('\n'));
+    QVERIFY2(reasonLines.size() <= 2, qPrintable(Text(*dlg, "reasonLine")));
+    if (reasonLines.size() == 2)
+        QVERIFY(reasonLines[1].startsWith(QStringLiteral("Detail (English): ")));
+    if (kind == "server not reachable")
+        QCOMPARE(reasonLines.size(), 2);
     QCOMPARE(m_server->RequestCount("/setup.sh"), fetches);
     QCOMPARE(Marker(), std::string());
     QCOMPARE(PrivateFolderFiles(), QStringList());
@@ -575,23 +585,72 @@ void NovaroDlgTest::theWindowKeepsItsSizeAndShowsBothVersions()
 
 void NovaroDlgTest::aSecondUpdaterLeavesTheFirstAlone()
 {
+    tavo::test::CXvfb xvfb;
+    QVERIFY2(xvfb.Ok(), "Xvfb did not start");
+    // The server takes clients before the updater starts.
+    tavo::test::CTestXWindow probe(xvfb.Display(), "probe");
+    QVERIFY(probe.Ok());
     tavo::CInstanceLock first; // what the running updater holds
     QCOMPARE(first.TryLock(tavo::UpdaterLockPath(m_dir->Path())), tavo::CInstanceLock::Result::Acquired);
     m_server->Serve("/update.xml", Manifest(kGuid, NewerVersion(), "setup.sh", true, "x", 10));
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", QString::fromStdString(m_dir->Path()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(xvfb.Display()));
+    env.insert("LANG", "C.UTF-8");
+    env.remove("LANGUAGE");
     second.setProcessEnvironment(env);
     second.start(NOVARO_PROGRAM, {QString::fromStdString(m_server->Url("/update.xml")), kGuid, NOVARO_PROGRAM, "T"});
-    // Without the lock it would show its window and wait for the user.
+    // It says so in a box, which the user closes; it shows no update window of its own.
+    qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display()));
+    QTRY_VERIFY_WITH_TIMEOUT(tavo::CWindowCloser::WindowExists("Novaro") || second.state() == QProcess::NotRunning,
+                             kWait);
+    const bool boxShown = tavo::CWindowCloser::RequestClose("Novaro");
+    qunsetenv("DISPLAY");
     const bool ended = second.waitForFinished(kWait);
     if (!ended)
         second.kill();
+    const QByteArray said = second.readAllStandardError();
+    QVERIFY2(boxShown, said.constData());
     QVERIFY(ended);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY(second.readAllStandardError().contains("an update is running already"));
+    QVERIFY(said.contains("an update is running already"));
     QCOMPARE(m_server->RequestCount("/update.xml"), 0);
+}
+
+// Started by hand, it says how it is meant to be started instead of showing an empty window.
+void NovaroDlgTest::aWrongCommandLinePrintsTheUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on stderr, or on stdout for --help
+    QTest::newRow("none") << QStringList{} << 2 << "Novaro: no arguments";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "usage: Novaro MANIFEST-URL";
+    QTest::newRow("unknown option") << QStringList{"--verbose", "u", "g", "p", "t"} << 2 << "unknown option --verbose";
+    QTest::newRow("three of four") << QStringList{"u", "g", "p"} << 2 << "missing arguments";
+    QTest::newRow("five") << QStringList{"u", "g", "p", "t", "x"} << 2 << "unexpected argument";
+}
+
+void NovaroDlgTest::aWrongCommandLinePrintsTheUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QProcess novaro;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", QString::fromStdString(m_dir->Path()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    novaro.setProcessEnvironment(env);
+    novaro.start(NOVARO_PROGRAM, arguments);
+    const bool ended = novaro.waitForFinished(kWait);
+    if (!ended)
+        novaro.kill();
+    QVERIFY(ended);
+    QCOMPARE(novaro.exitCode(), exitCode);
+    const QString out =
+        QString::fromUtf8(exitCode == 0 ? novaro.readAllStandardOutput() : novaro.readAllStandardError());
+    QVERIFY2(out.contains(said) && out.contains(QStringLiteral("usage: Novaro")), qPrintable(out));
 }
 
 QTEST_MAIN(NovaroDlgTest)

@@ -19,8 +19,10 @@ CViewAxisParam::CViewAxisParam(const XViewVariant& variant, QWidget* parent)
 {
     SetUpForm();
     BindFields();
-    UseKit(findChild<CSlaveSelector*>(QStringLiteral("slaveSelector")),
-           findChild<QPushButton*>(QStringLiteral("btnClose")));
+    auto* selector = findChild<CSlaveSelector*>(QStringLiteral("slaveSelector"));
+    // Here the drive is chosen only with the arrows.
+    selector->SetReadOnly(true);
+    UseKit(selector, findChild<QPushButton*>(QStringLiteral("btnClose")));
 }
 
 QString CViewAxisParam::ViewClass() const

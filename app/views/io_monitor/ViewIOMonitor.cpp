@@ -1,7 +1,6 @@
 #include "app/views/io_monitor/ViewIOMonitor.h"
 
 #include "app/widgets/ClickLabel.h"
-#include "app/widgets/DefinitionText.h"
 #include "app/widgets/LampButton.h"
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommPort.h"
@@ -31,6 +30,7 @@ constexpr const char* kOutputPinLabels[CViewIOMonitor::kMaxOutputPins] = {
     "COMP", "OUT 1", "OUT 2", "OUT 3", "OUT 4", "OUT 5", "OUT 6", "OUT 7", "OUT 8", "OUT 9"};
 
 // Shown until a drive's own names replace them.
+// Texts of this window's context (tr), listed with the logic names of every model.
 constexpr const char* kDefaultInputNames[32] = {
     "Limit +",   "Limit -",   "Origin",    "Clear Pos", "PT A0",       "PT A1",     "PT A2",
     "PT A3",     "PT A4",     "PT A5",     "PT A6",     "PT A7",       "PT Start",  "Stop",
@@ -87,11 +87,9 @@ void CViewIOMonitor::BuildSide(XSide& side, QGridLayout* grid, int rows)
         auto* lamp = new CLampButton(cell);
         lamp->setGeometry(cell->rect());
         lamp->setObjectName(QStringLiteral("lamp%1%2").arg(QLatin1String(prefix)).arg(i + 1));
-        auto* name = new QLabel(QString::fromLatin1(side.output ? kDefaultOutputNames[i] : kDefaultInputNames[i]),
-                                grid->parentWidget());
-        name->setObjectName(QStringLiteral("name%1%2").arg(QLatin1String(prefix)).arg(i + 1));
         // Replaced by the logic names of the drive's model once attached.
-        MarkDefinitionText(name);
+        auto* name = new QLabel(tr(side.output ? kDefaultOutputNames[i] : kDefaultInputNames[i]), grid->parentWidget());
+        name->setObjectName(QStringLiteral("name%1%2").arg(QLatin1String(prefix)).arg(i + 1));
         name->setFixedWidth(kNameWidth);
         const int row = i % rows;
         const int column = (i / rows) * 2;
@@ -187,7 +185,8 @@ void CViewIOMonitor::ShowNames()
             side->names[i]->setVisible(shown);
             if (!shown)
                 continue;
-            side->names[i]->setText(QString::fromLatin1(name));
+            // The signal names are the program's: shown in the user's language.
+            side->names[i]->setText(tr(name));
             const bool enabled = std::strcmp(name, "Reserved") != 0;
             side->enabledNames = enabled ? side->enabledNames | Bit(i) : side->enabledNames & ~Bit(i);
             side->names[i]->setEnabled(enabled);

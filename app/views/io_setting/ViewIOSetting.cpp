@@ -1,7 +1,6 @@
 #include "app/views/io_setting/ViewIOSetting.h"
 
 #include "app/shell/ProgressDlg.h"
-#include "app/widgets/DefinitionText.h"
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/ModalRuns.h"
 #include "app/widgets/SlaveSelector.h"
@@ -23,6 +22,17 @@
 #include <algorithm>
 
 namespace tavo {
+
+namespace {
+// A refused file names its model beside the drive's, so that the user sees whose file it is.
+QString ModelsNamed(const std::string& path, const std::string& driveModel)
+{
+    const QString file = QString::fromLocal8Bit(ReadModelHeader(path).c_str());
+    const QString drive = QString::fromLocal8Bit(driveModel.c_str());
+    return file.isEmpty() ? CViewIOSetting::tr("The file names no model; this drive is %1.").arg(drive)
+                          : CViewIOSetting::tr("The file is for %1; this drive is %2.").arg(file, drive);
+}
+} // namespace
 
 namespace {
 
@@ -83,8 +93,6 @@ void CViewIOSetting::BuildRows(bool output, QGridLayout* grid)
         row.name->setFixedWidth(kNameWidth);
         row.list = new QComboBox(parent);
         row.list->setObjectName(QStringLiteral("combo%1%2").arg(QLatin1String(prefix)).arg(k));
-        // The logic names of the drive's model.
-        MarkDefinitionText(row.list);
         row.list->setFixedWidth(kListWidth);
         row.list->setMaxVisibleItems(16);
         row.level = new QPushButton(tr("Low Active"), parent);
@@ -199,14 +207,15 @@ void CViewIOSetting::FillLists()
         QStringList all{tr("[NONE]")};
         for (int i = 0; i < logics; ++i) {
             const char* name = output ? io.GetOutputName(i) : io.GetInputName(i);
-            all << QString::fromLatin1(name ? name : "");
+            // The signal names are the program's: shown in the user's language.
+            all << (name ? tr(name) : QString());
         }
         const QStringList assignable = QStringList{all.first()} + all.mid(1 + fixed);
         for (int k = 0; k < rows; ++k) {
             XPinRow& row = Row(output, k);
             if (k < fixed) {
                 const char* name = output ? io.GetOutputName(k) : io.GetInputName(k);
-                row.name->setText(QString::fromLatin1(name ? name : "").toUpper());
+                row.name->setText(name ? tr(name).toUpper() : QString());
             } else if (k < pins) {
                 row.name->setText((output ? tr("OUTPUT %1") : tr("INPUT %1")).arg(k - fixed + 1));
             } else {
@@ -469,7 +478,8 @@ void CViewIOSetting::OnLoadFile()
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
-                 tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."));
+                 tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."),
+                 ModelsNamed(local, drive->GetModelName()));
         return;
     }
     bool loaded = false;

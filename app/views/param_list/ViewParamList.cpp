@@ -16,6 +16,7 @@
 
 #include "ui_ViewParamList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -24,6 +25,17 @@
 #include <QWheelEvent>
 
 namespace tavo {
+
+namespace {
+// A refused file names its model beside the drive's, so that the user sees whose file it is.
+QString ModelsNamed(const std::string& path, const std::string& driveModel)
+{
+    const QString file = QString::fromLocal8Bit(ReadModelHeader(path).c_str());
+    const QString drive = QString::fromLocal8Bit(driveModel.c_str());
+    return file.isEmpty() ? CViewParamList::tr("The file names no model; this drive is %1.").arg(drive)
+                          : CViewParamList::tr("The file is for %1; this drive is %2.").arg(file, drive);
+}
+} // namespace
 
 namespace {
 
@@ -52,8 +64,9 @@ constexpr XColumn kColumns[CViewParamList::ColumnCount] = {
 
 QString ValueText(CBoardInterface& drive, std::uint32_t parameter, std::int32_t value)
 {
+    // The value texts are the program's, unlike the parameter names of the definition files.
     const char* text = drive.GetParameterValueText(parameter, value);
-    return text ? QString::fromLocal8Bit(text) : QString();
+    return text ? CViewParamList::tr(text) : QString();
 }
 
 } // namespace
@@ -371,7 +384,8 @@ void CViewParamList::OnLoadFile()
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
-                 tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."));
+                 tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."),
+                 ModelsNamed(local, drive->GetModelName()));
         return;
     }
     bool loaded = false;
@@ -411,6 +425,50 @@ void CViewParamList::OnSaveFile()
 
 namespace tavo {
 
+namespace {
+
+// A line-wide backup or restore names only the slave it is at, and its bar
+// restarts per drive: this says which drive of how many it is.
+class CLineProgress final : public CProgInterface {
+public:
+    CLineProgress(CProgInterface& window, std::vector<std::uint8_t> slaves)
+        : m_window(window),
+          m_slaves(std::move(slaves))
+    {}
+    bool Open(void* owner) override { return m_window.Open(owner); }
+    bool IsCancelled() override { return m_window.IsCancelled(); }
+    void SetText(const std::string& text) override
+    {
+        for (std::size_t i = 0; i < m_slaves.size(); ++i)
+            if (text == "Slave " + std::to_string(m_slaves[i])) {
+                const QString shown =
+                    CViewParamList::tr("Drive %1 of %2: slave %3").arg(i + 1).arg(m_slaves.size()).arg(m_slaves[i]);
+                m_window.SetText(shown.toLocal8Bit().toStdString());
+                return;
+            }
+        m_window.SetText(text);
+    }
+    void SetBarRange(int lower, int upper) override { m_window.SetBarRange(lower, upper); }
+    void SetBarStep(int step) override { m_window.SetBarStep(step); }
+    int SetBarPosition(int position) override { return m_window.SetBarPosition(position); }
+    int AdvanceBy(int amount) override { return m_window.AdvanceBy(amount); }
+    int Advance() override { return m_window.Advance(); }
+
+private:
+    CProgInterface& m_window;
+    std::vector<std::uint8_t> m_slaves;
+};
+
+QString SlaveList(const std::vector<std::uint8_t>& slaves)
+{
+    QStringList list;
+    for (std::uint8_t s : slaves)
+        list << QString::number(s);
+    return list.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void CViewParamList::OnCompare()
 {
     CBoardInterface* drive = Drive();
@@ -431,16 +489,26 @@ void CViewParamList::OnBackup()
     const QString caption = tr("Backup of the line");
     std::string problem;
     bool saved = false;
+    std::vector<XBackupDrive> drives;
     {
-        CProgressDlg progress(CProgressDlg::kCaptionLoading);
+        std::vector<std::uint8_t> slaves;
+        for (std::uint8_t s = 0; s < CCommPort::kMaxDrives; ++s)
+            if (Port()->GetDrive(s))
+                slaves.push_back(s);
+        CProgressDlg window(CProgressDlg::kCaptionLoading);
+        CLineProgress progress(window, std::move(slaves));
         progress.Open(this);
-        saved = BackupLine(*Port(), dir.toLocal8Bit().toStdString(), &progress, problem);
+        saved = BackupLine(*Port(), dir.toLocal8Bit().toStdString(), &progress, problem, &drives);
     }
-    if (saved)
-        TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
-    else
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
-                 QString::fromLocal8Bit(problem.c_str()));
+    if (saved) {
+        std::vector<std::uint8_t> slaves;
+        for (const XBackupDrive& d : drives)
+            slaves.push_back(d.slave);
+        TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."),
+                 tr("Saved the drives on slaves %1 into the folder %2.")
+                     .arg(SlaveList(slaves), QDir::toNativeSeparators(dir)));
+    } else
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(problem.c_str()));
 }
 
 void CViewParamList::OnRestore()
@@ -488,7 +556,12 @@ void CViewParamList::RestoreFrom(const QString& dir)
         return;
     std::vector<XRestoreOutcome> outcomes;
     {
-        CProgressDlg progress(CProgressDlg::kCaptionLoading);
+        std::vector<std::uint8_t> slaves;
+        for (const XBackupDrive& d : drives)
+            if (d.verdict == RestoreVerdict::Ready)
+                slaves.push_back(d.slave);
+        CProgressDlg window(CProgressDlg::kCaptionLoading);
+        CLineProgress progress(window, std::move(slaves));
         progress.Open(this);
         outcomes = RunLineRestore(*Port(), drives, false, &progress);
     }

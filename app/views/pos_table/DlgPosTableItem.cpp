@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -256,8 +257,12 @@ void CDlgPosTableItem::BuildForm()
     m_save->setObjectName(QStringLiteral("btnSave"));
     m_close = new QPushButton(tr("Close"), this);
     m_close->setObjectName(QStringLiteral("btnClose"));
-    m_save->setAutoDefault(false);
-    m_close->setAutoDefault(false);
+    // Enter is the dialog's own OK (hide); no button may take it, least of
+    // all "Begin", which would move to item 0 and drop what was typed.
+    for (QPushButton* b : {m_begin, m_end, m_save, m_close}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{m_begin, m_prev, m_next, m_end})
         buttons->addWidget(w);
     buttons->addStretch();
@@ -335,6 +340,7 @@ void CDlgPosTableItem::Refresh()
         for (QCheckBox* c : {m_continuous, m_checkInpos, m_clearLoop, m_jptCheck[0], m_jptCheck[1], m_jptCheck[2],
                              m_countingLoop, m_ptOutput, m_pt[0], m_pt[1], m_pt[2], m_pt[3]})
             c->setChecked(false);
+        m_startSign->setChecked(true);
         const bool blocked = m_nonStop->blockSignals(true);
         m_nonStop->setChecked(false);
         m_nonStop->blockSignals(blocked);
@@ -380,11 +386,14 @@ void CDlgPosTableItem::Refresh()
         const std::uint16_t sign = r.ptSet & (model35 ? 0x30 : 0x18);
         const std::uint16_t end = model35 ? 0x10 : 0x08;
         const std::uint16_t pass = model35 ? 0x20 : 0x10;
+        // Nothing of the item shown before may stay: an item without outputs
+        // starts from "Start Sign" with none ticked.
+        m_startSign->setChecked(true);
+        for (QCheckBox* c : m_pt)
+            c->setChecked(false);
         m_ptOutput->setChecked((r.ptSet & bits) != 0);
         if ((r.ptSet & bits) != 0) {
-            if (sign == 0)
-                m_startSign->setChecked(true);
-            else if (sign == end)
+            if (sign == end)
                 m_endSign->setChecked(true);
             else if (sign == pass)
                 m_passSign->setChecked(true);
@@ -655,6 +664,17 @@ void CDlgPosTableItem::Close()
 {
     m_lockTimer.stop();
     hide();
+}
+
+void CDlgPosTableItem::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CDlgPosTableItem::reject()

@@ -8,10 +8,22 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 
 // The table between the drive's RAM, its ROM and text files.
 namespace tavo {
+
+namespace {
+// A refused file names its model beside the drive's, so that the user sees whose file it is.
+QString ModelsNamed(const std::string& path, const std::string& driveModel)
+{
+    const QString file = QString::fromLocal8Bit(ReadModelHeader(path).c_str());
+    const QString drive = QString::fromLocal8Bit(driveModel.c_str());
+    return file.isEmpty() ? CViewPosTable::tr("The file names no model; this drive is %1.").arg(drive)
+                          : CViewPosTable::tr("The file is for %1; this drive is %2.").arg(file, drive);
+}
+} // namespace
 
 void CViewPosTable::OnLoadRom()
 {
@@ -65,7 +77,8 @@ void CViewPosTable::OnLoadFile()
     const std::string local = path.toLocal8Bit().toStdString();
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
-             tr("It is NOT a Position Table file or not a supported one.\nPlease check it again."));
+                 tr("It is NOT a Position Table file or not a supported one.\nPlease check it again."),
+                 ModelsNamed(local, drive->GetModelName()));
         return;
     }
     bool loaded = false;
@@ -101,10 +114,18 @@ void CViewPosTable::OnSaveFile()
     const QString caption = tr("Save PosTable to file");
     // Header and items in one save: the old file stays whole if it fails.
     std::string error;
-    if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WritePosTableTo(p); }, &error))
+    if (SaveDriveFile(
+            path, drive->GetModelName(), [drive](CProfile& p) { drive->WritePosTableTo(p); }, &error)) {
         TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
-    else
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
+        return;
+    }
+    // A file that cannot be made where it was asked for, or a failure while its items are written.
+    const QFileInfo target(picked);
+    const QFileInfo folder(target.absolutePath());
+    const bool creatable =
+        folder.isDir() && folder.isWritable() && !target.isDir() && (!target.exists() || target.isWritable());
+    TellUser(this, QMessageBox::Warning, caption,
+             creatable ? tr("Failed to save data to file.") : tr("Failed to save to file."),
              QString::fromLocal8Bit(error.c_str()));
 }
 

@@ -494,6 +494,8 @@ void CViewScope::CheckTrigger()
         if (auto i = FindScopeTrigger(m_history, m_searchFrom, m_rule)) {
             m_triggerTime = m_history[*i].timeNs;
             m_searchFrom = *i + 1;
+            // Fired: said now, not once the part after it is recorded.
+            m_triggerState->setText(tr("Triggered, recording"));
         } else {
             m_searchFrom = m_history.size();
             return;
@@ -510,7 +512,8 @@ void CViewScope::CheckTrigger()
     const std::int64_t at = *m_triggerTime;
     m_triggerTime.reset();
     m_searchFrom = SamplesBetween(m_history, m_history.front().timeNs, at + post).second;
-    m_triggerState->setText(tr("Triggered"));
+    m_triggerState->setText(m_mode == TriggerMode::Single ? tr("Triggered")
+                                                          : tr("Triggered; waiting for the next trigger"));
     Redraw();
     m_plot->xAxis->setRange(Seconds(at - pre), Seconds(at + post));
     m_plot->replot(QCustomPlot::rpQueuedReplot);
@@ -635,6 +638,9 @@ bool CViewScope::SaveCsv(const QString& path, QString* error)
     header.slave = m_scopeSlave;
     header.model = Drive() ? Drive()->GetModelName() : "";
     header.baud = m_scopePort ? m_scopePort->GetBaudrate() : 0;
+    // The plot's time base: seconds since the window's first sample.
+    if (m_haveT0)
+        header.timeZeroNs = m_t0;
     std::vector<ScopeTrace> traces;
     for (int t = 0; t < kScopeTraceCount; ++t)
         if (m_traceGraphs[t]->visible())

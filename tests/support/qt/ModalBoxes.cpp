@@ -17,6 +17,7 @@ CBoxAnswerer::CBoxAnswerer()
             return;
         m_texts << box->text();
         m_captions << box->windowTitle();
+        m_details << box->informativeText();
         if (m_onBox)
             m_onBox(*box);
         else

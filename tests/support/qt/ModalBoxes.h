@@ -17,6 +17,7 @@ public:
     CBoxAnswerer();
     QStringList m_texts;
     QStringList m_captions;
+    QStringList m_details; // the informative texts, empty where a box has none
     std::function<void(QMessageBox&)> m_onBox;
 
 private:
