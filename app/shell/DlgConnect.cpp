@@ -30,14 +30,16 @@ QString ScanMessageText(const std::string& message)
     static const QRegularExpression type(QStringLiteral("^SlaveNo : ( ?\\d+)\tNot supported firmware type$"));
     static const QRegularExpression version(
         QStringLiteral("^SlaveNo : ( ?\\d+)\tNot supported firmware version \\[(V\\d+\\.\\d+\\.\\d+)\\]$"));
-    static const QRegularExpression model(QStringLiteral("^SlaveNo : ( ?\\d+)\tNot supported drive model \\[(-?\\d+)\\]$"));
+    static const QRegularExpression model(
+        QStringLiteral("^SlaveNo : ( ?\\d+)\tNot supported drive model \\[(-?\\d+)\\]$"));
     const QString separator = QStringLiteral("\n\r");
     QStringList lines = QString::fromLocal8Bit(message.c_str()).split(separator);
     for (QString& line : lines) {
         if (const auto m = type.match(line); m.hasMatch())
             line = CDlgConnect::tr("SlaveNo : %1\tNot supported firmware type").arg(m.captured(1));
         else if (const auto v = version.match(line); v.hasMatch())
-            line = CDlgConnect::tr("SlaveNo : %1\tNot supported firmware version [%2]").arg(v.captured(1), v.captured(2));
+            line =
+                CDlgConnect::tr("SlaveNo : %1\tNot supported firmware version [%2]").arg(v.captured(1), v.captured(2));
         else if (const auto d = model.match(line); d.hasMatch())
             line = CDlgConnect::tr("SlaveNo : %1\tNot supported drive model [%2]").arg(d.captured(1), d.captured(2));
     }

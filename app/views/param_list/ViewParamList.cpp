@@ -508,7 +508,8 @@ void CViewParamList::OnBackup()
                  tr("Saved the drives on slaves %1 into the folder %2.")
                      .arg(SlaveList(slaves), QDir::toNativeSeparators(dir)));
     } else
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."), QString::fromLocal8Bit(problem.c_str()));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
+                 QString::fromLocal8Bit(problem.c_str()));
 }
 
 void CViewParamList::OnRestore()
