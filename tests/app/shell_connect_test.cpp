@@ -664,9 +664,10 @@ private slots:
         QVERIFY(drive->MoveStop(false));
         QCOMPARE(boxes.m_texts.size(), 1);
         QCOMPARE(offered, QMessageBox::Retry | QMessageBox::Cancel);
-        // One silent attempt (the line never repeats a stop on its own), then
-        // the command the user retried, answered.
-        QCOMPARE(line->Counts().requests - requestsBefore, 2u);
+        // One silent attempt (the line never repeats a stop on its own), a
+        // keep-alive that settles the answer still owed, then the command the
+        // user retried, answered.
+        QCOMPARE(line->Counts().requests - requestsBefore, 3u);
         CMessageBar* bar = frame->MessageBar();
         QVERIFY(bar->LineCount() >= 1);
         QCOMPARE(bar->Line(bar->LineCount() - 1), QStringLiteral("DRV_MoveStop(42, 3); Return : 0x00"));

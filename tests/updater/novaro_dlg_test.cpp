@@ -203,7 +203,11 @@ QStringList NovaroDlgTest::PrivateFolderFiles() const
 std::unique_ptr<CNovaroDlg> NovaroDlgTest::MakeDialog(const std::string& manifestUrl, const std::string& title)
 {
     // Lower case on purpose: the GUID is matched ignoring case.
-    CNovaroArgs args{manifestUrl, QString(kGuid).toLower().toStdString(), NOVARO_PROGRAM, title, {}};
+    CNovaroArgs args;
+    args.manifestUrl = manifestUrl;
+    args.guid = QString(kGuid).toLower().toStdString();
+    args.programPath = NOVARO_PROGRAM;
+    args.windowTitle = title;
     auto dlg = std::make_unique<CNovaroDlg>(args);
     dlg->Manager().SetPublicKey(tavo::test::TestPublicKey());
     return dlg;
