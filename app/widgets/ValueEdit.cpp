@@ -87,6 +87,8 @@ bool CValueEdit::Revert()
     if (!IsModified())
         return false;
     setText(m_shownText);
+    // What is typed next replaces it.
+    selectAll();
     return true;
 }
 

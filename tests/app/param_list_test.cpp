@@ -45,6 +45,8 @@ constexpr unsigned kCom = 48;
 constexpr std::uint32_t kParam = 37; // "Brake Release Delay", 0~2000 on the SERVO models
 constexpr std::uint8_t kServo = modelcode::ServoVimaQ;
 constexpr std::uint8_t kStep = modelcode::StepVimaQ;
+// Parameter number to the value that reached the drive.
+using Writes = QMap<int, int>;
 
 // Answers the next file dialog with `path`, writing down its filters.
 struct XFileAnswer {
@@ -216,9 +218,9 @@ private slots:
         // rest are keys to whatever has the keyboard (the editor or the grid).
         // Parameters 36 (10~300), 37 and 38 (0~2000) start at 250, 300, 100.
         QTest::addColumn<QString>("steps");
-        QTest::addColumn<QMap<int, int>>("written");
+        QTest::addColumn<Writes>("written");
         QTest::addColumn<bool>("redAtEnd");
-        using W = QMap<int, int>;
+        using W = Writes;
         QTest::newRow("Enter, Down, type") << "c37 t150 Enter Down t2 Enter" << W{{37, 150}, {38, 2}} << false;
         QTest::newRow("Down while typing") << "c37 t150 Down t2 Enter" << W{{37, 150}, {38, 2}} << false;
         QTest::newRow("Tab") << "c37 t1001 Tab t9 Tab" << W{{37, 1001}, {38, 9}} << false;
@@ -238,7 +240,7 @@ private slots:
     void keySequencesWriteTheWholeValueToTheirOwnParameterOnly()
     {
         QFETCH(QString, steps);
-        QFETCH(QMap<int, int>, written);
+        QFETCH(Writes, written);
         QFETCH(bool, redAtEnd);
         Start({3});
         SetSimRam(3, 35, 30);
@@ -265,7 +267,8 @@ private slots:
             if (step.startsWith(QLatin1Char('c')) && step.size() > 1 && step[1].isDigit())
                 ClickValueCell(*view, step.mid(1).toInt());
             else if (step.startsWith(QLatin1Char('t')) && step.size() > 1 && !keys.contains(step))
-                QTest::keyClicks(target(), step.mid(1));
+                for (QChar c : step.mid(1))
+                    QTest::keyClicks(target(), QString(c));
             else if (keys.contains(step))
                 QTest::keyClick(target(), keys[step], step == "Backtab" ? Qt::ShiftModifier : Qt::NoModifier);
             else
@@ -306,11 +309,14 @@ private slots:
         change(37, "160");
         QCOMPARE(SimRam(3, 37), 160);
         QCOMPARE(view->UndoDepth(), std::size_t(3));
-        // Ctrl+Z in the unchanged editor is the window's.
+        // Ctrl+Z in an unchanged editor is the window's; the editor follows.
+        ClickValueCell(*view, 37);
         QVERIFY(view->Editor()->isVisible());
         QTest::keyClick(view->Editor(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(SimRam(3, 37), 150);
         QCOMPARE(Cell(*view, 37, CViewParamList::ColValue), QStringLiteral("150"));
+        QCOMPARE(view->Editor()->text(), QStringLiteral("150"));
+        QTest::keyClick(view->Editor(), Qt::Key_Escape);
         QVERIFY(drive->IsParameterUnsaved(37));
         QTest::keyClick(view->Grid(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(SimRam(3, 38), 100);
@@ -571,6 +577,7 @@ private slots:
 
         ClickValueCell(*view, kParam);
         QTest::keyClicks(view->Editor(), QStringLiteral("5"));
+        QTest::keyClick(view->Editor(), Qt::Key_Return);
         QCOMPARE(SimRam(3, kParam), 5);
         QVERIFY(RowMarkedUnsaved(*view, kParam));
         QVERIFY(!RowMarkedUnsaved(*view, 13));
@@ -656,6 +663,7 @@ private slots:
         ClickValueCell(*view, kParam);
         QVERIFY(view->Editor()->isVisible());
         QTest::keyClicks(view->Editor(), QStringLiteral("9"));
+        QTest::keyClick(view->Editor(), Qt::Key_Return);
         QCOMPARE(SimRam(3, kParam), 9);
         QCOMPARE(Cell(*view, kParam, CViewParamList::ColValue), QStringLiteral("9"));
     }

@@ -7,6 +7,8 @@
 #include "app/shell/ChildFrame.h"
 #include "app/shell/ConfigFolder.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/MessageBar.h"
+#include "app/shell/ViewRegistry.h"
 #include "app/shell/WindowKind.h"
 #include "app/views/DriveView.h"
 #include "master/CommMaster.h"
@@ -84,7 +86,18 @@ class WindowFitTest : public QObject {
                 continue;
             const QRect r(button->mapTo(seen, QPoint(0, 0)), button->size());
             if (!seenRect.contains(r))
-                out << QStringLiteral("%1 \"%2\"").arg(button->objectName(), button->text());
+                out << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 of %7x%8 seen, frame %9x%10 in %11x%12")
+                           .arg(button->objectName(), button->text())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height())
+                           .arg(seenRect.width())
+                           .arg(seenRect.height())
+                           .arg(frame.width())
+                           .arg(frame.height())
+                           .arg(room.width())
+                           .arg(room.height());
         }
         return out;
     }
@@ -117,8 +130,14 @@ class WindowFitTest : public QObject {
                 };
                 QTRY_VERIFY2_WITH_TIMEOUT(shown(), qPrintable(what), 20000);
                 QTRY_VERIFY2(window->isVisible(), qPrintable(what));
-                QCoreApplication::processEvents();
-                const QStringList outside = Outside(*frame, *window);
+                // The area lays the frame out from the event loop.
+                QStringList outside;
+                QTest::qWaitFor(
+                    [&] {
+                        outside = Outside(*frame, *window);
+                        return outside.isEmpty();
+                    },
+                    3000);
                 QVERIFY2(outside.isEmpty(), qPrintable(what + QStringLiteral(": ") + outside.join(QStringLiteral(" | "))));
                 // In front of the others.
                 QCOMPARE(frame->MdiArea()->activeSubWindow(), window.data());

@@ -246,6 +246,9 @@ void CViewParamList::ShowValue(std::uint32_t parameter)
     if (const QString text = ValueText(drive, parameter, value); !text.isEmpty())
         SetCell(row, ColComment, text);
     ShowMarks(parameter);
+    // An open editor nobody typed in shows the drive's value too.
+    if (m_editor->isVisible() && m_editor->Parameter() == parameter && !m_editor->IsModified())
+        m_editor->ShowValue(value);
 }
 
 void CViewParamList::OnCellClicked(int row, int)
