@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -84,9 +85,15 @@ void CChildFrame::FitToView()
         frame = frame.expandedTo(QSize(750, 300));
     if (QMdiArea* area = mdiArea()) {
         const QSize room = area->viewport()->size();
+        // A scroll bar takes room of its own: across for the one up and down.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        if (frame.height() > room.height())
+            frame.rwidth() += bar;
+        if (frame.width() > room.width())
+            frame.rheight() += bar;
         frame = frame.boundedTo(room);
         if (!sizable)
-            setMaximumSize(content + chrome);
+            setMaximumSize(content + chrome + QSize(bar, bar));
         setMinimumSize(QSize(200, 120).boundedTo(room));
         resize(frame);
         KeepInside();
