@@ -142,6 +142,9 @@ CMainFrame::~CMainFrame()
     for (const auto& frames : m_windows)
         for (CChildFrame* frame : frames)
             frame->SetNotify(nullptr);
+    // The area hides its windows after this body, when the form is gone.
+    disconnect(ui->mdiArea, nullptr, this, nullptr);
+    disconnect(m_messageBar, nullptr, this, nullptr);
 }
 
 QString CMainFrame::MainTitle()

@@ -295,9 +295,12 @@ private slots:
         VERIFY_EMPTY(OpenActive(kServoSlave));
         CViewMotion* view = View();
         Enter(Edit("editMoveSpeed"), QStringLiteral("20000"));
+        QTest::keyClick(Edit("editMoveSpeed"), Qt::Key_Return);
         Enter(Edit("editCmdPos"), QStringLiteral("5000"));
+        QTest::keyClick(Edit("editCmdPos"), Qt::Key_Return);
         // A refused text keeps the last good target.
         Enter(Edit("editCmdPos"), QStringLiteral("5000x"));
+        QTest::keyClick(Edit("editCmdPos"), Qt::Key_Return);
         QVERIFY(Edit("editCmdPos")->IsInvalid());
         QTRY_VERIFY(view->Lamp(19)->IsLit()); // "Inposition" while the servo is on and still
 
