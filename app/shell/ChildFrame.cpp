@@ -219,6 +219,15 @@ void CChildFrame::RestorePlace()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    // The view sits in the scroll area: it is asked itself whether it may close.
+    if (m_view) {
+        QCloseEvent ask;
+        QCoreApplication::sendEvent(m_view, &ask);
+        if (!ask.isAccepted()) {
+            event->ignore();
+            return;
+        }
+    }
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
