@@ -1,11 +1,11 @@
 #include "app/shell/ChildFrame.h"
 
-#include "app/widgets/AppIcons.h"
-#include "app/widgets/ModalRuns.h"
 #include "app/shell/ChildView.h"
 #include "app/shell/ConfigFolder.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/ViewVariants.h"
+#include "app/widgets/AppIcons.h"
+#include "app/widgets/ModalRuns.h"
 #include "platform/Profile.h"
 
 #include <QCloseEvent>
@@ -200,8 +200,8 @@ void CChildFrame::RestorePlace()
     CProfile profile;
     if (!profile.Load(PlacePath()))
         return;
-    const QStringList parts =
-        QString::fromStdString(profile.GetString(kPlaceSection, KindInfo(m_kind).frameClass, "")).split(QLatin1Char(','));
+    const QStringList parts = QString::fromStdString(profile.GetString(kPlaceSection, KindInfo(m_kind).frameClass, ""))
+                                  .split(QLatin1Char(','));
     if (parts.size() != 4)
         return;
     int v[4] = {};

@@ -22,10 +22,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
-#include <QStyle>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -478,8 +478,7 @@ void CMainFrame::OnWindowCommand(WindowKind kind)
         if (KindInfo(kind).commandOnlyActivates) {
             ui->mdiArea->setActiveSubWindow(frame);
             frame->raise();
-        }
-        else
+        } else
             Activate(frame);
         return;
     }
@@ -585,10 +584,11 @@ void CMainFrame::OnConnect()
     if (CCommPort* port = m_master.GetPortAt(0)) {
         // Disconnecting forgets what was written and not stored.
         if (const QStringList unsaved = UnsavedDrives(); !unsaved.isEmpty()) {
-            const QMessageBox::StandardButton answer = AskUser(
-                this, QMessageBox::Warning, tr("Disconnect"),
-                tr("These drives hold changes not saved to ROM:\n%1\n\nDisconnect anyway?").arg(unsaved.join(QLatin1Char('\n'))),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            const QMessageBox::StandardButton answer =
+                AskUser(this, QMessageBox::Warning, tr("Disconnect"),
+                        tr("These drives hold changes not saved to ROM:\n%1\n\nDisconnect anyway?")
+                            .arg(unsaved.join(QLatin1Char('\n'))),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             port = m_master.GetPortAt(0);
             if (answer != QMessageBox::Yes || !port)
                 return;

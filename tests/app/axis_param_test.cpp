@@ -166,15 +166,15 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QList<int>>("sent");
         QTest::addColumn<bool>("red");
-        QTest::newRow("origin offset") << int(kServoSlave) << AxisControl::OriginOffset << 22 << "1500" << "1500"
-                                       << QList<int>{1500} << false;
-        QTest::newRow("negative limit, lone minus first")
-            << int(kStepSlave) << AxisControl::SwMinusLimit << 13 << "-25" << "-25" << QList<int>{-25} << false;
+        QTest::newRow("origin offset") << int(kServoSlave) << AxisControl::OriginOffset << 22 << "1500"
+                                       << "1500" << QList<int>{1500} << false;
+        QTest::newRow("negative limit, lone minus first") << int(kStepSlave) << AxisControl::SwMinusLimit << 13 << "-25"
+                                                          << "-25" << QList<int>{-25} << false;
         // Digits only: the sign cannot be typed at all; 600 is beyond 1~500.
-        QTest::newRow("speed ratio") << int(kRelaxisSlave) << AxisControl::MaxSpeedRatio << 5 << "-600" << "600"
-                                     << QList<int>{} << true;
-        QTest::newRow("INP value 0~15") << int(kServoSlave) << AxisControl::InpValue << 26 << "-20" << "20"
-                                        << QList<int>{} << true;
+        QTest::newRow("speed ratio") << int(kRelaxisSlave) << AxisControl::MaxSpeedRatio << 5 << "-600"
+                                     << "600" << QList<int>{} << true;
+        QTest::newRow("INP value 0~15") << int(kServoSlave) << AxisControl::InpValue << 26 << "-20"
+                                        << "20" << QList<int>{} << true;
         QTest::newRow("tracking limit from 1") << int(kServoSlave) << AxisControl::PosTrackingLimit << 27 << "07"
                                                << "07" << QList<int>{7} << false;
     }

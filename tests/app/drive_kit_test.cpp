@@ -145,16 +145,25 @@ private slots:
         QTest::addColumn<int>("written");    // -1: nothing sent
         QTest::addColumn<bool>("redAtEnd");
         QTest::addColumn<QString>("textAtEnd");
-        QTest::newRow("Enter") << "1500" << "Enter" << 1500 << false << "1500";
-        QTest::newRow("Tab") << "250" << "Tab" << 250 << false << "250";
-        QTest::newRow("focus leaves") << "7" << "focus" << 7 << false << "7";
-        QTest::newRow("Esc") << "1500" << "Esc" << -1 << false << "300";
-        QTest::newRow("beyond the range") << "5000" << "Enter" << -1 << true << "5000";
-        QTest::newRow("trailing letter") << "12a" << "Tab" << -1 << true << "12a";
-        QTest::newRow("lone minus") << "-" << "focus" << -1 << true << "-";
-        QTest::newRow("the value it holds") << "300" << "Enter" << -1 << false << "300";
+        QTest::newRow("Enter") << "1500"
+                               << "Enter" << 1500 << false << "1500";
+        QTest::newRow("Tab") << "250"
+                             << "Tab" << 250 << false << "250";
+        QTest::newRow("focus leaves") << "7"
+                                      << "focus" << 7 << false << "7";
+        QTest::newRow("Esc") << "1500"
+                             << "Esc" << -1 << false << "300";
+        QTest::newRow("beyond the range") << "5000"
+                                          << "Enter" << -1 << true << "5000";
+        QTest::newRow("trailing letter") << "12a"
+                                         << "Tab" << -1 << true << "12a";
+        QTest::newRow("lone minus") << "-"
+                                    << "focus" << -1 << true << "-";
+        QTest::newRow("the value it holds") << "300"
+                                            << "Enter" << -1 << false << "300";
         // 1e3 is a complete number whose integer part is 1.
-        QTest::newRow("exponent") << "1e3" << "Enter" << 1 << false << "1e3";
+        QTest::newRow("exponent") << "1e3"
+                                  << "Enter" << 1 << false << "1e3";
     }
 
     void valueEditWritesOnlyAWholeCommittedValue()

@@ -257,9 +257,9 @@ private slots:
         // Only the editor on the line from here.
         Port()->StopWorker();
         const unsigned requests = line->Counts().requests;
-        const QMap<QString, Qt::Key> keys{{"Enter", Qt::Key_Return}, {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},
-                                          {"Tab", Qt::Key_Tab},      {"Backtab", Qt::Key_Backtab},
-                                          {"F2", Qt::Key_F2},        {"Esc", Qt::Key_Escape}};
+        const QMap<QString, Qt::Key> keys{{"Enter", Qt::Key_Return}, {"Down", Qt::Key_Down},       {"Up", Qt::Key_Up},
+                                          {"Tab", Qt::Key_Tab},      {"Backtab", Qt::Key_Backtab}, {"F2", Qt::Key_F2},
+                                          {"Esc", Qt::Key_Escape}};
         auto target = [&]() -> QWidget* {
             return view->Editor()->isVisible() ? static_cast<QWidget*>(view->Editor()) : view->Grid();
         };

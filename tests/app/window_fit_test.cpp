@@ -146,7 +146,8 @@ class WindowFitTest : public QObject {
                         return outside.isEmpty();
                     },
                     3000);
-                QVERIFY2(outside.isEmpty(), qPrintable(what + QStringLiteral(": ") + outside.join(QStringLiteral(" | "))));
+                QVERIFY2(outside.isEmpty(),
+                         qPrintable(what + QStringLiteral(": ") + outside.join(QStringLiteral(" | "))));
                 // In front of the others.
                 QCOMPARE(frame->MdiArea()->activeSubWindow(), window.data());
                 if (info.kind != WindowKind::BoardList) {

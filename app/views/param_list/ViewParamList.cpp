@@ -18,8 +18,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
