@@ -29,7 +29,12 @@ int main(int argc, char** argv)
                                                  "first drive without one.")
                                       .arg(tavo::OpenKindNames()),
                                   QStringLiteral("KIND[:SLAVE]"));
+    QCommandLineOption screenSize(QStringLiteral("screen"),
+                                  QStringLiteral("With --open: size the main window WxH, show the command bar and "
+                                                 "picture the whole main window."),
+                                  QStringLiteral("WxH"));
     parser.addOption(screenshot);
+    parser.addOption(screenSize);
     parser.addOption(openWindow);
     parser.addOption(connectDialog);
     parser.addOption(connectTo);
@@ -46,8 +51,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "TavoMOTION: --open: %s\n", qPrintable(error));
             return 1;
         }
+        QSize screen;
+        if (parser.isSet(screenSize)) {
+            const QStringList wh = parser.value(screenSize).split(QLatin1Char('x'));
+            screen = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+            if (screen.isEmpty()) {
+                std::fprintf(stderr, "TavoMOTION: --screen: WxH expected\n");
+                return 1;
+            }
+        }
         return tavo::RunOpenWindow(*busdesk.MainFrame(), parser.value(connectTo).toInt(), *request,
-                                   parser.value(screenshot));
+                                   parser.value(screenshot), screen);
     }
     if (parser.isSet(screenshot))
         return tavo::RunScreenshot(*busdesk.MainFrame(), parser.value(screenshot), parser.isSet(connectDialog),

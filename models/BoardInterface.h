@@ -142,6 +142,11 @@ public:
     bool IsPosTableUnsaved() const { return m_tableUnsaved.load(); }
     bool HasUnsavedChanges() const { return GetUnsavedParameterCount() > 0 || IsIOMapUnsaved() || IsPosTableUnsaved(); }
     std::uint32_t GetUnsavedGeneration() const { return m_unsavedGeneration.load(); }
+    // Counts the times RAM and ROM were made one (store, load, reset).
+    std::uint32_t GetRomEpoch() const { return m_romEpoch.load(); }
+    // Writes back a value a change replaced; `savedInRom` when that value is
+    // the one in ROM, so that the parameter is no longer marked unsaved.
+    bool RestoreParameter(std::uint32_t param, std::int32_t value, bool savedInRom);
 
     // Inputs, outputs and the assignment map.
     virtual bool SetIOInput(std::uint32_t onMask, std::uint32_t offMask);
@@ -377,6 +382,7 @@ private:
     std::atomic<bool> m_ioMapUnsaved{false};
     std::atomic<bool> m_tableUnsaved{false};
     std::atomic<std::uint32_t> m_unsavedGeneration{0};
+    std::atomic<std::uint32_t> m_romEpoch{0};
     CIOInfo m_ioInfo;
     std::unique_ptr<PosTableItem[]> m_posTable;
     std::uint16_t m_itemCount = 0;

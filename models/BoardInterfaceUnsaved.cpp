@@ -22,8 +22,18 @@ void CBoardInterface::MarkParameterUnsaved(std::uint32_t param, bool unsaved)
     ++m_unsavedGeneration;
 }
 
+bool CBoardInterface::RestoreParameter(std::uint32_t param, std::int32_t value, bool savedInRom)
+{
+    if (!SetParameter(param, value))
+        return false;
+    if (savedInRom)
+        MarkParameterUnsaved(param, false);
+    return true;
+}
+
 void CBoardInterface::ClearUnsavedParameters()
 {
+    ++m_romEpoch;
     for (std::uint32_t p = 0; p < m_paramCacheSize; ++p)
         MarkParameterUnsaved(p, false);
 }

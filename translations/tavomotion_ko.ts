@@ -509,6 +509,44 @@ Communication Converter was NOT found.</source>
         <source>Serial communication was disconnected.</source>
         <translation>시리얼 통신 연결이 끊어졌습니다.</translation>
     </message>
+    <message>
+        <source>Stop all</source>
+        <translation>모두 정지</translation>
+    </message>
+    <message>
+        <source>Stop every drive of the line (Shift+Esc)</source>
+        <translation>라인의 모든 드라이브 정지 (Shift+Esc)</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>창(&amp;W)</translation>
+    </message>
+    <message>
+        <source>&amp;Cascade</source>
+        <translation>계단식 배열(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Tile</source>
+        <translation>바둑판식 배열(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Slave %1 (%2)</source>
+        <translation>슬레이브 %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>연결 끊기</translation>
+    </message>
+    <message>
+        <source>These drives hold changes not saved to ROM:
+%1
+
+Disconnect anyway?</source>
+        <translation>다음 드라이브에 ROM에 저장되지 않은 변경이 있습니다:
+%1
+
+그래도 연결을 끊으시겠습니까?</translation>
+    </message>
 </context>
 <context>
     <name>tavo::CProgressDlg</name>

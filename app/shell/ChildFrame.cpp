@@ -1,15 +1,22 @@
 #include "app/shell/ChildFrame.h"
 
 #include "app/shell/ChildView.h"
+#include "app/shell/ConfigFolder.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/ViewVariants.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ModalRuns.h"
+#include "platform/Profile.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMenu>
+#include <QScrollArea>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace tavo {
 
@@ -41,8 +48,16 @@ CChildFrame::~CChildFrame()
 
 void CChildFrame::SetView(CChildView* view)
 {
-    QWidget* old = widget();
-    setWidget(view);
+    if (!m_scroll) {
+        // A form taller or wider than the area scrolls instead of leaving it.
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("viewScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        setWidget(m_scroll);
+    }
+    QWidget* old = m_scroll->takeWidget();
+    m_scroll->setWidget(view);
     m_view = view;
     if (old && old != view)
         delete old;
@@ -51,22 +66,54 @@ void CChildFrame::SetView(CChildView* view)
 
 void CChildFrame::FitToView()
 {
-    // The frame takes the size its form asks for.
+    // The frame takes the size its form asks for, as far as the area allows.
     if (!m_view)
         return;
     if (m_view->layout())
         m_view->layout()->activate();
-    m_view->resize(m_view->sizeHint().expandedTo(m_view->minimumSizeHint()));
-    if (!KindInfo(m_kind).sizable) {
-        // The view of another model may need more room than the last one.
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize content = m_view->sizeHint().expandedTo(m_view->minimumSizeHint());
+    const bool sizable = KindInfo(m_kind).sizable;
+    // A fixed form cannot shrink: below its size the frame scrolls.
+    m_view->setMinimumSize(sizable ? m_view->minimumSizeHint() : content);
+    m_view->resize(content);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_scroll->resize(content);
+    const QSize chrome = m_chrome.isValid() ? m_chrome : QSize(0, 0);
+    QSize frame = content + chrome;
+    if (sizable)
+        frame = frame.expandedTo(QSize(750, 300));
+    if (QMdiArea* area = mdiArea()) {
+        const QSize room = area->viewport()->size();
+        // A scroll bar takes room of its own: across for the one up and down.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        if (frame.height() > room.height())
+            frame.rwidth() += bar;
+        if (frame.width() > room.width())
+            frame.rheight() += bar;
+        frame = frame.boundedTo(room);
+        if (!sizable)
+            setMaximumSize(content + chrome + QSize(bar, bar));
+        setMinimumSize(QSize(200, 120).boundedTo(room));
+        resize(frame);
+        KeepInside();
+    } else {
+        resize(frame);
     }
-    adjustSize();
-    if (KindInfo(m_kind).sizable)
-        setMinimumSize(750, 300);
-    else
-        setFixedSize(size().expandedTo(minimumSizeHint()));
+}
+
+void CChildFrame::KeepInside()
+{
+    QMdiArea* area = mdiArea();
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    const int x = std::clamp(pos().x(), 0, std::max(0, room.width() - width()));
+    const int y = std::clamp(pos().y(), 0, std::max(0, room.height() - height()));
+    if (QPoint(x, y) != pos())
+        move(x, y);
 }
 
 void CChildFrame::OpenDrive(std::uint32_t portSlave)
@@ -125,11 +172,66 @@ void CChildFrame::CloseWhenIdle()
     CModalRuns::WhenIdle(this, [this] { delete this; });
 }
 
+namespace {
+
+constexpr const char* kPlaceSection = "Windows";
+
+std::string PlacePath()
+{
+    return ConfigFolder() + "Windows.ini";
+}
+
+} // namespace
+
+void CChildFrame::SavePlace() const
+{
+    if (!m_fitted || isMaximized() || isMinimized())
+        return;
+    CProfile profile;
+    profile.Load(PlacePath());
+    const QRect r = geometry();
+    profile.SetString(kPlaceSection, KindInfo(m_kind).frameClass,
+                      QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString());
+    profile.Save(PlacePath());
+}
+
+void CChildFrame::RestorePlace()
+{
+    CProfile profile;
+    if (!profile.Load(PlacePath()))
+        return;
+    const QStringList parts = QString::fromStdString(profile.GetString(kPlaceSection, KindInfo(m_kind).frameClass, ""))
+                                  .split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return;
+    int v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return;
+    }
+    if (v[2] > 0 && v[3] > 0)
+        resize(QSize(v[2], v[3]).boundedTo(maximumSize()).expandedTo(minimumSize()));
+    move(v[0], v[1]);
+    KeepInside();
+}
+
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    // The view sits in the scroll area: it is asked itself whether it may close.
+    if (m_view) {
+        QCloseEvent ask;
+        QCoreApplication::sendEvent(m_view, &ask);
+        if (!ask.isAccepted()) {
+            event->ignore();
+            return;
+        }
+    }
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    SavePlace();
     // The drive may be destroyed as soon as this returns.
     if (m_view)
         m_view->DetachDrive();
@@ -145,7 +247,13 @@ void CChildFrame::showEvent(QShowEvent* event)
         m_fitted = true;
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // Title bar and borders, measured once the area hosts the frame.
+        resize(800, 600);
+        if (layout())
+            layout()->activate();
+        m_chrome = size() - m_scroll->size();
         FitToView();
+        RestorePlace();
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+class QScrollArea;
+
 namespace tavo {
 
 // The child window of one kind, hosting one view. It tells the main frame
@@ -38,6 +40,12 @@ public:
     // destroyed once no nested loop is left on the stack.
     void CloseWhenIdle();
     bool IsClosing() const { return m_closing; }
+    // Moves and shrinks the frame into its area.
+    void KeepInside();
+    // Each kind's last size and place, kept in Windows.ini of the
+    // configuration folder.
+    void SavePlace() const;
+    void RestorePlace();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +63,8 @@ private:
     bool m_closedSent = false;
     bool m_closing = false;
     bool m_fitted = false;
+    QScrollArea* m_scroll = nullptr;
+    QSize m_chrome;
 };
 
 } // namespace tavo

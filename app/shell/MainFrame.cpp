@@ -9,18 +9,23 @@
 #include "app/shell/UnsavedStatus.h"
 #include "app/shell/ViewClasses.h"
 #include "app/shell/ViewRegistry.h"
+#include "app/views/DriveView.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ModalRuns.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
 #include "platform/ProgramFolder.h"
 #include "ui_MainFrame.h"
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -140,6 +145,9 @@ CMainFrame::~CMainFrame()
     for (const auto& frames : m_windows)
         for (CChildFrame* frame : frames)
             frame->SetNotify(nullptr);
+    // The area hides its windows after this body, when the form is gone.
+    disconnect(ui->mdiArea, nullptr, this, nullptr);
+    disconnect(m_messageBar, nullptr, this, nullptr);
 }
 
 QString CMainFrame::MainTitle()
@@ -179,14 +187,98 @@ void CMainFrame::CreateBars()
         statusBar()->addPermanentWidget(pane);
     }
 
+    // A stop for every drive of the line, whatever window has the focus.
+    m_stopAll = new QAction(style()->standardIcon(QStyle::SP_BrowserStop), tr("Stop all"), this);
+    m_stopAll->setObjectName(QStringLiteral("actStopAll"));
+    m_stopAll->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Escape));
+    m_stopAll->setShortcutContext(Qt::ApplicationShortcut);
+    m_stopAll->setToolTip(tr("Stop every drive of the line (Shift+Esc)"));
+    ui->toolBar->insertAction(ui->toolBar->actions().value(1), m_stopAll);
+    if (QWidget* w = ui->toolBar->widgetForAction(m_stopAll))
+        w->setFixedWidth(kToolbarButtonWidth);
+
+    CreateWindowMenu();
+
     m_messageBar = new CMessageBar(this);
     m_messageBar->setAllowedAreas(Qt::AllDockWidgetAreas);
     addDockWidget(Qt::BottomDockWidgetArea, m_messageBar);
     m_messageBar->hide();
 }
 
+void CMainFrame::CreateWindowMenu()
+{
+    m_windowMenu = new QMenu(tr("&Window"), this);
+    m_windowMenu->setObjectName(QStringLiteral("menuWindow"));
+    ui->menuBar->insertMenu(ui->menuHelp->menuAction(), m_windowMenu);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
+    FillWindowMenu();
+}
+
+void CMainFrame::FillWindowMenu()
+{
+    m_windowMenu->clear();
+    QAction* cascade = m_windowMenu->addAction(tr("&Cascade"), this, [this] { ArrangeWindows(false); });
+    cascade->setObjectName(QStringLiteral("actCascade"));
+    QAction* tile = m_windowMenu->addAction(tr("&Tile"), this, [this] { ArrangeWindows(true); });
+    tile->setObjectName(QStringLiteral("actTile"));
+    const QList<QMdiSubWindow*> windows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (!windows.isEmpty())
+        m_windowMenu->addSeparator();
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (window->isHidden())
+            continue;
+        ++number;
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(window->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(window == ui->mdiArea->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, frame = QPointer<QMdiSubWindow>(window)] {
+            if (auto* child = qobject_cast<CChildFrame*>(frame.data()))
+                Activate(child);
+        });
+    }
+}
+
+void CMainFrame::ArrangeWindows(bool tile)
+{
+    if (tile)
+        ui->mdiArea->tileSubWindows();
+    else
+        ui->mdiArea->cascadeSubWindows();
+}
+
+void CMainFrame::StopAll()
+{
+    // Windows first: a running test or a held jog ends with its own stop.
+    std::vector<const CBoardInterface*> stopped;
+    for (const auto& frames : m_windows) {
+        const std::deque<CChildFrame*> copy = frames;
+        for (CChildFrame* frame : copy)
+            if (auto* view = qobject_cast<CDriveView*>(frame->View()); view && view->MovesDrive() && view->Drive()) {
+                stopped.push_back(view->Drive());
+                view->StopDrive();
+            }
+    }
+    for (std::size_t i = 0; CCommPort* port = m_master.GetPortAt(i); ++i)
+        for (std::uint8_t s = 0; s < CCommPort::kMaxDrives; ++s)
+            if (CBoardInterface* drive = port->GetDrive(s);
+                drive && std::find(stopped.begin(), stopped.end(), drive) == stopped.end())
+                drive->MoveStop(false);
+}
+
+QStringList CMainFrame::UnsavedDrives() const
+{
+    QStringList drives;
+    for (std::size_t i = 0; CCommPort* port = m_master.GetPortAt(i); ++i)
+        for (std::uint8_t s = 0; s < CCommPort::kMaxDrives; ++s)
+            if (CBoardInterface* drive = port->GetDrive(s); drive && drive->HasUnsavedChanges())
+                drives << tr("Slave %1 (%2)").arg(s).arg(QString::fromLocal8Bit(drive->GetModelName()));
+    return drives;
+}
+
 void CMainFrame::ConnectActions()
 {
+    connect(m_stopAll, &QAction::triggered, this, &CMainFrame::StopAll);
     connect(ui->actConnect, &QAction::triggered, this, [this] {
         // The click toggled the check mark; it follows the line only.
         UpdateCommandStates();
@@ -252,6 +344,7 @@ void CMainFrame::UpdateCommandStates()
 {
     const bool connected = IsConnected();
     ui->actConnect->setChecked(connected);
+    m_stopAll->setEnabled(connected);
     for (const XWindowKindInfo& info : WindowKinds()) {
         QAction* action = KindAction(info.kind);
         if (!action)
@@ -373,21 +466,25 @@ void CMainFrame::OpenWindow(WindowKind kind, std::uint32_t portSlave)
         frame->move(0, 0);
     frame->OpenDrive(portSlave);
     Activate(frame);
+    frame->KeepInside();
 }
 
 void CMainFrame::Activate(CChildFrame* frame)
 {
     frame->showNormal();
     ui->mdiArea->setActiveSubWindow(frame);
+    // In front of the board list also when it was the active one already.
+    frame->raise();
     UpdateTitle();
 }
 
 void CMainFrame::OnWindowCommand(WindowKind kind)
 {
     if (CChildFrame* frame = Window(kind)) {
-        if (KindInfo(kind).commandOnlyActivates)
+        if (KindInfo(kind).commandOnlyActivates) {
             ui->mdiArea->setActiveSubWindow(frame);
-        else
+            frame->raise();
+        } else
             Activate(frame);
         return;
     }
@@ -491,6 +588,17 @@ void CMainFrame::ReleaseRemovedDrives()
 void CMainFrame::OnConnect()
 {
     if (CCommPort* port = m_master.GetPortAt(0)) {
+        // Disconnecting forgets what was written and not stored.
+        if (const QStringList unsaved = UnsavedDrives(); !unsaved.isEmpty()) {
+            const QMessageBox::StandardButton answer =
+                AskUser(this, QMessageBox::Warning, tr("Disconnect"),
+                        tr("These drives hold changes not saved to ROM:\n%1\n\nDisconnect anyway?")
+                            .arg(unsaved.join(QLatin1Char('\n'))),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            port = m_master.GetPortAt(0);
+            if (answer != QMessageBox::Yes || !port)
+                return;
+        }
         m_watchdog.stop();
         CloseAllDriveWindows();
         m_master.Disconnect(port->GetPortNo());

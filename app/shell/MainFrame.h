@@ -3,6 +3,7 @@
 #include "app/shell/WindowKind.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -12,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 
 namespace Ui {
@@ -46,6 +48,10 @@ public:
     void OnCommandBar();
     void OnAbout();
     void OnCheckForUpdate();
+    // Sends the stop to every drive of the line (Shift+Esc).
+    void StopAll();
+    void ArrangeWindows(bool tile);
+    QMenu* WindowMenu() const { return m_windowMenu; }
 
     bool IsConnected() const;
     void CloseAllDriveWindows();
@@ -78,6 +84,10 @@ private:
     void RegisterModels();
     void CreateBars();
     void ConnectActions();
+    void CreateWindowMenu();
+    void FillWindowMenu();
+    // "Slave n (model)" of every drive holding changes not saved to ROM.
+    QStringList UnsavedDrives() const;
     void OpenOrClose(WindowKind kind, std::uintptr_t first, std::uintptr_t second);
     void OpenWindow(WindowKind kind, std::uint32_t portSlave);
     void Activate(CChildFrame* frame);
@@ -104,6 +114,8 @@ private:
     std::array<std::deque<CChildFrame*>, kWindowKindCount> m_windows;
     CMessageBar* m_messageBar = nullptr;
     QLabel* m_readyLabel = nullptr;
+    QAction* m_stopAll = nullptr;
+    QMenu* m_windowMenu = nullptr;
     QTimer m_startupTimer;
     QTimer m_watchdog;
     std::unique_ptr<CQtMainWindowLink> m_link;

@@ -115,9 +115,13 @@ std::optional<XOpenRequest> ParseOpenRequest(const QString& text, QString* error
     return request;
 }
 
-int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request, const QString& path)
+int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request, const QString& path, QSize screen)
 {
     frame.StopStartupTimer();
+    if (screen.isValid()) {
+        frame.resize(screen);
+        frame.OnCommandBar();
+    }
     CCommMaster& master = CCommMaster::GetInstance();
     const auto com = static_cast<std::uint8_t>(comNumber);
     if (comNumber <= 0 || master.Connect(com, 115200) != CCommMaster::ConnectOk) {
@@ -133,15 +137,15 @@ int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request,
 
     // Pictured once the window shows what it loaded.
     auto* poll = new QTimer(&frame);
-    QObject::connect(poll, &QTimer::timeout, [poll, &frame, request, path] {
+    QObject::connect(poll, &QTimer::timeout, [poll, &frame, request, path, whole = screen.isValid()] {
         CChildFrame* window = OpenedWindow(frame, request.kind);
         CChildView* view = window ? window->View() : nullptr;
         if (view && view->IsLoading())
             return;
         poll->stop();
         // The window itself: the main window may be too small to show it whole.
-        QTimer::singleShot(300, &frame, [&frame, kind = request.kind, path] {
-            CChildFrame* shown = OpenedWindow(frame, kind);
+        QTimer::singleShot(300, &frame, [&frame, kind = request.kind, path, whole] {
+            CChildFrame* shown = whole ? nullptr : OpenedWindow(frame, kind);
             const QPixmap picture = shown ? shown->grab() : frame.grab();
             QApplication::exit(picture.save(path, "PNG") ? 0 : 1);
         });

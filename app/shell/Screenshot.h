@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/WindowKind.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -30,6 +31,9 @@ QString OpenKindNames();
 // Connects to COM<comNumber>, opens the window for the drive and waits until
 // it has loaded what it shows; with a path it then saves that window
 // there and exits, without one it stays open. Returns the exit code.
-int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request, const QString& path);
+// With a valid `screen`, the main window takes that size with the command bar
+// shown, and the picture is of the whole main window.
+int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request, const QString& path,
+                  QSize screen = {});
 
 } // namespace tavo

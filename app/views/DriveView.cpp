@@ -12,6 +12,8 @@
 #include "models/BoardInterface.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
+#include <QShortcut>
 
 namespace tavo {
 
@@ -22,6 +24,9 @@ CDriveView::CDriveView(WindowKind kind, QWidget* parent)
     connect(&m_loadWait, &CParamLoadWait::Loaded, this, &CDriveView::OnParameterLoadEnded);
     // Shows nothing rather than a cache part read; a lost drive closes the window anyway.
     connect(&m_loadWait, &CParamLoadWait::Abandoned, this, [this] { EnableControls(false); });
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undo, &QShortcut::activated, this, [this] { UndoLastChange(); });
 }
 
 CDriveView::~CDriveView()
@@ -133,6 +138,7 @@ void CDriveView::DropDrive()
     SetDriveIndication(false);
     m_drive = nullptr;
     m_port = nullptr;
+    m_history.clear();
 }
 
 void CDriveView::SetDriveIndication(bool on)
@@ -248,8 +254,49 @@ bool CDriveView::IsParameterValueValid(std::uint32_t parameter, std::int32_t val
 
 void CDriveView::SetParameter(std::uint32_t parameter, std::int32_t value)
 {
+    if (!m_drive)
+        return;
+    // The value before is the drive's, as read, and only a known one can be put back.
+    const ParamCacheEntry* entry = m_drive->GetParamCacheEntry(parameter);
+    const bool known = entry && entry->known;
+    const XChange change{parameter, m_drive->GetParameter(parameter), !m_drive->IsParameterUnsaved(parameter),
+                         m_drive->GetRomEpoch()};
+    if (m_drive->SetParameter(parameter, value) && known && change.before != value)
+        m_history.push_back(change);
+}
+
+bool CDriveView::UndoLastChange()
+{
+    if (!m_drive || m_history.empty())
+        return false;
+    const XChange change = m_history.back();
+    m_history.pop_back();
+    // Saved in ROM then and not stored since: the mark goes with the change.
+    const bool saved = change.savedBefore && change.romEpoch == m_drive->GetRomEpoch();
+    if (!m_drive->RestoreParameter(change.parameter, change.before, saved))
+        return false;
+    if (!IsLoading()) {
+        CUpdating updating(*this);
+        ShowParameter(change.parameter);
+    }
+    return true;
+}
+
+void CDriveView::StopDrive()
+{
+    EndJogs();
     if (m_drive)
-        m_drive->SetParameter(parameter, value);
+        m_drive->MoveStop(false);
+}
+
+void CDriveView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && MovesDrive()) {
+        StopDrive();
+        event->accept();
+        return;
+    }
+    CChildView::keyPressEvent(event);
 }
 
 bool CDriveView::IsDriveLive()

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
+class QKeyEvent;
 
 namespace tavo {
 
@@ -60,6 +62,16 @@ public:
     // there is nothing to show.
     void Reload();
 
+    // Writes back the value the last change made through this window
+    // replaced (Ctrl+Z); false when there is none for the shown drive.
+    bool UndoLastChange();
+    std::size_t UndoDepth() const { return m_history.size(); }
+    // Whether the window can set its drive moving: Esc then stops it.
+    virtual bool MovesDrive() const { return false; }
+    // Esc in a window that moves its drive; the default ends its jogs and
+    // sends the drive's stop.
+    virtual void StopDrive();
+
 protected:
     // Once the form is built: the selector (nullptr for none) and "Close".
     void UseKit(CSlaveSelector* selector, QAbstractButton* close);
@@ -97,6 +109,7 @@ protected:
     // state of their own set it again here.
     virtual void ControlsEnabled(bool enable) { (void)enable; }
     bool AcceptsModel(std::uint8_t modelCode) const;
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Set while the view writes the drive's values into its controls.
     class CUpdating {
@@ -133,6 +146,14 @@ private:
     QAbstractButton* m_close = nullptr;
     CParamLoadWait m_loadWait;
     CJogLinks m_jogs;
+    // The writes of this window on its shown drive, the last at the back.
+    struct XChange {
+        std::uint32_t parameter;
+        std::int32_t before;
+        bool savedBefore;
+        std::uint32_t romEpoch;
+    };
+    std::vector<XChange> m_history;
 };
 
 } // namespace tavo

@@ -1,5 +1,6 @@
 #include "app/widgets/JogButton.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 namespace tavo {
@@ -33,6 +34,9 @@ void CJogButton::mouseReleaseEvent(QMouseEvent* event)
 void CJogButton::focusOutEvent(QFocusEvent* event)
 {
     QPushButton::focusOutEvent(event);
+    // Disabled while the drive stops, the focus went to a neighbour the user
+    // never chose (a value edit): it comes back once the button is enabled.
+    m_refocus = !isEnabled();
     EndJog();
 }
 
@@ -48,6 +52,12 @@ void CJogButton::changeEvent(QEvent* event)
     // A disabled button never sees the release.
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         EndJog();
+    if (event->type() == QEvent::EnabledChange && isEnabled() && m_refocus) {
+        m_refocus = false;
+        const QWidget* focus = QApplication::focusWidget();
+        if (isVisible() && (!focus || focus->window() == window()))
+            setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool CJogButton::eventFilter(QObject* watched, QEvent* event)

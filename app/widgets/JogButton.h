@@ -7,7 +7,8 @@ namespace tavo {
 // down. The run ends whenever the hold ends: release anywhere on the screen,
 // the button losing the focus, being hidden or disabled, its window being
 // deactivated, or EndJog. Each run announces JogStarted once and JogEnded
-// once. A click by keyboard starts nothing.
+// once. A click by keyboard starts nothing. A button disabled under the hold
+// takes the focus back when it is enabled again.
 class CJogButton : public QPushButton {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ protected:
 
 private:
     bool m_jogging = false;
+    bool m_refocus = false;
     QWidget* m_watchedWindow = nullptr;
 };
 

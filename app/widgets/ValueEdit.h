@@ -2,14 +2,16 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <optional>
 
 namespace tavo {
 
 class CParameterTarget;
 
-// An edit standing for one drive parameter. Every change of its text that
-// is a number in the parameter's range is written to the drive at once;
-// anything else turns it light red and sends nothing.
+// An edit standing for one drive parameter. A typed text is written only
+// when the edit is committed (Enter, Tab, focus leaving) and only when it is
+// a whole number in the parameter's range; anything else stays light red and
+// sends nothing. Esc puts back the value last shown or written.
 class CValueEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,21 +29,35 @@ public:
 
     // A value read from the drive: checked like a typed one, never written.
     void ShowValue(std::int32_t value);
+    // The present text taken as shown: checked, accepted when good, never written.
+    void ShowText();
     bool IsInvalid() const { return m_invalid; }
+    // The text differs from the value last shown or written.
+    bool IsModified() const { return text() != m_shownText; }
+    // Writes a changed text that passes the rule; true when it did.
+    bool Commit();
+    // Puts back the value last shown or written; true when the text differed.
+    bool Revert();
 
 signals:
     // A value passed the rule (written unless the window was updating).
     void ValueAccepted(std::int32_t value);
 
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
+    std::optional<std::int32_t> Checked() const;
     void OnTextChanged();
     void SetInvalid(bool invalid);
 
     CParameterTarget* m_target = nullptr;
     std::uint32_t m_parameter = 0;
     int m_maxChars = kDefaultMaxChars;
-    bool m_showing = false;
     bool m_invalid = false;
+    QString m_shownText;
     QPalette m_normalPalette;
 };
 

@@ -166,15 +166,15 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QList<int>>("sent");
         QTest::addColumn<bool>("red");
-        QTest::newRow("origin offset") << int(kServoSlave) << AxisControl::OriginOffset << 22 << "1500" << "1500"
-                                       << QList<int>{1, 15, 150, 1500} << false;
-        QTest::newRow("negative limit, lone minus first")
-            << int(kStepSlave) << AxisControl::SwMinusLimit << 13 << "-25" << "-25" << QList<int>{-2, -25} << false;
+        QTest::newRow("origin offset") << int(kServoSlave) << AxisControl::OriginOffset << 22 << "1500"
+                                       << "1500" << QList<int>{1500} << false;
+        QTest::newRow("negative limit, lone minus first") << int(kStepSlave) << AxisControl::SwMinusLimit << 13 << "-25"
+                                                          << "-25" << QList<int>{-25} << false;
         // Digits only: the sign cannot be typed at all; 600 is beyond 1~500.
-        QTest::newRow("speed ratio") << int(kRelaxisSlave) << AxisControl::MaxSpeedRatio << 5 << "-600" << "600"
-                                     << QList<int>{6, 60} << true;
-        QTest::newRow("INP value 0~15") << int(kServoSlave) << AxisControl::InpValue << 26 << "-20" << "20"
-                                        << QList<int>{2} << true;
+        QTest::newRow("speed ratio") << int(kRelaxisSlave) << AxisControl::MaxSpeedRatio << 5 << "-600"
+                                     << "600" << QList<int>{} << true;
+        QTest::newRow("INP value 0~15") << int(kServoSlave) << AxisControl::InpValue << 26 << "-20"
+                                        << "20" << QList<int>{} << true;
         QTest::newRow("tracking limit from 1") << int(kServoSlave) << AxisControl::PosTrackingLimit << 27 << "07"
                                                << "07" << QList<int>{7} << false;
     }
@@ -196,20 +196,24 @@ private slots:
         QCOMPARE(edit->text(), QString::number(SimRam(s, parameter)));
         Port()->StopWorker();
         QList<int> reached;
+        const std::int32_t original = SimRam(s, parameter);
         const unsigned before = line->Counts().requests;
         edit->setFocus();
         edit->selectAll();
-        for (QChar c : typed) {
-            const unsigned requests = line->Counts().requests;
-            QTest::keyClicks(edit, QString(c));
-            if (line->Counts().requests != requests)
-                reached << SimRam(s, parameter);
-        }
+        // Typing sends nothing; Enter sends the whole value once.
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(line->Counts().requests, before);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (line->Counts().requests != before)
+            reached << SimRam(s, parameter);
         QCOMPARE(edit->text(), shown);
         QCOMPARE(reached, sent);
         QCOMPARE(line->Counts().requests - before, unsigned(sent.size()));
         QCOMPARE(edit->IsInvalid(), red);
         QCOMPARE(edit->palette().color(QPalette::Base) == QColor::fromRgb(CValueEdit::kInvalidColour), red);
+        // The window's undo puts back what the drive had.
+        QCOMPARE(View()->UndoLastChange(), !sent.isEmpty());
+        QCOMPARE(SimRam(s, parameter), original);
         Port()->StartWorker();
     }
 

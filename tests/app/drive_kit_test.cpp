@@ -19,6 +19,7 @@
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -136,41 +137,68 @@ private slots:
         line.reset();
     }
 
-    void valueEditSendsEveryAcceptedPrefixAndNothingElse_data()
+    void valueEditWritesOnlyAWholeCommittedValue_data()
     {
+        // The drive holds 300 (0~2000).
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<QString>("commit"); // Enter, Tab, focus, Esc
+        QTest::addColumn<int>("written");    // -1: nothing sent
         QTest::addColumn<bool>("redAtEnd");
-        QTest::newRow("in range") << "1500" << QList<int>{1, 15, 150, 1500} << false;
-        QTest::newRow("beyond the range") << "5000" << QList<int>{5, 50, 500} << true;
-        QTest::newRow("trailing letter") << "12a" << QList<int>{1, 12} << true;
-        QTest::newRow("lone minus") << "-" << QList<int>{} << true;
-        // 1e3 is a complete number whose integer part is 1, already on the drive.
-        QTest::newRow("exponent") << "1e3" << QList<int>{1} << false;
+        QTest::addColumn<QString>("textAtEnd");
+        QTest::newRow("Enter") << "1500"
+                               << "Enter" << 1500 << false << "1500";
+        QTest::newRow("Tab") << "250"
+                             << "Tab" << 250 << false << "250";
+        QTest::newRow("focus leaves") << "7"
+                                      << "focus" << 7 << false << "7";
+        QTest::newRow("Esc") << "1500"
+                             << "Esc" << -1 << false << "300";
+        QTest::newRow("beyond the range") << "5000"
+                                          << "Enter" << -1 << true << "5000";
+        QTest::newRow("trailing letter") << "12a"
+                                         << "Tab" << -1 << true << "12a";
+        QTest::newRow("lone minus") << "-"
+                                    << "focus" << -1 << true << "-";
+        QTest::newRow("the value it holds") << "300"
+                                            << "Enter" << -1 << false << "300";
+        // 1e3 is a complete number whose integer part is 1.
+        QTest::newRow("exponent") << "1e3"
+                                  << "Enter" << 1 << false << "1e3";
     }
 
-    void valueEditSendsEveryAcceptedPrefixAndNothingElse()
+    void valueEditWritesOnlyAWholeCommittedValue()
     {
         QFETCH(QString, typed);
-        QFETCH(QList<int>, sent);
+        QFETCH(QString, commit);
+        QFETCH(int, written);
         QFETCH(bool, redAtEnd);
+        QFETCH(QString, textAtEnd);
+        QVERIFY(line->WithDrive(3, [](sim::CSimDrive& d) { d.Params().Set(kParam, 300); }));
         auto view = AttachedView(3);
         QVERIFY(view);
-        QCOMPARE(view->edit->text(), QString::number(SimRam(3, kParam)));
+        QCOMPARE(view->edit->text(), QStringLiteral("300"));
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
         // Only the edit on the line from here.
         Port()->StopWorker();
-        QList<int> reached;
         const unsigned before = line->Counts().requests;
         view->edit->setFocus();
+        QTRY_VERIFY(view->edit->hasFocus());
         view->edit->selectAll();
-        for (QChar c : typed) {
-            const unsigned requests = line->Counts().requests;
-            QTest::keyClicks(view->edit, QString(c));
-            if (line->Counts().requests != requests)
-                reached << SimRam(3, kParam);
-        }
-        QCOMPARE(reached, sent);
-        QCOMPARE(line->Counts().requests - before, unsigned(sent.size()));
+        QTest::keyClicks(view->edit, typed);
+        QCOMPARE(line->Counts().requests, before);
+        if (commit == QLatin1String("Enter"))
+            QTest::keyClick(view->edit, Qt::Key_Return);
+        else if (commit == QLatin1String("Tab"))
+            QTest::keyClick(view->edit, Qt::Key_Tab);
+        else if (commit == QLatin1String("Esc"))
+            QTest::keyClick(view->edit, Qt::Key_Escape);
+        else
+            view->other->setFocus();
+        QTRY_VERIFY(commit == QLatin1String("Enter") || commit == QLatin1String("Esc") || !view->edit->hasFocus());
+        QCOMPARE(line->Counts().requests - before, written >= 0 ? 1u : 0u);
+        QCOMPARE(SimRam(3, kParam), written >= 0 ? written : 300);
+        QCOMPARE(view->edit->text(), textAtEnd);
         QCOMPARE(view->edit->IsInvalid(), redAtEnd);
         QCOMPARE(view->edit->palette().color(QPalette::Base) == QColor::fromRgb(CValueEdit::kInvalidColour),
                  redAtEnd);

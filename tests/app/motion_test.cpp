@@ -20,6 +20,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -200,7 +201,7 @@ private slots:
         line.reset();
     }
 
-    void editsRefuseNoNumberAndOutOfRangeAndWriteValidValuesAtOnce_data()
+    void editsRefuseNoNumberAndOutOfRangeAndWriteValidValuesOnEnter_data()
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("parameter"); // -1: the edit writes none
@@ -224,7 +225,7 @@ private slots:
         QTest::newRow("Cmd Pos: any number") << "editCmdPos" << -1 << "-2000000000" << false << false;
     }
 
-    void editsRefuseNoNumberAndOutOfRangeAndWriteValidValuesAtOnce()
+    void editsRefuseNoNumberAndOutOfRangeAndWriteValidValuesOnEnter()
     {
         QFETCH(QString, edit);
         QFETCH(int, parameter);
@@ -239,6 +240,10 @@ private slots:
         Port()->StopWorker();
         const unsigned requests = line->Counts().requests;
         Enter(e, text);
+        QCOMPARE(e->IsInvalid(), red);
+        // Nothing before the commit.
+        QCOMPARE(line->Counts().requests, requests);
+        QTest::keyClick(e, Qt::Key_Return);
         QCOMPARE(e->IsInvalid(), red);
         QCOMPARE(e->palette().color(QPalette::Base) == QColor::fromRgb(CValueEdit::kInvalidColour), red);
         QCOMPARE(line->Counts().requests - requests, written ? 1u : 0u);
@@ -290,9 +295,12 @@ private slots:
         VERIFY_EMPTY(OpenActive(kServoSlave));
         CViewMotion* view = View();
         Enter(Edit("editMoveSpeed"), QStringLiteral("20000"));
+        QTest::keyClick(Edit("editMoveSpeed"), Qt::Key_Return);
         Enter(Edit("editCmdPos"), QStringLiteral("5000"));
+        QTest::keyClick(Edit("editCmdPos"), Qt::Key_Return);
         // A refused text keeps the last good target.
         Enter(Edit("editCmdPos"), QStringLiteral("5000x"));
+        QTest::keyClick(Edit("editCmdPos"), Qt::Key_Return);
         QVERIFY(Edit("editCmdPos")->IsInvalid());
         QTRY_VERIFY(view->Lamp(19)->IsLit()); // "Inposition" while the servo is on and still
 
@@ -377,6 +385,72 @@ private slots:
             QTRY_COMPARE(view->MotionStateCode(), int(CViewMotion::kIdle));
             QVERIFY(Button("btnAbsMove")->isEnabled());
         }
+    }
+
+    void afterAJogTheFocusIsBackOnTheJogButton()
+    {
+        ServoOn(kServoSlave);
+        SetSimRam(kServoSlave, 6, kJogSpeed);
+        VERIFY_EMPTY(OpenActive(kServoSlave));
+        auto* plus = Child<CJogButton>("btnJogPlus");
+        QTest::mousePress(plus, Qt::LeftButton);
+        Advance(300);
+        QVERIFY(SimStatus(kServoSlave).velocity > 0);
+        QTest::mouseRelease(plus, Qt::LeftButton);
+        QVERIFY(StopsMoving(kServoSlave));
+        QTRY_COMPARE(View()->MotionStateCode(), int(CViewMotion::kIdle));
+        QTRY_VERIFY(plus->hasFocus());
+        // The next key reaches no edit: nothing is written.
+        Port()->StopWorker();
+        const unsigned requests = line->Counts().requests;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(line->Counts().requests, requests);
+        Port()->StartWorker();
+    }
+
+    // Esc in the window stops its drive; in a changed edit the first Esc only
+    // puts the drive's value back.
+    void escStopsTheMovingDriveAfterAnEditsOwnEsc()
+    {
+        ServoOn(kServoSlave);
+        VERIFY_EMPTY(OpenActive(kServoSlave));
+        QVERIFY(Drive(kServoSlave)->MoveVelocity(kJogSpeed, 1));
+        Advance(300);
+        QVERIFY(SimStatus(kServoSlave).velocity > 0);
+        CValueEdit* accel = Edit("editAccelTime");
+        const QString shown = accel->text();
+        accel->setFocus();
+        QTest::keyClicks(accel, QStringLiteral("9"));
+        QTest::keyClick(accel, Qt::Key_Escape);
+        QCOMPARE(accel->text(), shown);
+        Advance(300);
+        QVERIFY(SimStatus(kServoSlave).velocity > 0);
+        QTest::keyClick(accel, Qt::Key_Escape);
+        QVERIFY(StopsMoving(kServoSlave));
+        QCOMPARE(SimRam(kServoSlave, 3), shown.toInt());
+    }
+
+    void stopAllStopsEveryDriveOfTheLineAndEndsAHeldJog()
+    {
+        ServoOn(kServoSlave);
+        ServoOn(kOtherServo);
+        SetSimRam(kServoSlave, 6, kJogSpeed);
+        VERIFY_EMPTY(OpenActive(kServoSlave));
+        auto* plus = Child<CJogButton>("btnJogPlus");
+        QTest::mousePress(plus, Qt::LeftButton);
+        QVERIFY(plus->IsJogging());
+        QVERIFY(Drive(kOtherServo)->MoveVelocity(kJogSpeed, 0));
+        Advance(300);
+        QVERIFY(SimStatus(kServoSlave).velocity > 0);
+        QVERIFY(SimStatus(kOtherServo).velocity != 0);
+        QAction* stopAll = frame->findChild<QAction*>(QStringLiteral("actStopAll"));
+        QVERIFY(stopAll && stopAll->isEnabled());
+        QCOMPARE(stopAll->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Escape));
+        QTest::keyClick(Edit("editAccelTime"), Qt::Key_Escape, Qt::ShiftModifier);
+        QVERIFY(!plus->IsJogging());
+        QVERIFY(StopsMoving(kServoSlave));
+        QVERIFY(StopsMoving(kOtherServo));
     }
 
     void theStatusWordLightsItsLampsAndTheEnableButtonNamesItsAction_data()

@@ -46,6 +46,8 @@ constexpr unsigned kCom = 48;
 constexpr std::uint32_t kParam = 37; // "Brake Release Delay", 0~2000 on the SERVO models
 constexpr std::uint8_t kServo = modelcode::ServoVimaQ;
 constexpr std::uint8_t kStep = modelcode::StepVimaQ;
+// Parameter number to the value that reached the drive.
+using Writes = QMap<int, int>;
 
 // Answers the next file dialog with `path`, writing down its filters.
 struct XFileAnswer {
@@ -274,52 +276,152 @@ private slots:
         QVERIFY(view->Grid()->horizontalHeader()->isVisible());
     }
 
-    void editorSendsEveryAcceptedPrefixAndNothingElse_data()
+    void keySequencesWriteTheWholeValueToTheirOwnParameterOnly_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QList<int>>("sent");
+        // Steps: cN clicks the value cell of parameter N, tTEXT types, the
+        // rest are keys to whatever has the keyboard (the editor or the grid).
+        // Parameters 36 (10~300), 37 and 38 (0~2000) start at 250, 300, 100.
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<Writes>("written");
         QTest::addColumn<bool>("redAtEnd");
-        QTest::addColumn<QString>("cellAtEnd");
-        QTest::newRow("in range") << "1500" << QList<int>{1, 15, 150, 1500} << false << "1500";
-        QTest::newRow("beyond the range") << "5000" << QList<int>{5, 50, 500} << true << "500";
-        QTest::newRow("trailing letter") << "12a" << QList<int>{1, 12} << true << "12";
-        QTest::newRow("lone minus") << "-" << QList<int>{} << true << "300";
-        QTest::newRow("exponent") << "1e3" << QList<int>{1} << false << "1";
+        using W = Writes;
+        QTest::newRow("Enter, Down, type") << "c37 t150 Enter Down t2 Enter" << W{{37, 150}, {38, 2}} << false;
+        QTest::newRow("Down while typing") << "c37 t150 Down t2 Enter" << W{{37, 150}, {38, 2}} << false;
+        QTest::newRow("Tab") << "c37 t1001 Tab t9 Tab" << W{{37, 1001}, {38, 9}} << false;
+        QTest::newRow("Shift+Tab") << "c37 t1001 Backtab t99 Enter" << W{{37, 1001}, {36, 99}} << false;
+        QTest::newRow("F2 on the next row") << "c37 Enter Down F2 t77 Enter" << W{{38, 77}} << false;
+        QTest::newRow("Up on a row typed over") << "c37 t5 Up Up t20 Enter" << W{{37, 5}, {35, 20}} << false;
+        QTest::newRow("Esc puts back") << "c37 t150 Esc" << W{} << false;
+        QTest::newRow("Esc then a value") << "c37 t150 Esc t160 Enter" << W{{37, 160}} << false;
+        QTest::newRow("trailing letter") << "c37 t12a Enter" << W{} << true;
+        QTest::newRow("refused stays in its row") << "c37 t5000 Down t1 Tab" << W{} << true;
+        QTest::newRow("refused then Esc") << "c37 t5000 Enter Esc" << W{} << false;
+        QTest::newRow("lone minus") << "c37 t- Tab" << W{} << true;
+        QTest::newRow("same value") << "c37 t300 Enter" << W{} << false;
+        QTest::newRow("another cell clicked") << "c37 t150 c36 t20 Enter" << W{{37, 150}, {36, 20}} << false;
     }
 
-    void editorSendsEveryAcceptedPrefixAndNothingElse()
+    void keySequencesWriteTheWholeValueToTheirOwnParameterOnly()
     {
-        QFETCH(QString, typed);
-        QFETCH(QList<int>, sent);
+        QFETCH(QString, steps);
+        QFETCH(Writes, written);
         QFETCH(bool, redAtEnd);
-        QFETCH(QString, cellAtEnd);
         Start({3});
-        SetSimRam(3, kParam, 300);
+        SetSimRam(3, 35, 30);
+        SetSimRam(3, 36, 250);
+        SetSimRam(3, 37, 300);
+        SetSimRam(3, 38, 100);
         Connect();
         auto view = OpenView(3);
         QVERIFY(view);
-        ClickValueCell(*view, kParam);
-        CValueEdit* editor = view->Editor();
-        QVERIFY(editor->isVisible());
-        QCOMPARE(editor->text(), QStringLiteral("300"));
-        QCOMPARE(editor->selectedText(), QStringLiteral("300"));
-        QCOMPARE(editor->geometry(),
-                 view->Grid()->visualRect(view->Grid()->model()->index(kParam, CViewParamList::ColValue)));
+        const int count = view->Grid()->rowCount();
+        QList<int> before;
+        for (int p = 0; p < count; ++p)
+            before << SimRam(3, p);
         // Only the editor on the line from here.
         Port()->StopWorker();
-        QList<int> reached;
-        const unsigned before = line->Counts().requests;
-        for (QChar c : typed) {
-            const unsigned requests = line->Counts().requests;
-            QTest::keyClicks(editor, QString(c));
-            if (line->Counts().requests != requests)
-                reached << SimRam(3, kParam);
+        const unsigned requests = line->Counts().requests;
+        const QMap<QString, Qt::Key> keys{{"Enter", Qt::Key_Return}, {"Down", Qt::Key_Down},       {"Up", Qt::Key_Up},
+                                          {"Tab", Qt::Key_Tab},      {"Backtab", Qt::Key_Backtab}, {"F2", Qt::Key_F2},
+                                          {"Esc", Qt::Key_Escape}};
+        auto target = [&]() -> QWidget* {
+            return view->Editor()->isVisible() ? static_cast<QWidget*>(view->Editor()) : view->Grid();
+        };
+        for (const QString& step : steps.split(QLatin1Char(' '))) {
+            if (step.startsWith(QLatin1Char('c')) && step.size() > 1 && step[1].isDigit())
+                ClickValueCell(*view, step.mid(1).toInt());
+            else if (step.startsWith(QLatin1Char('t')) && step.size() > 1 && !keys.contains(step))
+                for (QChar c : step.mid(1))
+                    QTest::keyClicks(target(), QString(c));
+            else if (keys.contains(step))
+                QTest::keyClick(target(), keys[step], step == "Backtab" ? Qt::ShiftModifier : Qt::NoModifier);
+            else
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
-        QCOMPARE(reached, sent);
-        QCOMPARE(line->Counts().requests - before, unsigned(sent.size()));
-        QCOMPARE(editor->IsInvalid(), redAtEnd);
-        QCOMPARE(editor->palette().color(QPalette::Base) == QColor::fromRgb(CValueEdit::kInvalidColour), redAtEnd);
-        QCOMPARE(Cell(*view, kParam, CViewParamList::ColValue), cellAtEnd);
+        QMap<int, int> changed;
+        for (int p = 0; p < count; ++p)
+            if (SimRam(3, p) != before[p])
+                changed.insert(p, SimRam(3, p));
+        QCOMPARE(changed, written);
+        QCOMPARE(line->Counts().requests - requests, unsigned(written.size()));
+        for (auto it = written.begin(); it != written.end(); ++it)
+            QCOMPARE(Cell(*view, it.key(), CViewParamList::ColValue), QString::number(it.value()));
+        QCOMPARE(view->Editor()->IsInvalid() && view->Editor()->isVisible(), redAtEnd);
+        QCOMPARE(view->Editor()->palette().color(QPalette::Base) == QColor::fromRgb(CValueEdit::kInvalidColour),
+                 redAtEnd);
+    }
+
+    void undoWritesBackWhatEachChangeReplacedAndTheMarksFollow()
+    {
+        Start({3});
+        SetSimRam(3, 37, 300);
+        SetSimRam(3, 38, 100);
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        CBoardInterface* drive = view->Drive();
+        QVERIFY(!drive->IsParameterUnsaved(37) && !drive->IsParameterUnsaved(38));
+        auto change = [&](int parameter, const char* text) {
+            ClickValueCell(*view, parameter);
+            QTest::keyClicks(view->Editor(), QString::fromLatin1(text));
+            QTest::keyClick(view->Editor(), Qt::Key_Return);
+        };
+        change(37, "150");
+        change(38, "5");
+        change(37, "160");
+        QCOMPARE(SimRam(3, 37), 160);
+        QCOMPARE(view->UndoDepth(), std::size_t(3));
+        // Ctrl+Z in an unchanged editor is the window's; the editor follows.
+        ClickValueCell(*view, 37);
+        QVERIFY(view->Editor()->isVisible());
+        QTest::keyClick(view->Editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(SimRam(3, 37), 150);
+        QCOMPARE(Cell(*view, 37, CViewParamList::ColValue), QStringLiteral("150"));
+        QCOMPARE(view->Editor()->text(), QStringLiteral("150"));
+        QTest::keyClick(view->Editor(), Qt::Key_Escape);
+        QVERIFY(drive->IsParameterUnsaved(37));
+        QTest::keyClick(view->Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(SimRam(3, 38), 100);
+        QVERIFY(!drive->IsParameterUnsaved(38));
+        QVERIFY(!RowMarkedUnsaved(*view, 38));
+        QTest::keyClick(view->Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(SimRam(3, 37), 300);
+        QVERIFY(!drive->IsParameterUnsaved(37));
+        QVERIFY(!drive->HasUnsavedChanges());
+        // Nothing left: nothing sent.
+        Port()->StopWorker();
+        const unsigned requests = line->Counts().requests;
+        QTest::keyClick(view->Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(line->Counts().requests, requests);
+
+        // Typing in the editor keeps its own undo of the text.
+        ClickValueCell(*view, 37);
+        QTest::keyClicks(view->Editor(), QStringLiteral("7"));
+        QTest::keyClick(view->Editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(line->Counts().requests, requests);
+        QCOMPARE(SimRam(3, 37), 300);
+    }
+
+    void undoAfterAStoreToRomLeavesTheParameterMarked()
+    {
+        Start({3});
+        SetSimRam(3, 37, 300);
+        Connect();
+        auto view = OpenView(3);
+        QVERIFY(view);
+        ClickValueCell(*view, 37);
+        QTest::keyClicks(view->Editor(), QStringLiteral("150"));
+        QTest::keyClick(view->Editor(), Qt::Key_Return);
+        CBoardInterface* drive = view->Drive();
+        QVERIFY(drive->IsParameterUnsaved(37));
+        QVERIFY(drive->SaveAllParameters());
+        QVERIFY(!drive->IsParameterUnsaved(37));
+        QVERIFY(view->UndoLastChange());
+        QCOMPARE(SimRam(3, 37), 300);
+        QCOMPARE(SimRom(3, 37), 150);
+        QVERIFY(drive->IsParameterUnsaved(37));
     }
 
     void editorHidesOnScrollAndFocusLossAndTheWheelMovesOneLine()
@@ -539,6 +641,7 @@ private slots:
 
         ClickValueCell(*view, kParam);
         QTest::keyClicks(view->Editor(), QStringLiteral("5"));
+        QTest::keyClick(view->Editor(), Qt::Key_Return);
         QCOMPARE(SimRam(3, kParam), 5);
         QVERIFY(RowMarkedUnsaved(*view, kParam));
         QVERIFY(!RowMarkedUnsaved(*view, 13));
@@ -624,6 +727,7 @@ private slots:
         ClickValueCell(*view, kParam);
         QVERIFY(view->Editor()->isVisible());
         QTest::keyClicks(view->Editor(), QStringLiteral("9"));
+        QTest::keyClick(view->Editor(), Qt::Key_Return);
         QCOMPARE(SimRam(3, kParam), 9);
         QCOMPARE(Cell(*view, kParam, CViewParamList::ColValue), QStringLiteral("9"));
     }

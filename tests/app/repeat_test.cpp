@@ -182,6 +182,7 @@ class RepeatTest : public QObject {
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QCOMPARE(edit->text(), text);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     // The window on the slave, ready to start.

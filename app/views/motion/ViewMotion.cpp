@@ -176,8 +176,8 @@ void CViewMotion::ShowDrive()
 {
     m_statusTimer.stop();
     if (ui->editCmdPos->text().isEmpty()) {
-        ui->editCmdPos->setText(QStringLiteral("10000"));
-        ui->editMoveSpeed->setText(QStringLiteral("100000"));
+        ui->editCmdPos->ShowValue(10000);
+        ui->editMoveSpeed->ShowValue(100000);
     } else {
         // Checked again against this drive's range.
         Recheck(ui->editCmdPos);
@@ -226,9 +226,7 @@ void CViewMotion::OnMethodChosen(int index)
 
 void CViewMotion::Recheck(CValueEdit* edit)
 {
-    const QString text = edit->text();
-    edit->clear();
-    edit->setText(text);
+    edit->ShowText();
 }
 
 void CViewMotion::ShowStatus(std::uint32_t status)

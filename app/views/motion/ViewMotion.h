@@ -38,6 +38,7 @@ public:
     QString ViewClass() const override;
     const XViewVariant& Variant() const { return m_variant; }
     void DetachDrive() override;
+    bool MovesDrive() const override { return true; }
 
     CLamp* Lamp(unsigned bit) const { return m_lamps[bit]; }
     QLabel* LampLabel(unsigned bit) const { return m_lampLabels[bit]; }

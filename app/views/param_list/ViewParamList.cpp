@@ -16,9 +16,11 @@
 
 #include "ui_ViewParamList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -84,6 +86,7 @@ CViewParamList::CViewParamList(QWidget* parent)
     grid->horizontalHeader()->setHighlightSections(false);
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     grid->viewport()->installEventFilter(this);
+    grid->installEventFilter(this);
 
     // The in-place editor lives over the grid's cells.
     m_editor = new CValueEdit(grid->viewport());
@@ -142,7 +145,7 @@ bool CViewParamList::RowMatches(int number, const QString& name, const QString& 
 
 void CViewParamList::ApplyFilter()
 {
-    HideEditor();
+    CloseEditor(true);
     QTableWidget* grid = ui->gridParams;
     const QString filter = ui->editFilter->text();
     for (int row = 0; row < grid->rowCount(); ++row) {
@@ -232,7 +235,8 @@ void CViewParamList::SetCell(int row, int column, const QString& text)
 
 void CViewParamList::ShowDrive()
 {
-    HideEditor();
+    // Another drive or a reload: what was typed belongs to neither.
+    CloseEditor(false);
     BuildGrid();
     const std::uint32_t count = Drive()->GetParameterCount();
     for (std::uint32_t p = 0; p < count; ++p)
@@ -255,24 +259,36 @@ void CViewParamList::ShowValue(std::uint32_t parameter)
     if (const QString text = ValueText(drive, parameter, value); !text.isEmpty())
         SetCell(row, ColComment, text);
     ShowMarks(parameter);
+    // An open editor nobody typed in shows the drive's value too.
+    if (m_editor->isVisible() && m_editor->Parameter() == parameter && !m_editor->IsModified())
+        m_editor->ShowValue(value);
 }
 
 void CViewParamList::OnCellClicked(int row, int)
 {
+    OpenEditor(row, QString());
+}
+
+void CViewParamList::OpenEditor(int row, const QString& typed)
+{
     if (!Drive() || row < 0 || row >= ui->gridParams->rowCount())
         return;
     QTableWidget* grid = ui->gridParams;
+    // What was typed in another row goes to its own parameter first.
+    CloseEditor(true);
     m_editedRow = row;
     grid->setCurrentCell(row, ColValue);
-    QTableWidgetItem* cell = grid->item(row, ColValue);
     {
-        // The cell's text is the drive's value: checked, not written back.
+        // The drive's value: checked, not written back.
         CUpdating updating(*this);
         m_editor->Bind(this, static_cast<std::uint32_t>(row));
-        m_editor->setText(cell ? cell->text() : QString());
+        m_editor->ShowValue(Drive()->GetParameter(static_cast<std::uint32_t>(row)));
     }
     m_editor->setGeometry(grid->visualRect(grid->model()->index(row, ColValue)));
-    m_editor->selectAll();
+    if (typed.isEmpty())
+        m_editor->selectAll();
+    else
+        m_editor->setText(typed);
     m_editor->show();
     m_editor->raise();
     m_editor->setFocus();
@@ -282,22 +298,113 @@ void CViewParamList::OnValueAccepted(std::int32_t value)
 {
     if (IsUpdating() || !Drive() || m_editedRow < 0)
         return;
-    // The editor has written it; the grid shows what was typed.
-    SetCell(m_editedRow, ColValue, QString::number(value));
-    if (const QString text = ValueText(*Drive(), static_cast<std::uint32_t>(m_editedRow), value); !text.isEmpty())
-        SetCell(m_editedRow, ColComment, text);
-    ShowMarks(static_cast<std::uint32_t>(m_editedRow));
+    // The editor has written it to its own parameter; the grid shows it.
+    const std::uint32_t parameter = m_editor->Parameter();
+    const int row = static_cast<int>(parameter);
+    SetCell(row, ColValue, QString::number(value));
+    if (const QString text = ValueText(*Drive(), parameter, value); !text.isEmpty())
+        SetCell(row, ColComment, text);
+    ShowMarks(parameter);
 }
 
 void CViewParamList::HideEditor()
 {
+    CloseEditor(true);
+}
+
+void CViewParamList::CloseEditor(bool commit)
+{
+    if (!m_editor->isVisible() || m_closingEditor)
+        return;
+    m_closingEditor = true;
+    if (commit)
+        m_editor->Commit();
+    else
+        m_editor->Revert();
+    if (m_editor->hasFocus())
+        ui->gridParams->setFocus();
+    m_editedRow = -1;
     m_editor->hide();
+    m_closingEditor = false;
+}
+
+bool CViewParamList::EditorKey(QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // A refused text stays, red, in its own row.
+        if (m_editor->IsModified() && !m_editor->Commit())
+            return true;
+        const int row = m_editedRow;
+        CloseEditor(false);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return true;
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            NextRow(row, key->key() == Qt::Key_Tab ? 1 : -1);
+            return true;
+        }
+        QKeyEvent copy(key->type(), key->key(), key->modifiers());
+        QApplication::sendEvent(ui->gridParams, &copy);
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (m_editor->IsModified())
+            return false; // the edit puts back the drive's value
+        CloseEditor(false);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CViewParamList::NextRow(int row, int step)
+{
+    QTableWidget* grid = ui->gridParams;
+    for (int r = row + step; r >= 0 && r < grid->rowCount(); r += step) {
+        if (!grid->isRowHidden(r)) {
+            OpenEditor(r, QString());
+            return;
+        }
+    }
+    grid->setCurrentCell(row, ColValue);
+}
+
+bool CViewParamList::GridKey(QKeyEvent* key)
+{
+    const int row = ui->gridParams->currentRow();
+    if (row < 0)
+        return false;
+    if (key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        OpenEditor(row, QString());
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && (text[0].isDigit() || text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Typing over a row starts its value afresh.
+        OpenEditor(row, text);
+        return true;
+    }
+    return false;
 }
 
 bool CViewParamList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_editor && event->type() == QEvent::FocusOut) {
-        HideEditor();
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        if (EditorKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (watched == m_editor && event->type() == QEvent::FocusOut) {
+        CloseEditor(true);
+    } else if (watched == ui->gridParams && event->type() == QEvent::KeyPress) {
+        if (GridKey(static_cast<QKeyEvent*>(event)))
+            return true;
     } else if (watched == ui->gridParams->viewport() && event->type() == QEvent::Wheel) {
         // One line per notch, whatever the desktop's setting.
         const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;

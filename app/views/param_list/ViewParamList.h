@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QLineEdit;
 class QTableWidget;
 
@@ -16,8 +17,8 @@ class CValueEdit;
 
 // Every parameter of one drive in a grid: number, name, unit, range and
 // default from the model's definitions, the drive's value and its text. A
-// "Value" cell is edited in place and every accepted keystroke is written at
-// once; the buttons set defaults, copy ROM into RAM, store RAM into ROM and
+// "Value" cell is edited in place and written to its own parameter when the
+// edit is committed; the buttons set defaults, copy ROM into RAM, store RAM into ROM and
 // save or load a parameter file.
 class CViewParamList : public CDriveView {
     Q_OBJECT
@@ -60,7 +61,12 @@ private:
     void ShowValue(std::uint32_t parameter);
     void OnCellClicked(int row, int column);
     void OnValueAccepted(std::int32_t value);
+    void OpenEditor(int row, const QString& typed);
     void HideEditor();
+    void CloseEditor(bool commit);
+    bool EditorKey(QKeyEvent* key);
+    bool GridKey(QKeyEvent* key);
+    void NextRow(int row, int step);
     void ApplyFilter();
     // The marks of a row: not saved to ROM, and a value off its default.
     void ShowMarks(std::uint32_t parameter);
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<Ui::CViewParamList> ui;
     CValueEdit* m_editor = nullptr;
     int m_editedRow = -1;
+    bool m_closingEditor = false;
 };
 
 } // namespace tavo

@@ -41,6 +41,8 @@ public:
     void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
     bool CloseForSlave(std::uint8_t slave) override;
     void DetachDrive() override;
+    bool MovesDrive() const override { return true; }
+    void StopDrive() override { OnStop(); }
     void StopRunningTest() override;
 
     const CSequenceWorker& Worker() const { return m_worker; }
