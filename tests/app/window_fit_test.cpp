@@ -140,7 +140,8 @@ class WindowFitTest : public QObject {
                 QTRY_VERIFY2(window->isVisible(), qPrintable(what));
                 // The area lays the frame out from the event loop.
                 QStringList outside;
-                QTest::qWaitFor(
+                // Whether it settled shows in `outside` below.
+                (void)QTest::qWaitFor(
                     [&] {
                         outside = Outside(*frame, *window);
                         return outside.isEmpty();
