@@ -619,6 +619,14 @@ Disconnect anyway?</source>
 <context>
     <name>tavo::CDriveView</name>
     <message>
+      <source>The file names no model; this drive is %1.</source>
+      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
+    </message>
+    <message>
+      <source>The file is for %1; this drive is %2.</source>
+      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
+    </message>
+    <message>
         <source>Loading Parameters</source>
         <translation>파라미터 읽는 중</translation>
     </message>
@@ -763,14 +771,6 @@ Please check it again.</source>
     <message>
       <source>Failed to save data to file.</source>
       <translation>데이터를 파일로 저장하지 못했습니다.</translation>
-    </message>
-    <message>
-      <source>The file names no model; this drive is %1.</source>
-      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
-    </message>
-    <message>
-      <source>The file is for %1; this drive is %2.</source>
-      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
     </message>
     <message>
       <source>Saved the drives on slaves %1 into the folder %2.</source>
@@ -1599,14 +1599,6 @@ Please check it again.</source>
     <message>
       <source>Failed to save to file.</source>
       <translation>파일에 저장하지 못했습니다.</translation>
-    </message>
-    <message>
-      <source>The file names no model; this drive is %1.</source>
-      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
-    </message>
-    <message>
-      <source>The file is for %1; this drive is %2.</source>
-      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
     </message>
   </context>
   <context>
@@ -2558,14 +2550,6 @@ Please check it again.</source>
     <message>
       <source>Failed to save data to file.</source>
       <translation>데이터를 파일로 저장하지 못했습니다.</translation>
-    </message>
-    <message>
-      <source>The file names no model; this drive is %1.</source>
-      <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
-    </message>
-    <message>
-      <source>The file is for %1; this drive is %2.</source>
-      <translation>파일은 %1용이고, 이 드라이브는 %2입니다.</translation>
     </message>
     <message>
       <source>Limit +</source>

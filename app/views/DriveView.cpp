@@ -10,6 +10,7 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "models/ModelFileHeader.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -297,6 +298,14 @@ void CDriveView::keyPressEvent(QKeyEvent* event)
         return;
     }
     CChildView::keyPressEvent(event);
+}
+
+QString CDriveView::FileModelsText(const std::string& path, const std::string& driveModel)
+{
+    const QString file = QString::fromLocal8Bit(ReadModelHeader(path).c_str());
+    const QString drive = QString::fromLocal8Bit(driveModel.c_str());
+    return file.isEmpty() ? tr("The file names no model; this drive is %1.").arg(drive)
+                          : tr("The file is for %1; this drive is %2.").arg(file, drive);
 }
 
 bool CDriveView::IsDriveLive()

@@ -90,6 +90,9 @@ protected:
     virtual bool NeedsIOMap() const { return false; }
     // Beside the read counter while the parameters load.
     virtual QString LoadProgressText() const;
+    // For a refused file: the model it names beside the drive's, so that the
+    // user sees whose file it is.
+    static QString FileModelsText(const std::string& path, const std::string& driveModel);
     // Forgets the drive's parameters and has the worker read them again.
     void ReloadParametersFromDrive();
     // Forgets the drive's I/O map and has the worker read it again.

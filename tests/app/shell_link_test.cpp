@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -204,10 +205,10 @@ private slots:
         QCOMPARE(rec.Count(), std::size_t(2));
     }
 
-    void disconnectWhileTheWorkerReportsALostDriveDoesNotDeadlock()
+    void aLostDriveIsPostedAndTheWorkerNeverWaitsForTheWindow()
     {
-        // A real port: its status worker loses the drive and sends the
-        // drive-removed notification while the UI thread disconnects.
+        // A real port: its status worker loses the drive while the UI thread
+        // runs no event loop (it sits in a box elsewhere, say).
         sim::CSimLine line{sim::SimLineConfig{kCom}};
         QVERIFY(line.AddDrive(4, 20) != nullptr);
         std::string error;
@@ -215,6 +216,7 @@ private slots:
         CCommMaster& master = CCommMaster::GetInstance();
         master.LoadDefinitionTables();
         QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+        CCommPort* port = master.GetPortAt(0);
 
         QWidget window;
         CRecorder rec;
@@ -223,17 +225,20 @@ private slots:
         sim::SimFaultConfig silent;
         silent.drop = 1.0;
         line.SetFaults(silent);
-        // No event loop runs here: the worker stays blocked in its send.
-        const bool blocked = WaitForPending(link, 1);
-        if (!blocked)
-            master.Disconnect(kCom);
-        QVERIFY(blocked);
-
-        master.Disconnect(kCom);
-        SetMainWindowLink(nullptr);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (port->GetDrive(4) != nullptr && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool removed = port->GetDrive(4) == nullptr;
+        const std::size_t waiting = link.PendingCallCount();
+        master.Disconnect(kCom); // nothing to wait for either
+        QVERIFY2(removed, "the worker waited for the window");
+        QCOMPARE(waiting, std::size_t(0));
         QVERIFY(master.GetPortAt(0) == nullptr);
+
+        // The window hears of it, on its own thread, once its loop runs.
+        QTRY_VERIFY(!rec.Events().empty());
+        SetMainWindowLink(nullptr);
         const auto events = rec.Events();
-        QVERIFY(!events.empty());
         QCOMPARE(events[0].code, std::uint32_t(kNotifyDriveRemoved));
         QCOMPARE(events[0].first, std::uintptr_t(4));
         QVERIFY(events[0].thread == std::this_thread::get_id());

@@ -24,17 +24,6 @@
 namespace tavo {
 
 namespace {
-// A refused file names its model beside the drive's, so that the user sees whose file it is.
-QString ModelsNamed(const std::string& path, const std::string& driveModel)
-{
-    const QString file = QString::fromLocal8Bit(ReadModelHeader(path).c_str());
-    const QString drive = QString::fromLocal8Bit(driveModel.c_str());
-    return file.isEmpty() ? CViewIOSetting::tr("The file names no model; this drive is %1.").arg(drive)
-                          : CViewIOSetting::tr("The file is for %1; this drive is %2.").arg(file, drive);
-}
-} // namespace
-
-namespace {
 
 constexpr const char* kInputPinNames[CViewIOSetting::kMaxInputPins] = {
     "LIMIT +", "LIMIT -", "ORIGIN", "INPUT 1", "INPUT 2", "INPUT 3",
@@ -479,7 +468,7 @@ void CViewIOSetting::OnLoadFile()
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
                  tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."),
-                 ModelsNamed(local, drive->GetModelName()));
+                 FileModelsText(local, drive->GetModelName()));
         return;
     }
     bool loaded = false;

@@ -29,17 +29,6 @@
 namespace tavo {
 
 namespace {
-// A refused file names its model beside the drive's, so that the user sees whose file it is.
-QString ModelsNamed(const std::string& path, const std::string& driveModel)
-{
-    const QString file = QString::fromLocal8Bit(ReadModelHeader(path).c_str());
-    const QString drive = QString::fromLocal8Bit(driveModel.c_str());
-    return file.isEmpty() ? CViewParamList::tr("The file names no model; this drive is %1.").arg(drive)
-                          : CViewParamList::tr("The file is for %1; this drive is %2.").arg(file, drive);
-}
-} // namespace
-
-namespace {
 
 constexpr int kTwipsPerInch = 1440;
 constexpr int kEditorChars = 21;
@@ -492,7 +481,7 @@ void CViewParamList::OnLoadFile()
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
                  tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."),
-                 ModelsNamed(local, drive->GetModelName()));
+                 FileModelsText(local, drive->GetModelName()));
         return;
     }
     bool loaded = false;

@@ -14,17 +14,6 @@
 // The table between the drive's RAM, its ROM and text files.
 namespace tavo {
 
-namespace {
-// A refused file names its model beside the drive's, so that the user sees whose file it is.
-QString ModelsNamed(const std::string& path, const std::string& driveModel)
-{
-    const QString file = QString::fromLocal8Bit(ReadModelHeader(path).c_str());
-    const QString drive = QString::fromLocal8Bit(driveModel.c_str());
-    return file.isEmpty() ? CViewPosTable::tr("The file names no model; this drive is %1.").arg(drive)
-                          : CViewPosTable::tr("The file is for %1; this drive is %2.").arg(file, drive);
-}
-} // namespace
-
 void CViewPosTable::OnLoadRom()
 {
     CBoardInterface* drive = Drive();
@@ -78,7 +67,7 @@ void CViewPosTable::OnLoadFile()
     if (!IsModelHeaderMatching(local, drive->GetModelName())) {
         TellUser(this, QMessageBox::Warning, caption,
                  tr("It is NOT a Position Table file or not a supported one.\nPlease check it again."),
-                 ModelsNamed(local, drive->GetModelName()));
+                 FileModelsText(local, drive->GetModelName()));
         return;
     }
     bool loaded = false;
