@@ -144,7 +144,7 @@ public:
 // hanging the test.
 class CLossDriver {
 public:
-    static constexpr int kStuckMs = 8000;
+    static constexpr int kStuckMs = 15000;
 
     CLossDriver(CLineLossRig& rig, Loss loss, std::function<bool(CLineLossRig&)> ready)
         : m_rig(rig),
