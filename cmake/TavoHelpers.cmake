@@ -38,10 +38,13 @@ function(tavo_version_record target)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# tavo_qttest(NAME SOURCES... DEPS... [LABEL l] [TIMEOUT s]) : a Qt Test executable
-# under CTest, run on the offscreen platform (label gui unless told).
+# tavo_qttest(NAME SOURCES... DEPS... [LABEL l] [TIMEOUT s] [SHARDS VAR V1 V2...]) :
+# a Qt Test executable under CTest, run on the offscreen platform (label gui
+# unless told). With SHARDS the program runs as one test per value, NAME_V,
+# with VAR=V in its environment: a program that mostly waits then overlaps
+# with itself instead of being the one long test the others wait for.
 function(tavo_qttest name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS;SHARDS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL gui)
   endif()
@@ -57,9 +60,19 @@ function(tavo_qttest name)
     target_precompile_headers(${name} REUSE_FROM tavo_qttestsupport)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MALLOC_CHECK_=3;MALLOC_PERTURB_=165")
+  set(environment "QT_QPA_PLATFORM=offscreen;MALLOC_CHECK_=3;MALLOC_PERTURB_=165")
+  if(ARG_SHARDS)
+    list(POP_FRONT ARG_SHARDS variable)
+    foreach(value IN LISTS ARG_SHARDS)
+      add_test(NAME ${name}_${value} COMMAND ${name})
+      set_tests_properties(${name}_${value} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
+                           ENVIRONMENT "${environment};${variable}=${value}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
+                         ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 # tavo_qt_precompile(TARGET) : with TAVO_PRECOMPILE_HEADERS, the Qt headers most

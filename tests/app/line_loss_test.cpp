@@ -425,11 +425,17 @@ private slots:
     {
         QTest::addColumn<int>("situation");
         QTest::addColumn<Loss>("loss");
+        // TAVO_LOSS=line or drive runs one kind of loss only (CTest runs each as a test of its own).
+        const QByteArray only = qgetenv("TAVO_LOSS");
+        const bool lines = only.isEmpty() || only == "line";
+        const bool drives = only.isEmpty() || only == "drive";
+        QVERIFY2(lines || drives, "TAVO_LOSS is line or drive");
         for (int i = 0; i < int(std::size(kSituations)); ++i) {
             const XSituation& s = kSituations[i];
-            QTest::addRow("%s, line hung up", s.name) << i << Loss::Line;
+            if (lines)
+                QTest::addRow("%s, line hung up", s.name) << i << Loss::Line;
             // The board list does not close with a drive.
-            if (KindInfo(s.kind).closesWithDrive)
+            if (drives && KindInfo(s.kind).closesWithDrive)
                 QTest::addRow("%s, drive silent", s.name) << i << Loss::Drive;
         }
     }
