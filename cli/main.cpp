@@ -25,6 +25,8 @@ constexpr const char* kUsage =
     "     load-file PATH | set in|out MASK-ON MASK-OFF\n"
     "  param diff FILE|--slave S|--defaults [--csv PATH]   values that differ (P, this, other, default, name)\n"
     "  backup DIR [--drives LIST] | restore DIR [--rom]   every drive's parameters, I/O map, position table\n"
+    "  line check DIR [--rom] [--csv PATH]   the line against a backup: one line per difference\n"
+    "     (slave, what, on the drive, in the backup, name); exit 1 when any; --rom: ROM values too\n"
     "  pt list | save-file PATH | load-file PATH | read-rom | write-rom | run ITEM | clear ITEM|all\n"
     "  move abs POS SPEED | move inc DIST SPEED | move limit +|- SPEED | jog +|- SPEED SECONDS\n"
     "  origin | stop | estop | servo on|off | alarm-reset | clear-pos\n"
@@ -33,7 +35,7 @@ constexpr const char* kUsage =
     "     before the flag's edge, waiting for it at most T seconds (60)\n"
     "  --wait    wait for the end of the motion\n"
     "  -h, --help  this text                  --version  the product version\n"
-    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
+    "exit codes: 0 done, 1 differences (line check), 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
 
 } // namespace
 
@@ -85,6 +87,8 @@ int main(int argc, char** argv)
         return RunBackup(session, rest);
     if (command == "restore")
         return RunRestore(session, rest);
+    if (command == "line")
+        return RunLine(session, rest);
     if (command == "record")
         return RunRecord(session, rest);
     if (IsMotionCommand(command))
