@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -147,10 +148,12 @@ TEST(SimProgram, ControlFifoRaisesAndClearsAnAlarm)
         const auto send = [&](const std::string& line) {
             ASSERT_EQ(::write(control, line.data(), line.size()), static_cast<ssize_t>(line.size()));
         };
-        // Applied asynchronously: read until the status shows it, a bounded number of times.
+        // Applied by the simulator's reader thread: read until the status shows it, for at
+        // most 20 s (a loaded machine may not run that thread for a while).
         const auto statusAfter = [&](std::uint8_t slave, std::uint32_t mask, bool set) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             std::uint32_t status = 0;
-            for (int i = 0; i < 2000; ++i)
+            while (std::chrono::steady_clock::now() < giveUp)
                 if (comm.DRV_GetAxisStatus(slave, status) == 0 && ((status & mask) != 0) == set)
                     break;
             return status;
