@@ -14,6 +14,10 @@ int RunParam(CCliSession& session, const Args& args);
 int RunParamDiff(CCliSession& session, const Args& args);
 int RunBackup(CCliSession& session, const Args& args);
 int RunRestore(CCliSession& session, const Args& args);
+// journal: the fault journal (no line needed).
+int RunJournal(const Args& args);
+// line check DIR: the line against a backup.
+int RunLine(CCliSession& session, const Args& args);
 int RunIo(CCliSession& session, const Args& args);
 int RunPosTable(CCliSession& session, const Args& args);
 // The scope's capture of one drive into the scope's CSV.

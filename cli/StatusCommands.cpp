@@ -1,5 +1,6 @@
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
+#include "master/AlarmWatch.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 
@@ -69,6 +70,12 @@ int RunWatch(CCliSession& session, const Args& args)
         return rc;
     std::signal(SIGINT, [](int) { g_interrupted = true; });
     std::signal(SIGTERM, [](int) { g_interrupted = true; });
+    // Every alarm seen goes into the fault journal; watching goes on without one.
+    CFaultJournal journal;
+    if (!journal.Open(CFaultJournal::DefaultPath()))
+        std::fprintf(stderr, "tavoctl: watch: no fault journal: %s\n", journal.LastError().c_str());
+    CAlarmWatch alarms(journal);
+    bool toldFailure = false;
     const auto start = std::chrono::steady_clock::now();
     auto next = start;
     while (!g_interrupted) {
@@ -76,6 +83,10 @@ int RunWatch(CCliSession& session, const Args& args)
             break;
         if (int rc = PrintStatus(session); rc != kExitOk)
             return rc;
+        if (journal.IsOpen() && !alarms.Observe(session.Drive()) && alarms.Failures() > 0 && !toldFailure) {
+            std::fprintf(stderr, "tavoctl: watch: an alarm could not be journaled: %s\n", journal.LastError().c_str());
+            toldFailure = true;
+        }
         std::printf("\n");
         next += std::chrono::milliseconds(CCommPort::kPollPeriodMs);
         std::this_thread::sleep_until(next);

@@ -19,12 +19,16 @@ constexpr const char* kUsage =
     "  ports                                  list the COM ports\n"
     "  frame SLAVE TYPE [BYTE...]             print the request frame the link would send\n"
     "  scan                                   connect and list the drives\n"
-    "  status | watch [SECONDS]               full status (every 100 ms)\n"
+    "  status | watch [SECONDS]               full status (every 100 ms); watch journals each alarm\n"
     "  param get [P...] | set P V | save-rom | load-rom | defaults | save-file PATH | load-file PATH\n"
     "  io map | assign in|out PIN LOGIC | level in|out PIN 0|1 | read-rom | save-file PATH |\n"
     "     load-file PATH | set in|out MASK-ON MASK-OFF\n"
     "  param diff FILE|--slave S|--defaults [--csv PATH]   values that differ (P, this, other, default, name)\n"
     "  backup DIR [--drives LIST] | restore DIR [--rom]   every drive's parameters, I/O map, position table\n"
+    "  line check DIR [--rom] [--csv PATH]   the line against a backup: one line per difference\n"
+    "     (slave, what, on the drive, in the backup, name); exit 1 when any; --rom: ROM values too\n"
+    "  journal [--slave S] [--since TIME] [--until TIME] [--csv PATH] [--limit N]\n"
+    "     the fault journal, newest first (alarms seen by watch and TavoMOTION); --limit: entries kept\n"
     "  pt list | save-file PATH | load-file PATH | read-rom | write-rom | run ITEM | clear ITEM|all\n"
     "  move abs POS SPEED | move inc DIST SPEED | move limit +|- SPEED | jog +|- SPEED SECONDS\n"
     "  origin | stop | estop | servo on|off | alarm-reset | clear-pos\n"
@@ -33,7 +37,7 @@ constexpr const char* kUsage =
     "     before the flag's edge, waiting for it at most T seconds (60)\n"
     "  --wait    wait for the end of the motion\n"
     "  -h, --help  this text                  --version  the product version\n"
-    "exit codes: 0 done, 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
+    "exit codes: 0 done, 1 differences (line check), 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
 
 } // namespace
 
@@ -67,6 +71,8 @@ int main(int argc, char** argv)
         return RunPorts(rest);
     if (command == "frame")
         return RunFrame(rest);
+    if (command == "journal")
+        return RunJournal(rest);
 
     CCliSession session(options);
     if (command == "scan")
@@ -85,6 +91,8 @@ int main(int argc, char** argv)
         return RunBackup(session, rest);
     if (command == "restore")
         return RunRestore(session, rest);
+    if (command == "line")
+        return RunLine(session, rest);
     if (command == "record")
         return RunRecord(session, rest);
     if (IsMotionCommand(command))

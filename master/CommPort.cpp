@@ -1,5 +1,6 @@
 #include "master/CommPort.h"
 
+#include "master/AlarmWatch.h"
 #include "models/BoardFactory.h"
 #include "models/BoardInterface.h"
 #include "protocol/MainWindowLink.h"
@@ -242,6 +243,39 @@ void CCommPort::PollDrives()
             RemoveWithNotifications(slave);
         else if (IsLostToFailures(slave, code, kTimeoutsBeforeRemoval))
             RemoveWithNotifications(slave);
+    }
+    if (m_alarmWatch.load())
+        ReadUnwatchedDrives();
+}
+
+void CCommPort::ReadUnwatchedDrives()
+{
+    using Clock = std::chrono::steady_clock;
+    for (std::uint8_t slave = 0; slave < kMaxDrives && IsOpen() && !m_stopRequested; ++slave) {
+        CBoardInterface* drive = m_drives[slave].load();
+        CAlarmWatch* watch = m_alarmWatch.load();
+        if (!drive || !watch)
+            continue;
+        const bool watched = HasScope(slave) || drive->GetAttachedWindowCount(DriveWindow::IOMonitor) > 0 ||
+                             drive->GetAttachedWindowCount(DriveWindow::Motion) > 0 ||
+                             drive->GetAttachedWindowCount(DriveWindow::Repeat) > 0 ||
+                             drive->GetAttachedWindowCount(DriveWindow::PosTable) > 0;
+        const auto now = Clock::now();
+        if (!watched && now - m_lastUnwatchedRead[slave] >= std::chrono::milliseconds(kUnwatchedReadMs)) {
+            // The user's commands go first; what is left waits for the next cycle.
+            YieldToWaitingExchanges();
+            if (WaitingExchanges() > 0)
+                return;
+            m_lastUnwatchedRead[slave] = now;
+            const std::uint8_t code = drive->RequestFullStatus();
+            if (code == 1 || code == DMC_DISCONNECTED || IsLostToFailures(slave, code, kTimeoutsBeforeRemoval)) {
+                RemoveWithNotifications(slave);
+                continue;
+            }
+            if (code != 0)
+                continue;
+        }
+        watch->Observe(*drive);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "models/ScopeRing.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,7 @@
 
 namespace tavo {
 
+class CAlarmWatch;
 class CBoardInterface;
 class CDefaultParam;
 
@@ -73,6 +75,14 @@ public:
     // the bounded wait for it gave up).
     std::uint64_t GetSamplesAheadOfCommands() const { return m_samplesAheadOfCommands.load(); }
 
+    // With a watch attached, the worker also reads the full status of every
+    // drive no window follows, at most once per kUnwatchedReadMs each, after
+    // the users' exchanges and the windows' reads, and shows the watch every
+    // status read. Null detaches it.
+    static constexpr unsigned kUnwatchedReadMs = 500;
+    void SetAlarmWatch(CAlarmWatch* watch) { m_alarmWatch.store(watch); }
+    CAlarmWatch* GetAlarmWatch() const { return m_alarmWatch.load(); }
+
     // Scan checks.
     bool GetBoardInfo(std::uint8_t slave, XBoardInfo& info);
     bool CheckFirmwareType(std::uint8_t slave, std::uint8_t expectedType);
@@ -83,11 +93,14 @@ private:
     void WorkerMain();
     void RemoveWithNotifications(std::uint8_t slave);
     void YieldToWaitingExchanges();
+    void ReadUnwatchedDrives();
 
     mutable std::mutex m_scopeLock;
     std::shared_ptr<CScopeRing> m_scopes[kMaxDrives];
     std::atomic<unsigned> m_scopeCount{0};
     std::atomic<std::uint64_t> m_samplesAheadOfCommands{0};
+    std::atomic<CAlarmWatch*> m_alarmWatch{nullptr};
+    std::chrono::steady_clock::time_point m_lastUnwatchedRead[kMaxDrives] = {}; // worker only
 
     mutable std::mutex m_portLock;
     std::atomic<CBoardInterface*> m_drives[kMaxDrives] = {};

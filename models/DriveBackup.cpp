@@ -100,6 +100,32 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
     return true;
 }
 
+bool ReadDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem)
+{
+    if (!files.parameters.empty()) {
+        drive.m_paramLoaded = false;
+        if (!drive.LoadAllParameters()) {
+            problem = DriveFailureCause(drive, "the parameters could not be read");
+            return false;
+        }
+    }
+    if (!files.ioMap.empty()) {
+        drive.m_ioMapLoaded = false;
+        if (!drive.LoadIOAssignMap()) {
+            problem = DriveFailureCause(drive, "the I/O map could not be read");
+            return false;
+        }
+    }
+    if (!files.posTable.empty()) {
+        drive.m_tableLoaded = false;
+        if (!drive.LoadPosTable()) {
+            problem = DriveFailureCause(drive, "the position table could not be read");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CheckDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem)
 {
     XSettingsRead read;

@@ -24,6 +24,11 @@ struct XDriveFiles {
 bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem,
                        const XBackupIdentity* backup = nullptr);
 
+// Reads from the drive, fresh, the kinds that `files` names (parameters, I/O
+// map, position table) into the drive object's caches, saving nothing. False
+// with `problem` when a read failed.
+bool ReadDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem);
+
 // Checks every file of the drive whole, model header included, without
 // sending anything.
 bool CheckDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem);

@@ -53,10 +53,12 @@ SuiteFolders ResolveSuiteFolders(const SuiteFolderInputs& in)
     if (!out.installed) {
         out.config = program;
         out.logs = program;
+        out.state = program;
         return out;
     }
     out.config = XdgBase(in, "XDG_CONFIG_HOME", ".config/") + kSuiteName + "/";
-    out.logs = XdgBase(in, "XDG_STATE_HOME", ".local/state/") + kSuiteName + "/logs/";
+    out.state = XdgBase(in, "XDG_STATE_HOME", ".local/state/") + kSuiteName + "/";
+    out.logs = out.state + "logs/";
     return out;
 }
 
@@ -90,6 +92,11 @@ std::string UserConfigFolder()
 std::string LogFolder()
 {
     return ThisSuiteFolders().logs;
+}
+
+std::string StateFolder()
+{
+    return ThisSuiteFolders().state;
 }
 
 bool MakeFolders(const std::string& folder)

@@ -14,6 +14,7 @@ struct SuiteFolders {
     std::string data;   // default-parameter files, MotorDefines.ini, translations/
     std::string config; // Connection.ini
     std::string logs;   // the daily serial logs
+    std::string state;  // what outlives a session: the fault journal
 };
 
 // The inputs, so that every layout can be tried without installing anything.
@@ -31,6 +32,7 @@ const SuiteFolders& ThisSuiteFolders();
 std::string DataFolder();
 std::string UserConfigFolder();
 std::string LogFolder();
+std::string StateFolder();
 
 // Creates `folder` and its missing parents (mode 0700 for the new ones);
 // true when it exists afterwards.

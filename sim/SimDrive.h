@@ -146,6 +146,8 @@ public:
     void SetSilent(bool silent) { m_silent = silent; }
     bool IsSilent() const { return m_silent; }
     void RaiseAlarm(std::uint32_t errorBit = axis::ErrOverload);
+    // The cause went away and the alarm was reset (an alarm reset from the line would do the same).
+    void ClearAlarm() { m_alarmBits = 0; }
     // Drives an input pin from outside: the logic wired to it becomes active.
     bool AssertInputPin(std::uint8_t pin, bool active);
 

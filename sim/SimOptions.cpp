@@ -81,6 +81,10 @@ const char* SimUsage()
            "  --hang-up-after N     pull the plug after N answers\n"
            "  --silence S:MS        the drive at slave S stops answering MS ms after the\n"
            "                        start; repeatable\n"
+           "  --control FIFO        read commands from FIFO (made when missing), one a line:\n"
+           "                          alarm S [BIT]  raise an alarm on slave S (axis status\n"
+           "                                         error bit, default the overload bit)\n"
+           "                          clear S        clear the alarm of slave S\n"
            "  -h, --help            this text\n"
            "  --version             the product version\n";
 }
@@ -198,6 +202,9 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
             out.faults.onlyFrameType = static_cast<std::uint8_t>(number);
         } else if (a == "--hang-up-after") {
             ok = ParseNumber(v, out.line.hangUpAfter);
+        } else if (a == "--control") {
+            ok = !v.empty();
+            out.controlPath = v;
         } else if (a == "--silence") {
             const auto parts = Split(v, ':');
             unsigned slave = 0;

@@ -27,6 +27,7 @@ struct SimProgramOptions {
     SimFaultConfig faults;
     std::vector<SimDriveSpec> drives;
     std::vector<SimSilenceSpec> silences;
+    std::string controlPath; // FIFO of commands while it runs
     bool help = false;
     bool version = false;
 };

@@ -1,18 +1,82 @@
-#include "sim/SimLine.h"
-#include "sim/SimOptions.h"
 #include "platform/ProgramFolder.h"
 #include "platform/VersionRecord.h"
+#include "sim/SimLine.h"
+#include "sim/SimOptions.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <pthread.h>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+// Commands of the control FIFO, one a line: "alarm S [BIT]", "clear S".
+void RunControlLine(tavo::sim::CSimLine& line, const std::string& text)
+{
+    std::istringstream in(text);
+    std::string verb, bitText, rest;
+    unsigned slave = 0, bit = tavo::axisbit::ErrOverload;
+    const bool read = static_cast<bool>(in >> verb >> slave);
+    if (in >> bitText)
+        bit = static_cast<unsigned>(std::strtoul(bitText.c_str(), nullptr, 10));
+    if (!read || slave > 15 || (verb != "alarm" && verb != "clear") || (verb == "clear" && !bitText.empty()) ||
+        (in >> rest) || bit < 1 || bit > 15) {
+        std::fprintf(stderr, "tavo-drive-sim: control: cannot do '%s'\n", text.c_str());
+        return;
+    }
+    const bool found = line.WithDrive(static_cast<std::uint8_t>(slave), [&](tavo::sim::CSimDrive& d) {
+        if (verb == "alarm")
+            d.RaiseAlarm(1u << bit);
+        else
+            d.ClearAlarm();
+    });
+    std::fprintf(stderr, found ? "tavo-drive-sim: slave %u: %s\n" : "tavo-drive-sim: no drive on slave %u (%s)\n",
+                 slave, verb.c_str());
+}
+
+// Reads the control FIFO until `stop` becomes readable.
+void ReadControl(tavo::sim::CSimLine& line, int fifo, int stop)
+{
+    std::string pending;
+    for (;;) {
+        pollfd fds[2] = {{fifo, POLLIN, 0}, {stop, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        char buffer[256];
+        const ssize_t n = ::read(fifo, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string text = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (!text.empty())
+                RunControlLine(line, text);
+        }
+        if (pending.size() > 4096)
+            pending.clear(); // no line end in sight: not a command
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,6 +114,22 @@ int main(int argc, char** argv)
     if (!line.Start(&error)) {
         std::fprintf(stderr, "tavo-drive-sim: %s\n", error.c_str());
         return 1;
+    }
+    // Opened for writing too, so that the last writer closing it is no end.
+    int control = -1, stopPipe[2] = {-1, -1};
+    std::thread controlThread;
+    if (!opts.controlPath.empty()) {
+        if (::mkfifo(opts.controlPath.c_str(), 0600) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "tavo-drive-sim: cannot make the FIFO %s\n", opts.controlPath.c_str());
+            return 1;
+        }
+        struct stat st {};
+        control = ::open(opts.controlPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (control < 0 || ::fstat(control, &st) != 0 || !S_ISFIFO(st.st_mode) || ::pipe2(stopPipe, O_CLOEXEC) != 0) {
+            std::fprintf(stderr, "tavo-drive-sim: %s is no FIFO to read\n", opts.controlPath.c_str());
+            return 1;
+        }
+        controlThread = std::thread(ReadControl, std::ref(line), control, stopPipe[0]);
     }
     std::printf("COM%u %s\n", line.Com(), line.DevicePath().c_str());
     std::fflush(stdout);
@@ -109,6 +189,13 @@ int main(int argc, char** argv)
             continue;
         }
         break;
+    }
+    if (controlThread.joinable()) {
+        while (::write(stopPipe[1], "x", 1) < 0 && errno == EINTR) {}
+        controlThread.join();
+        ::close(control);
+        ::close(stopPipe[0]);
+        ::close(stopPipe[1]);
     }
     line.Stop();
     return 0;

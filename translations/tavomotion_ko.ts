@@ -478,6 +478,10 @@ Communication Converter was NOT found.</source>
 <context>
     <name>tavo::CMainFrame</name>
     <message>
+        <source>Compare with backup...</source>
+        <translation>백업과 비교...</translation>
+    </message>
+    <message>
         <source>Drive %1 answers with damaged frames.</source>
         <translation>드라이브 %1이(가) 손상된 프레임으로 응답합니다.</translation>
     </message>
@@ -1155,6 +1159,10 @@ Please check it again.</source>
       <source>Restore...</source>
       <translation>복원...</translation>
     </message>
+    <message>
+      <source>Compare with backup...</source>
+      <translation>백업과 비교...</translation>
+    </message>
   </context>
   <context>
     <name>tavo::CViewParamList</name>
@@ -1215,6 +1223,141 @@ Please check it again.</source>
 Do you want to save it to ROM?</source>
       <translation>모든 값을 쓰고 다시 읽어 확인했습니다.
 ROM에 저장하시겠습니까?</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CDlgLineCheck</name>
+    <message>
+      <source>Compare with backup</source>
+      <translation>백업과 비교</translation>
+    </message>
+    <message>
+      <source>Compare with backup...</source>
+      <translation>백업과 비교...</translation>
+    </message>
+    <message>
+      <source>Backup: %1</source>
+      <translation>백업: %1</translation>
+    </message>
+    <message>
+      <source>Slave</source>
+      <translation>슬레이브</translation>
+    </message>
+    <message>
+      <source>What</source>
+      <translation>항목</translation>
+    </message>
+    <message>
+      <source>On the drive</source>
+      <translation>드라이브 값</translation>
+    </message>
+    <message>
+      <source>In the backup</source>
+      <translation>백업 값</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>이름</translation>
+    </message>
+    <message>
+      <source>Write selected</source>
+      <translation>선택 항목 쓰기</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <translation>CSV 내보내기...</translation>
+    </message>
+    <message>
+      <source>Failed to read file.</source>
+      <translation>파일을 읽지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to load data.</source>
+      <translation>데이터를 불러오지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save data to file.</source>
+      <translation>데이터를 파일로 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>The check is not whole.</source>
+      <translation>비교를 끝까지 하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>The line matches the backup.</source>
+      <translation>라인이 백업과 일치합니다.</translation>
+    </message>
+    <message>
+      <source>%1 difference(s).</source>
+      <translation>차이 %1개.</translation>
+    </message>
+    <message>
+      <source>%1 value(s) written and read back.</source>
+      <translation>값 %1개를 쓰고 다시 읽어 확인했습니다.</translation>
+    </message>
+    <message>
+      <source>Cancelled; what was written was read back.</source>
+      <translation>취소되었습니다. 쓴 값은 다시 읽어 확인했습니다.</translation>
+    </message>
+    <message>
+      <source>Some values did not take on the drive.</source>
+      <translation>일부 값이 드라이브에 적용되지 않았습니다.</translation>
+    </message>
+    <message>
+      <source>Slave %1</source>
+      <translation>슬레이브 %1</translation>
+    </message>
+    <message>
+      <source>Drive</source>
+      <translation>드라이브</translation>
+    </message>
+    <message>
+      <source>Model</source>
+      <translation>모델</translation>
+    </message>
+    <message>
+      <source>Parameter %1</source>
+      <translation>파라미터 %1</translation>
+    </message>
+    <message>
+      <source>Parameter %1, not saved to ROM</source>
+      <translation>파라미터 %1, ROM에 저장되지 않음</translation>
+    </message>
+    <message>
+      <source>Parameter %1, saved to ROM</source>
+      <translation>파라미터 %1, ROM에 저장됨</translation>
+    </message>
+    <message>
+      <source>Parameter %1 in ROM</source>
+      <translation>ROM의 파라미터 %1</translation>
+    </message>
+    <message>
+      <source>Input pin %1</source>
+      <translation>입력 핀 %1</translation>
+    </message>
+    <message>
+      <source>Output pin %1</source>
+      <translation>출력 핀 %1</translation>
+    </message>
+    <message>
+      <source>Table item %1</source>
+      <translation>테이블 항목 %1</translation>
+    </message>
+    <message>
+      <source>none</source>
+      <translation>없음</translation>
+    </message>
+    <message>
+      <source>empty</source>
+      <translation>비어 있음</translation>
+    </message>
+    <message>
+      <source>logic %1, level %2</source>
+      <translation>로직 %1, 레벨 %2</translation>
+    </message>
+    <message>
+      <source>level %1</source>
+      <translation>레벨 %1</translation>
     </message>
   </context>
   <context>

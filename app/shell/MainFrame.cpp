@@ -10,6 +10,7 @@
 #include "app/shell/ViewClasses.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/views/DriveView.h"
+#include "app/views/param_list/DlgLineCheck.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ModalRuns.h"
 #include "master/CommMaster.h"
@@ -197,6 +198,11 @@ void CMainFrame::CreateBars()
     if (QWidget* w = ui->toolBar->widgetForAction(m_stopAll))
         w->setFixedWidth(kToolbarButtonWidth);
 
+    m_compareBackup = new QAction(tr("Compare with backup..."), this);
+    m_compareBackup->setObjectName(QStringLiteral("actCompareBackup"));
+    ui->menuFile->insertAction(ui->actExit, m_compareBackup);
+    ui->menuFile->insertSeparator(ui->actExit);
+
     CreateWindowMenu();
 
     m_messageBar = new CMessageBar(this);
@@ -279,6 +285,10 @@ QStringList CMainFrame::UnsavedDrives() const
 void CMainFrame::ConnectActions()
 {
     connect(m_stopAll, &QAction::triggered, this, &CMainFrame::StopAll);
+    connect(m_compareBackup, &QAction::triggered, this, [this] {
+        if (CCommPort* port = m_master.GetPortAt(0))
+            CompareLineWithBackup(this, port->GetPortNo());
+    });
     connect(ui->actConnect, &QAction::triggered, this, [this] {
         // The click toggled the check mark; it follows the line only.
         UpdateCommandStates();
@@ -345,6 +355,7 @@ void CMainFrame::UpdateCommandStates()
     const bool connected = IsConnected();
     ui->actConnect->setChecked(connected);
     m_stopAll->setEnabled(connected);
+    m_compareBackup->setEnabled(connected);
     for (const XWindowKindInfo& info : WindowKinds()) {
         QAction* action = KindAction(info.kind);
         if (!action)

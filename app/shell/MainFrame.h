@@ -115,6 +115,7 @@ private:
     CMessageBar* m_messageBar = nullptr;
     QLabel* m_readyLabel = nullptr;
     QAction* m_stopAll = nullptr;
+    QAction* m_compareBackup = nullptr;
     QMenu* m_windowMenu = nullptr;
     QTimer m_startupTimer;
     QTimer m_watchdog;

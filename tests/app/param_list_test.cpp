@@ -4,6 +4,7 @@
 #include "app/shell/ProgressDlg.h"
 #include "app/shell/UnsavedStatus.h"
 #include "app/shell/ViewBoardList.h"
+#include "app/views/param_list/DlgLineCheck.h"
 #include "app/views/param_list/DlgParamCompare.h"
 #include "app/widgets/FListCtrl.h"
 #include "app/views/param_list/ViewParamList.h"
@@ -12,6 +13,7 @@
 #include "app/widgets/ValueEdit.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "master/LineBackup.h"
 #include "models/BoardInterface.h"
 #include "models/DefaultParam.h"
 #include "models/ModelFileHeader.h"
@@ -36,6 +38,7 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tavo;
@@ -783,6 +786,78 @@ private slots:
         const QList<QByteArray> lines = in.readAll().split('\n');
         QCOMPARE(lines.value(0), QByteArray("No.,Name,Unit,Slave 3,good.fpt,Default\r"));
         QCOMPARE(lines.value(1), QByteArray("22,Org Offset,pulse,22,") + QByteArray::number(good22) + ",0\r");
+    }
+
+    // The line beside its backup: the button asks for the folder and lists
+    // each difference per drive; "Write selected" writes only the ticked
+    // rows' backup values and the list is checked again.
+    void compareWithBackupListsTheDifferencesAndWritesTheTickedOnes()
+    {
+        Start({1, 2});
+        Connect();
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("line"));
+        std::string problem;
+        QVERIFY2(BackupLine(*Port(), folder.toStdString(), nullptr, problem), problem.c_str());
+        const std::int32_t backup13 = SimRam(1, 13);
+        SetSimRam(1, 13, -13);
+        SetSimRam(2, kParam, 1037);
+        QVERIFY(line->WithDrive(2, [](sim::CSimDrive& d) {
+            sim::SimPosItem item;
+            item.command = 3;
+            item.highSpeed = 5000;
+            item.position = 777;
+            d.PosTable().Write(4, item.ToRecord());
+        }));
+        auto view = OpenView(1);
+        QVERIFY(view);
+
+        // Through the button: the folder is asked, the dialog lists what differs.
+        QStringList listed;
+        XFileAnswer answer{folder};
+        AnswerNextFileDialog(answer);
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<CDlgLineCheck*>(QApplication::activeModalWidget());
+            if (!shown || !shown->isVisible())
+                return;
+            for (int r = 0; r < shown->Grid()->rowCount(); ++r)
+                listed << shown->Grid()->item(r, CDlgLineCheck::ColSlave)->text() + ":" +
+                              shown->Grid()->item(r, CDlgLineCheck::ColWhat)->text();
+            shown->reject();
+        });
+        poll.start();
+        view->findChild<QPushButton*>(QStringLiteral("btnCompareBackup"))->click();
+        poll.stop();
+        QVERIFY(answer.answered);
+        QCOMPARE(listed, (QStringList{"1:Parameter 13", "2:Parameter 37", "2:Table item 4"}));
+
+        CDlgLineCheck dialog(kCom, folder, view.get());
+        QVERIFY(dialog.Check());
+        QCOMPARE(dialog.Grid()->rowCount(), 3);
+        const auto row = [&](int r, int column) { return dialog.Grid()->item(r, column)->text(); };
+        QCOMPARE(row(0, CDlgLineCheck::ColDrive), QStringLiteral("-13"));
+        QCOMPARE(row(0, CDlgLineCheck::ColBackup), QString::number(backup13));
+        QCOMPARE(row(2, CDlgLineCheck::ColBackup), QStringLiteral("empty"));
+        QVERIFY2(row(2, CDlgLineCheck::ColDrive).startsWith(QStringLiteral("3,777,")),
+                 qPrintable(row(2, CDlgLineCheck::ColDrive)));
+        dialog.Grid()->item(1, CDlgLineCheck::ColTick)->setCheckState(Qt::Unchecked);
+
+        test::CBoxAnswerer boxes;
+        boxes.m_onBox = [](QMessageBox& box) { box.done(QMessageBox::Ok); };
+        QTest::mouseClick(dialog.WriteButton(), Qt::LeftButton);
+        QCOMPARE(boxes.m_texts, QStringList{"2 value(s) written and read back."});
+        QCOMPARE(SimRam(1, 13), backup13);
+        QCOMPARE(SimRam(2, kParam), 1037); // the unticked row
+        bool erased = false;
+        QVERIFY(line->WithDrive(2, [&](sim::CSimDrive& d) {
+            const auto& raw = d.PosTable().Read(4);
+            erased = std::all_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b == 0xFF; });
+        }));
+        QVERIFY(erased);
+        QCOMPARE(dialog.Differences().size(), std::size_t(1));
+        QCOMPARE(row(0, CDlgLineCheck::ColWhat), QStringLiteral("Parameter 37"));
     }
 
     // The pictures of the README (TAVO_PICTURES=folder): the window with

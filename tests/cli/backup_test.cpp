@@ -401,3 +401,120 @@ TEST_F(TavoctlBackup, ALostLineIsNamedAndAHalfDoneRestoreSaysWhatWasWritten)
     EXPECT_NE(r.err.find("tavoctl: restore: slave 1: written: parameters"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("; not written: "), std::string::npos) << r.err;
 }
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(TavoctlBackup, LineCheckListsExactlyTheParameterPinAndTableItemThatChanged)
+{
+    ASSERT_EQ(Run(kCom, {"backup", backup}).exitCode, 0);
+    auto same = Run(kCom, {"line", "check", backup});
+    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    EXPECT_EQ(same.out, "");
+
+    ASSERT_TRUE(line.WithDrive(1, [](CSimDrive& d) {
+        EXPECT_EQ(d.SetParameter(12, 100), 0);
+        EXPECT_EQ(d.SetIoMap(9, LogicMask(20), 0), 0);
+        SimPosItem item = SimPosItem::From(d.PosTable().Read(5));
+        item.position = 4242;
+        d.PosTable().Write(5, item.ToRecord());
+    }));
+    const std::string csv = dir.Path() + "check.csv";
+    auto changed = Run(kCom, {"line", "check", backup, "--csv", csv});
+    EXPECT_EQ(changed.exitCode, 1) << changed.err;
+    const std::vector<std::string> lines = LinesOf(changed.out);
+    ASSERT_EQ(lines.size(), 3u) << changed.out;
+    EXPECT_EQ(lines[0], "1\tparameter 12\t100\t-5000\tS/W Limit Plus Value");
+    EXPECT_EQ(lines[1].rfind("1\tinput pin 9\tlogic 20 level 0\tlogic 20 level 1\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("1\ttable item 5\t3,4242,0,100000,", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find("\t3,-123456,0,100000,"), std::string::npos) << lines[2];
+    const std::vector<std::string> rows = LinesOf(TextOf(csv));
+    ASSERT_EQ(rows.size(), 4u) << TextOf(csv);
+    EXPECT_EQ(rows[0], "Slave,What,On the drive,In the backup,Name\r");
+    EXPECT_EQ(rows[1], "1,parameter 12,100,-5000,S/W Limit Plus Value\r");
+}
+
+// RAM and ROM both read: a value changed but not stored is told apart from
+// one stored differently, and from one only ROM holds.
+TEST_F(TavoctlBackup, LineCheckWithRomTellsUnsavedFromSavedDifferently)
+{
+    for (std::uint8_t slave : {1, 2, 3})
+        ASSERT_TRUE(line.WithDrive(slave, [](CSimDrive& d) { d.Params().SaveToRom(); }));
+    ASSERT_EQ(Run(kCom, {"backup", backup}).exitCode, 0);
+    ASSERT_TRUE(line.WithDrive(1, [](CSimDrive& d) {
+        EXPECT_EQ(d.SetParameter(37, 900), 0);
+        d.Params().SaveToRom();
+        EXPECT_EQ(d.SetParameter(12, 100), 0);  // RAM only: ROM holds the backup's -5000
+        EXPECT_EQ(d.SetParameter(22, 5), 0);
+        d.Params().SaveToRom();                 // stored: 12 = 100, 22 = 5, 37 = 900
+        EXPECT_EQ(d.SetParameter(12, -5000), 0); // RAM back as in the backup, ROM not
+        EXPECT_EQ(d.SetParameter(22, 777), 0);
+        EXPECT_EQ(d.SetParameter(22, 6), 0);    // ROM 5, RAM 6, backup 777
+    }));
+
+    auto ram = Run(kCom, {"line", "check", backup});
+    EXPECT_EQ(ram.exitCode, 1) << ram.err;
+    auto rom = Run(kCom, {"line", "check", backup, "--rom"});
+    EXPECT_EQ(rom.exitCode, 1) << rom.err;
+    const std::vector<std::string> lines = LinesOf(rom.out);
+    const auto has = [&](const std::string& prefix) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has("1\tparameter 12 ROM\t100\t-5000\t")) << rom.out;
+    EXPECT_TRUE(has("1\tparameter 22\t6\t777\t")) << rom.out;
+    EXPECT_TRUE(has("1\tparameter 22 ROM\t5\t777\t")) << rom.out;
+    EXPECT_TRUE(has("1\tparameter 37 saved\t900\t200\t")) << rom.out;
+    EXPECT_EQ(lines.size(), 4u) << rom.out;
+    EXPECT_EQ(ram.out, "1\tparameter 22\t6\t777\tOrg Offset\n1\tparameter 37\t900\t200\tBrake Release Delay\n");
+
+    ASSERT_TRUE(line.WithDrive(1, [](CSimDrive& d) {
+        d.Params().LoadFromRom();
+        EXPECT_EQ(d.SetParameter(12, -5000), 0);
+        EXPECT_EQ(d.SetParameter(22, 777), 0);
+        EXPECT_EQ(d.SetParameter(37, 200), 0);
+        d.Params().SaveToRom();
+        EXPECT_EQ(d.SetParameter(12, 55), 0);
+    }));
+    auto unsaved = Run(kCom, {"line", "check", backup, "--rom"});
+    EXPECT_EQ(unsaved.exitCode, 1) << unsaved.err;
+    EXPECT_EQ(unsaved.out, "1\tparameter 12 unsaved\t55\t-5000\tS/W Limit Plus Value\n");
+}
+
+TEST_F(TavoctlBackup, LineCheckCountsAMissingExtraOrOtherDriveAsADifference)
+{
+    ASSERT_EQ(Run(kCom, {"backup", backup}).exitCode, 0);
+    const std::string index = backup + "/index.ini";
+    // The backup names slaves 1 and 3 only; slave 2 is then one too many.
+    WriteProfileString(index, "Line", "Drives", "1,3");
+    WriteProfileString(index, "Drive1", "Model", "Tavo-STEP Vima-Q-ST");
+    ASSERT_TRUE(line.WithDrive(3, [](CSimDrive& d) { d.SetSilent(true); }));
+
+    auto r = Run(kCom, {"line", "check", backup});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "1\tmodel\tTavo-SERVO Vima-Q-ALL\tTavo-STEP Vima-Q-ST\t\n"
+                     "3\tdrive\tnone\tTavo-SERVO Vima-Q-ST\t\n"
+                     "2\tdrive\tTavo-STEP Vima-Q-ST\tnone\t\n");
+
+    // A backup that is not whole is refused before the line is opened.
+    std::filesystem::remove(backup + "/slave01.fit");
+    const unsigned requests = line.Counts().requests;
+    auto partial = Run(kCom, {"line", "check", backup});
+    EXPECT_EQ(partial.exitCode, 5);
+    EXPECT_NE(partial.err.find("slave01.fit: the file does not exist"), std::string::npos) << partial.err;
+    EXPECT_EQ(line.Counts().requests, requests);
+    EXPECT_EQ(Run(kCom, {"line", "check"}).exitCode, 2);
+    EXPECT_EQ(Run(kCom, {"line", "verify", backup}).exitCode, 2);
+}

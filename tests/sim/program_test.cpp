@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <spawn.h>
@@ -127,6 +129,51 @@ TEST(SimProgram, UserSignalPullsThePlug)
     EXPECT_FALSE(comm.IsOpen());
     sim.Signal(SIGINT);
     EXPECT_EQ(sim.Wait(), 0);
+}
+
+// Commands on the control FIFO raise and clear a drive's alarm while it runs;
+// a command it cannot do changes nothing.
+TEST(SimProgram, ControlFifoRaisesAndClearsAnAlarm)
+{
+    char folder[] = "/tmp/tavo-sim-control.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/control";
+    {
+        CSimProcess sim({"--com", "43", "--drive", "1:1", "--drive", "2:30", "--control", fifo});
+        ASSERT_EQ(sim.ReadLine(10000).rfind("COM43 ", 0), 0u);
+        CCommInterface comm;
+        ASSERT_TRUE(comm.Open(43, 115200, 8, 0, 0));
+        const int control = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(control, 0);
+        const auto send = [&](const std::string& line) {
+            ASSERT_EQ(::write(control, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        };
+        // Applied by the simulator's reader thread: read until the status shows it, for at
+        // most 20 s (a loaded machine may not run that thread for a while).
+        const auto statusAfter = [&](std::uint8_t slave, std::uint32_t mask, bool set) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            std::uint32_t status = 0;
+            while (std::chrono::steady_clock::now() < giveUp)
+                if (comm.DRV_GetAxisStatus(slave, status) == 0 && ((status & mask) != 0) == set)
+                    break;
+            return status;
+        };
+        constexpr std::uint32_t kErrorAll = 1u << 0, kOverload = 1u << 11, kOverheat = 1u << 12;
+        send("alarm 2\n");
+        EXPECT_EQ(statusAfter(2, kErrorAll, true) & (kErrorAll | kOverload), kErrorAll | kOverload);
+        send("bogus 2\nalarm 2 40\nclear 2\n");
+        EXPECT_EQ(statusAfter(2, kErrorAll, false) & kErrorAll, 0u);
+        send("alarm 1 12\n");
+        EXPECT_EQ(statusAfter(1, kErrorAll, true) & (kErrorAll | kOverheat), kErrorAll | kOverheat);
+        std::uint32_t other = 0;
+        ASSERT_EQ(comm.DRV_GetAxisStatus(2, other), 0);
+        EXPECT_EQ(other & kErrorAll, 0u) << "only the drive named";
+        ::close(control);
+        comm.ClosePort();
+        sim.Signal(SIGTERM);
+        EXPECT_EQ(sim.Wait(), 0) << "the FIFO's reader ends with the program";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SimProgram, HelpAndBadArguments)

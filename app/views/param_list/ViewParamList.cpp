@@ -1,6 +1,7 @@
 #include "app/views/param_list/ViewParamList.h"
 
 #include "app/shell/ProgressDlg.h"
+#include "app/views/param_list/DlgLineCheck.h"
 #include "app/views/param_list/DlgParamCompare.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ChangeWatch.h"
@@ -97,6 +98,12 @@ CViewParamList::CViewParamList(QWidget* parent)
     connect(ui->btnCompare, &QPushButton::clicked, this, &CViewParamList::OnCompare);
     connect(ui->btnBackup, &QPushButton::clicked, this, &CViewParamList::OnBackup);
     connect(ui->btnRestore, &QPushButton::clicked, this, &CViewParamList::OnRestore);
+    connect(ui->btnCompareBackup, &QPushButton::clicked, this, [this] {
+        if (Port() && Drive())
+            CompareLineWithBackup(this, Port()->GetPortNo());
+        if (Drive())
+            ReloadParametersFromDrive();
+    });
     connect(ui->editFilter, &QLineEdit::textChanged, this, &CViewParamList::ApplyFilter);
     // A store to ROM from another window announces nothing.
     auto* watch = new CChangeWatch(
