@@ -121,9 +121,11 @@ TEST(SimProgram, UserSignalPullsThePlug)
     std::uint32_t status = 0;
     ASSERT_EQ(comm.DRV_GetAxisStatus(1, status), 0);
     sim.Signal(SIGUSR1);
-    // The hang-up is asynchronous: commands answer until it lands, then 5 for good.
+    // The hang-up is asynchronous: commands answer until it lands, then 5 for good. Bounded by
+    // time, not by a count of exchanges: a loaded machine may not run the signal's handler for a while.
     std::uint8_t code = 0;
-    for (int i = 0; i < 200 && code != 5; ++i)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (code != 5 && std::chrono::steady_clock::now() < giveUp)
         code = comm.DRV_GetAxisStatus(1, status);
     EXPECT_EQ(code, 5);
     EXPECT_FALSE(comm.IsOpen());
