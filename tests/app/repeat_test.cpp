@@ -27,10 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using namespace tavo;
@@ -54,28 +52,22 @@ struct XMotion {
     std::int32_t target;
 };
 
-// Writes down every motion a simulated drive makes, from a thread of its
-// own so that it sees each one however busy the window's thread is.
+// Writes down every motion a simulated drive starts, from the drive's own
+// start hook, so that it sees each one however busy the window's thread is.
 class CMotionLog {
 public:
-    CMotionLog(sim::CSimLine& line, std::uint8_t slave)
-        : m_thread([this, &line, slave] {
-              while (!m_stop) {
-                  line.WithDrive(slave, [&](sim::CSimDrive& d) {
-                      if ((d.AxisStatus() & sim::axis::Motioning) == 0)
-                          return;
-                      std::lock_guard lock(m_mutex);
-                      if (m_motions.empty() || m_motions.back().start != d.MotionStartS())
-                          m_motions.push_back({d.MotionStartS(), d.MotionEndS(), d.MotionTarget()});
-                  });
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              }
-          })
-    {}
+    CMotionLog(sim::CSimLine& line, std::uint8_t slave) : m_line(line), m_slave(slave)
+    {
+        m_line.WithDrive(m_slave, [this](sim::CSimDrive& d) {
+            d.SetOnMotionStart([this](const sim::CSimAxis::MotionStart& m) {
+                std::lock_guard lock(m_mutex);
+                m_motions.push_back({m.start, m.end, m.target});
+            });
+        });
+    }
     ~CMotionLog()
     {
-        m_stop = true;
-        m_thread.join();
+        m_line.WithDrive(m_slave, [](sim::CSimDrive& d) { d.SetOnMotionStart({}); });
     }
     std::vector<XMotion> Motions()
     {
@@ -91,10 +83,10 @@ public:
     }
 
 private:
+    sim::CSimLine& m_line;
+    std::uint8_t m_slave;
     std::mutex m_mutex;
     std::vector<XMotion> m_motions;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
 
 // The main window for the tests without one: a command that timed out on a
