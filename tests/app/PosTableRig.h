@@ -68,6 +68,12 @@ public:
         line->WithDrive(slave, [&](sim::CSimDrive& d) { record = PosTableItem::FromBytes(d.PosTable().Read(item).data()); });
         return record;
     }
+    PosTableItem SimRomItem(std::uint8_t slave, std::uint16_t item)
+    {
+        PosTableItem record = PosTableItem::Erased();
+        line->WithDrive(slave, [&](sim::CSimDrive& d) { record = PosTableItem::FromBytes(d.PosTable().ReadRom(item).data()); });
+        return record;
+    }
     bool SimHolds(std::uint8_t slave, std::uint16_t item)
     {
         bool holds = false;

@@ -14,6 +14,7 @@
 #include "support/qt/ModalBoxes.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -33,6 +35,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace tavo;
 
@@ -92,6 +95,30 @@ class ScopeViewTest : public QObject {
             QTest::keyClick(edit, Qt::Key_Return);
         });
         poll->start();
+    }
+
+    // Starts a long slow move on the drive and waits until the window shows
+    // samples of it: each sample then holds other positions.
+    bool ShowsAMove(CViewScope* scope, std::uint8_t slave)
+    {
+        if (!line->WithDrive(slave, [](sim::CSimDrive& d) { d.MoveAbs(1000000, 20000); }))
+            return false;
+        return QTest::qWaitFor(
+            [scope] {
+                const auto& shown = scope->Shown();
+                return shown.size() > 40 && shown.front().commandPos != shown.back().commandPos &&
+                       shown[shown.size() - 2].commandPos != shown.back().commandPos;
+            },
+            20000);
+    }
+
+    // Moves the mouse over the plot to a time in seconds of the plot.
+    static void Hover(CViewScope* scope, double seconds)
+    {
+        QCustomPlot* plot = scope->Plot();
+        const QPointF at(plot->xAxis->coordToPixel(seconds), plot->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
     }
 
     // Enough history for a pre-trigger part before arming.
@@ -218,6 +245,59 @@ private slots:
         second->findChild<CSlaveSelector*>()->ChooseSlave(3);
         QTRY_VERIFY_WITH_TIMEOUT(second->History().size() > 5, 20000);
         QVERIFY(Port()->HasScope(3));
+    }
+
+    void cursorReadsOutTheSampleAtTheMouseWithTheShownTracesOnly()
+    {
+        CViewScope* scope = OpenScope(3);
+        QVERIFY(scope);
+        QVERIFY(ShowsAMove(scope, 3));
+        scope->SetPaused(true);
+        scope->Plot()->replot();
+        auto* readOut = scope->findChild<QLabel*>(QStringLiteral("lblCursor"));
+        const std::vector<XScopeSample> shown = scope->Shown();
+        const std::int64_t t0 = scope->History().front().timeNs;
+        auto seconds = [t0](const XScopeSample& s) { return double(s.timeNs - t0) / kNs; };
+        auto expectedParts = [&](const XScopeSample& s, bool actualShown) {
+            QStringList parts{QStringLiteral("t = %1 s").arg(seconds(s), 0, 'f', 4),
+                              QStringLiteral("Command position: %1").arg(s.commandPos)};
+            if (actualShown)
+                parts << QStringLiteral("Actual position: %1").arg(s.actualPos);
+            parts << QStringLiteral("Actual velocity: %1").arg(s.actualVel)
+                  << QStringLiteral("Position error: %1").arg(s.posError);
+            return parts;
+        };
+        // Between two samples the cursor takes the later one.
+        for (std::size_t k : {shown.size() / 3, shown.size() * 2 / 3}) {
+            Hover(scope, (seconds(shown[k - 1]) + seconds(shown[k])) / 2);
+            QCOMPARE(readOut->text().split(QStringLiteral("   ")).mid(0, 5), expectedParts(shown[k], true));
+        }
+        // A trace ticked off leaves the read-out too.
+        QTest::mouseClick(scope->findChild<QCheckBox*>(QStringLiteral("chkTrace1")), Qt::LeftButton);
+        QVERIFY(!scope->Plot()->graph(1)->visible());
+        const std::size_t k = shown.size() / 2;
+        Hover(scope, (seconds(shown[k - 1]) + seconds(shown[k])) / 2);
+        QCOMPARE(readOut->text().split(QStringLiteral("   ")).mid(0, 4), expectedParts(shown[k], false));
+    }
+
+    void eachTraceGoesOnTheAxisChosenForItAndThatAxisSpansIt()
+    {
+        CViewScope* scope = OpenScope(3);
+        QVERIFY(scope);
+        QCustomPlot* plot = scope->Plot();
+        // As opened: positions on the left, the velocity on the right.
+        QCOMPARE(plot->graph(int(ScopeTrace::CommandPos))->valueAxis(), plot->yAxis);
+        QCOMPARE(plot->graph(int(ScopeTrace::ActualVel))->valueAxis(), plot->yAxis2);
+        scope->findChild<QComboBox*>(QStringLiteral("cmbTraceAxis0"))->setCurrentIndex(1);
+        scope->findChild<QComboBox*>(QStringLiteral("cmbTraceAxis2"))->setCurrentIndex(0);
+        QCOMPARE(plot->graph(int(ScopeTrace::CommandPos))->valueAxis(), plot->yAxis2);
+        QCOMPARE(plot->graph(int(ScopeTrace::ActualVel))->valueAxis(), plot->yAxis);
+        QVERIFY(ShowsAMove(scope, 3));
+        scope->SetPaused(true);
+        for (const XScopeSample& s : scope->Shown()) {
+            QVERIFY2(plot->yAxis2->range().contains(s.commandPos), qPrintable(QString::number(s.commandPos)));
+            QVERIFY2(plot->yAxis->range().contains(s.actualVel), qPrintable(QString::number(s.actualVel)));
+        }
     }
 
     void pauseFreezesThePlotWhileSamplingGoesOn()

@@ -123,6 +123,7 @@ void CViewScope::BuildForm()
         m_traceChecks[t]->setObjectName(QStringLiteral("chkTrace%1").arg(t));
         m_traceChecks[t]->setChecked(true);
         m_traceAxes[t] = new QComboBox(traces);
+        m_traceAxes[t]->setObjectName(QStringLiteral("cmbTraceAxis%1").arg(t));
         m_traceAxes[t]->addItems({tr("Left"), tr("Right")});
         m_traceAxes[t]->setCurrentIndex(t == int(ScopeTrace::ActualVel) ? 1 : 0);
         traceGrid->addWidget(m_traceChecks[t], t, 0);
