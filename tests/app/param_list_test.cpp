@@ -20,6 +20,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,10 +100,11 @@ struct XAnswers {
 class ParamListTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
+    std::unique_ptr<sim::CSimLine>& line = rig.line;
+    CCommMaster& master = rig.master;
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
     std::int32_t SimRam(std::uint8_t slave, std::uint32_t n)
     {
         std::int32_t value = 0;
@@ -121,15 +123,12 @@ class ParamListTest : public QObject {
     }
     void Start(std::initializer_list<std::uint8_t> slaves, std::uint8_t model = kServo)
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
+        std::vector<test::CSimRig::XDrive> drives;
         for (std::uint8_t slave : slaves)
-            QVERIFY(line->AddDrive(slave, model));
+            drives.push_back({slave, model});
+        QVERIFY(rig.AddDrives(drives));
     }
-    void Connect()
-    {
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
-    }
+    void Connect() { QVERIFY(rig.Connect()); }
     // The window on the slave, its parameters loaded.
     std::unique_ptr<CViewParamList> OpenView(std::uint8_t slave)
     {
@@ -157,14 +156,12 @@ class ParamListTest : public QObject {
 private slots:
     void initTestCase()
     {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
+        QVERIFY(rig.Prepare());
     }
 
     void cleanup()
     {
-        master.Disconnect(kCom);
-        line.reset();
+        rig.Stop();
         QVERIFY(master.LoadDefinitionTables());
     }
 

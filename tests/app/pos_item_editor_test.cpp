@@ -61,8 +61,7 @@ class PosItemEditorTest : public QObject {
 private slots:
     void initTestCase()
     {
-        test::UsePrivatePortsDir();
-        QVERIFY(rig.master.LoadDefinitionTables());
+        QVERIFY(rig.Prepare());
     }
 
     void init() { rig.Start({{1, kServo}}); }

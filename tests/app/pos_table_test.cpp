@@ -78,8 +78,7 @@ class PosTableTest : public QObject {
 private slots:
     void initTestCase()
     {
-        test::UsePrivatePortsDir();
-        QVERIFY(rig.master.LoadDefinitionTables());
+        QVERIFY(rig.Prepare());
     }
 
     void cleanup() { rig.Stop(); }

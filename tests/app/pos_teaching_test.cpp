@@ -55,8 +55,7 @@ class PosTeachingTest : public QObject {
 private slots:
     void initTestCase()
     {
-        test::UsePrivatePortsDir();
-        QVERIFY(rig.master.LoadDefinitionTables());
+        QVERIFY(rig.Prepare());
     }
 
     void cleanup()

@@ -16,6 +16,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -121,37 +122,30 @@ struct XRetryBoxes {
 class RepeatTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
     CRetryingLink retrying;
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
 
     void Start(std::initializer_list<XDriveSpec> drives)
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
+        std::vector<test::CSimRig::XDrive> specs;
+        for (const XDriveSpec& spec : drives)
+            specs.push_back({spec.slave, spec.model, spec.servoOn});
+        QVERIFY(rig.AddDrives(specs));
         for (const XDriveSpec& spec : drives) {
-            sim::SimDriveOptions options;
-            options.servoOnAtStart = spec.servoOn;
-            sim::CSimDrive* d = line->AddDrive(spec.slave, spec.model, options);
-            QVERIFY(d);
             // Short ramps: a move takes its distance over the speed.
-            QVERIFY(d->Params().Set(param::AccelTime, 5));
-            QVERIFY(d->Params().Set(param::DecelTime, 5));
+            QVERIFY(rig.WithDrive(spec.slave, [](sim::CSimDrive& d) {
+                QVERIFY(d.Params().Set(param::AccelTime, 5));
+                QVERIFY(d.Params().Set(param::DecelTime, 5));
+            }));
         }
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+        QVERIFY(rig.Connect());
     }
 
-    sim::CSimDrive::FullStatus SimStatus(std::uint8_t slave)
-    {
-        sim::CSimDrive::FullStatus s;
-        line->WithDrive(slave, [&](sim::CSimDrive& d) { s = d.Status(); });
-        return s;
-    }
     bool StandsAt(std::uint8_t slave, std::int32_t position)
     {
-        const auto s = SimStatus(slave);
+        const auto s = rig.SimStatus(slave);
         return s.commandPos == position && (s.axis & sim::axis::Motioning) == 0;
     }
 
@@ -214,17 +208,16 @@ class RepeatTest : public QObject {
 private slots:
     void initTestCase()
     {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
+        QVERIFY(rig.Prepare());
     }
 
     void init() { SetMainWindowLink(&retrying); }
 
     void cleanup()
     {
-        while (CCommPort* port = master.GetPortAt(0))
-            master.Disconnect(port->GetPortNo());
-        line.reset();
+        while (CCommPort* port = rig.master.GetPortAt(0))
+            rig.master.Disconnect(port->GetPortNo());
+        rig.Stop();
         SetMainWindowLink(nullptr);
         QCOMPARE(CSequenceWorker::LiveCount(), 0);
     }
@@ -245,7 +238,7 @@ private slots:
         QVERIFY(view->findChild<QCheckBox*>(QStringLiteral("checkInposition"))->isVisibleTo(view.get()));
         QCOMPARE(view->Drive()->GetAttachedWindowCount(DriveWindow::Repeat), 1u);
 
-        CMotionLog log(*line, 3);
+        CMotionLog log(*rig.line, 3);
         QVERIFY(StartRepeat(*view));
         QCOMPARE(CSequenceWorker::LiveCount(), 1);
         // Repeating: the slave stays, single moves and "Clear Status" wait.
@@ -291,7 +284,7 @@ private slots:
         QFETCH(QString, repeat);
         QFETCH(QList<int>, targets);
         Start({{3, kServo, true}});
-        line->WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(1500); });
+        rig.WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(1500); });
         auto view = OpenView(3);
         QVERIFY(view);
         QTRY_COMPARE(view->Drive()->m_commandPos.load(), 1500);
@@ -306,7 +299,7 @@ private slots:
             QVERIFY(Button(*view, "btnMovePos3")->isEnabled());
             Type(*view, "editPosition3", "-2500");
         }
-        CMotionLog log(*line, 3);
+        CMotionLog log(*rig.line, 3);
         QVERIFY(StartRepeat(*view));
         // Ends by itself, the button released by the window.
         QVERIFY(Ended(*view));
@@ -342,7 +335,7 @@ private slots:
         Type(*view, "editMoveSpeed", "20000");
         Type(*view, "editDelayTime", "500");
         Type(*view, "editRepeat", "2");
-        CMotionLog log(*line, 3);
+        CMotionLog log(*rig.line, 3);
         QVERIFY(StartRepeat(*view));
         QVERIFY(Ended(*view));
         const std::vector<XMotion> motions = log.Motions();
@@ -367,7 +360,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(std::uint32_t, axisBit);
         Start({{3, kServo, true}});
-        line->WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(-1000); });
+        rig.WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(-1000); });
         auto view = OpenView(3);
         QVERIFY(view);
         QTRY_COMPARE(view->Drive()->m_commandPos.load(), -1000);
@@ -385,7 +378,7 @@ private slots:
         QCOMPARE(view->Worker().cycle.load(), 1u);
         QVERIFY(StandsAt(3, 2500));
         if (axisBit)
-            QVERIFY(SimStatus(3).axis & axisBit);
+            QVERIFY(rig.SimStatus(3).axis & axisBit);
         QVERIFY(!view->Drive()->m_multiPosActive);
     }
 
@@ -432,8 +425,8 @@ private slots:
         Type(*counted, "editPosition2", "-2000");
         Type(*counted, "editMoveSpeed", "30000");
         Type(*counted, "editRepeat", "2");
-        CMotionLog log1(*line, 1);
-        CMotionLog log2(*line, 2);
+        CMotionLog log1(*rig.line, 1);
+        CMotionLog log2(*rig.line, 2);
         QVERIFY(StartRepeat(*endless));
         QVERIFY(StartRepeat(*counted));
         QCOMPARE(CSequenceWorker::LiveCount(), 2);
@@ -474,7 +467,7 @@ private slots:
         // "Close" while repeating: the thread has ended once the window is closed.
         QPointer<CViewRepeat> view = openRunning(1);
         QVERIFY(view);
-        QTRY_VERIFY((SimStatus(1).axis & sim::axis::Motioning) != 0);
+        QTRY_VERIFY((rig.SimStatus(1).axis & sim::axis::Motioning) != 0);
         CBoardInterface* drive1 = Port()->GetDrive(1);
         QPointer<CChildFrame> window = frame.RepeatWindows().back();
         QTest::mouseClick(Button(*view, "btnClose"), Qt::LeftButton);
@@ -483,7 +476,7 @@ private slots:
         QVERIFY(frame.RepeatWindows().empty());
         QVERIFY(!drive1->m_multiPosActive);
         QCOMPARE(drive1->GetAttachedWindowCount(DriveWindow::Repeat), 0u);
-        QTRY_VERIFY((SimStatus(1).axis & sim::axis::Motioning) == 0); // stopped by command
+        QTRY_VERIFY((rig.SimStatus(1).axis & sim::axis::Motioning) == 0); // stopped by command
 
         // Disconnecting with two running.
         QPointer<CViewRepeat> first = openRunning(1);
@@ -519,7 +512,7 @@ private slots:
         QVERIFY(StartRepeat(*views[1]));
         QTRY_VERIFY_WITH_TIMEOUT(StandsAt(1, 10000), 20000);
 
-        line->WithDrive(1, [](sim::CSimDrive& d) { d.SetSilent(true); });
+        rig.WithDrive(1, [](sim::CSimDrive& d) { d.SetSilent(true); });
         QTRY_VERIFY_WITH_TIMEOUT(views[0].isNull() && views[2].isNull(), 20000);
         QCOMPARE(CSequenceWorker::LiveCount(), 1);
         QTRY_VERIFY(Port()->GetDrive(1) == nullptr);
@@ -542,7 +535,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return Button(*view, "btnRepeat")->isEnabled(); }, 20000));
         Type(*view, "editPosition2", "400000");
         QVERIFY(StartRepeat(*view));
-        QTRY_VERIFY((SimStatus(1).axis & sim::axis::Motioning) != 0);
+        QTRY_VERIFY((rig.SimStatus(1).axis & sim::axis::Motioning) != 0);
 
         // Notes the box without answering it.
         QStringList boxTexts;
@@ -556,7 +549,7 @@ private slots:
             }
         });
         watch.start(5);
-        line->WithDrive(1, [](sim::CSimDrive& d) { d.SetSilent(true); });
+        rig.WithDrive(1, [](sim::CSimDrive& d) { d.SetSilent(true); });
         QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), 30000);
         QCOMPARE(CSequenceWorker::LiveCount(), 0);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);

@@ -12,6 +12,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,16 +48,14 @@ constexpr std::int64_t kNs = 1'000'000'000;
 class ScopeViewTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
-    std::unique_ptr<CMainFrame> frame;
+    test::CSimRig rig{kCom};
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
     CViewScope* OpenScope(std::uint8_t slave)
     {
-        const auto before = frame->findChildren<CViewScope*>();
-        frame->OnNotification(kNotifyWindowScope, 1, MakePortSlave(kCom, slave));
-        for (CViewScope* v : frame->findChildren<CViewScope*>())
+        const auto before = rig.frame->findChildren<CViewScope*>();
+        rig.frame->OnNotification(kNotifyWindowScope, 1, MakePortSlave(kCom, slave));
+        for (CViewScope* v : rig.frame->findChildren<CViewScope*>())
             if (!before.contains(v))
                 return v;
         return nullptr;
@@ -101,7 +100,7 @@ class ScopeViewTest : public QObject {
     // samples of it: each sample then holds other positions.
     bool ShowsAMove(CViewScope* scope, std::uint8_t slave)
     {
-        if (!line->WithDrive(slave, [](sim::CSimDrive& d) { d.MoveAbs(1000000, 20000); }))
+        if (!rig.WithDrive(slave, [](sim::CSimDrive& d) { d.MoveAbs(1000000, 20000); }))
             return false;
         return QTest::qWaitFor(
             [scope] {
@@ -131,30 +130,16 @@ class ScopeViewTest : public QObject {
 private slots:
     void initTestCase()
     {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
+        QVERIFY(rig.Prepare());
     }
 
     void init()
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
-        sim::SimDriveOptions options;
-        options.servoOnAtStart = true;
-        for (std::uint8_t slave : {3, 7})
-            QVERIFY(line->AddDrive(slave, 30, options));
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
-        frame = std::make_unique<CMainFrame>();
-        frame->StopStartupTimer();
-        frame->show();
+        QVERIFY(rig.Start({{3, 30, true}, {7, 30, true}}));
+        rig.OpenFrame();
     }
 
-    void cleanup()
-    {
-        frame.reset();
-        master.Disconnect(kCom);
-        line.reset();
-    }
+    void cleanup() { rig.Stop(); }
 
     void triggerOnMotioningCapturesTheMoveStartWithItsPreTriggerShare()
     {
@@ -223,8 +208,8 @@ private slots:
         CViewScope* second = OpenScope(7);
         QVERIFY(second);
         QCOMPARE(OpenScope(3), nullptr); // the request shows the open one
-        QCOMPARE(frame->findChildren<CViewScope*>().size(), 2);
-        QCOMPARE(qobject_cast<CChildFrame*>(frame->findChild<QMdiArea*>()->activeSubWindow())->View(), first);
+        QCOMPARE(rig.frame->findChildren<CViewScope*>().size(), 2);
+        QCOMPARE(qobject_cast<CChildFrame*>(rig.frame->findChild<QMdiArea*>()->activeSubWindow())->View(), first);
 
         // Chosen in another scope window, the drive stays with the first one.
         second->findChild<CSlaveSelector*>()->ChooseSlave(3);
@@ -237,10 +222,10 @@ private slots:
         QVERIFY(!Port()->HasScope(7));
 
         // Once the first window is gone the drive is free for the other.
-        for (CChildFrame* child : frame->findChildren<CChildFrame*>())
+        for (CChildFrame* child : rig.frame->findChildren<CChildFrame*>())
             if (child->View() == first)
                 child->close();
-        QTRY_COMPARE_WITH_TIMEOUT(frame->findChildren<CViewScope*>().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.frame->findChildren<CViewScope*>().size(), 1, 20000);
         second->findChild<CSlaveSelector*>()->ChooseSlave(7);
         second->findChild<CSlaveSelector*>()->ChooseSlave(3);
         QTRY_VERIFY_WITH_TIMEOUT(second->History().size() > 5, 20000);
@@ -448,14 +433,14 @@ private slots:
         CViewScope* second = OpenScope(7);
         QVERIFY(first && second);
         QTRY_VERIFY_WITH_TIMEOUT(Port()->HasScope(3) && Port()->HasScope(7), 20000);
-        frame->OnNotification(kNotifyDriveRemoved, 3, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(frame->findChildren<CViewScope*>().size() == 1, 20000);
+        rig.frame->OnNotification(kNotifyDriveRemoved, 3, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.frame->findChildren<CViewScope*>().size() == 1, 20000);
         QVERIFY(!Port()->HasScope(3));
         QVERIFY(Port()->HasScope(7));
-        for (CChildFrame* child : frame->findChildren<CChildFrame*>())
+        for (CChildFrame* child : rig.frame->findChildren<CChildFrame*>())
             if (child->View() == second)
                 child->close();
-        QTRY_VERIFY_WITH_TIMEOUT(frame->findChildren<CViewScope*>().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.frame->findChildren<CViewScope*>().isEmpty(), 20000);
         QCOMPARE(Port()->GetScopeCount(), 0u);
     }
 };
