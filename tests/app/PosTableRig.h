@@ -55,7 +55,8 @@ public:
     PosTableItem SimRomItem(std::uint8_t slave, std::uint16_t item)
     {
         PosTableItem record = PosTableItem::Erased();
-        line->WithDrive(slave, [&](sim::CSimDrive& d) { record = PosTableItem::FromBytes(d.PosTable().ReadRom(item).data()); });
+        line->WithDrive(
+            slave, [&](sim::CSimDrive& d) { record = PosTableItem::FromBytes(d.PosTable().ReadRom(item).data()); });
         return record;
     }
     bool SimHolds(std::uint8_t slave, std::uint16_t item)

@@ -7,9 +7,9 @@
 #include "app/views/axis_param/ViewAxisParam.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
-#include "models/BoardInterface.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/SimRig.h"
@@ -91,10 +91,7 @@ class AxisParamTest : public QObject {
     static QAbstractButton* Checked(QButtonGroup* group) { return group ? group->checkedButton() : nullptr; }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init()
     {

@@ -11,11 +11,11 @@
 #include "app/widgets/ReadOut.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
-#include "models/BoardInterface.h"
+#include "link/FrameTypes.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
 #include "sim/SimLine.h"
-#include "link/FrameTypes.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
 #include "support/qt/SimRig.h"
@@ -117,15 +117,9 @@ class DriveKitTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
-    void init()
-    {
-        QVERIFY(rig.Start({{0, 1}, {3, 1}, {7, 1}}));
-    }
+    void init() { QVERIFY(rig.Start({{0, 1}, {3, 1}, {7, 1}})); }
 
     void cleanup() { rig.Stop(); }
 

@@ -165,15 +165,9 @@ class IOWindowsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
-    void init()
-    {
-        QVERIFY(rig.AddDrives({{kServo, modelcode::ServoVimaQ}, {kSmall, modelcode::ServoVimaQAll}}));
-    }
+    void init() { QVERIFY(rig.AddDrives({{kServo, modelcode::ServoVimaQ}, {kSmall, modelcode::ServoVimaQAll}})); }
 
     void cleanup() { rig.Stop(); }
 

@@ -13,10 +13,10 @@
 #include "app/widgets/ReadOut.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
-#include "models/BoardInterface.h"
-#include "models/ModelCatalogue.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
+#include "models/ModelCatalogue.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/SimRig.h"
@@ -167,10 +167,7 @@ class MotionTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init()
     {

@@ -5,9 +5,9 @@
 #include "app/shell/UnsavedStatus.h"
 #include "app/shell/ViewBoardList.h"
 #include "app/views/param_list/DlgParamCompare.h"
-#include "app/widgets/FListCtrl.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/widgets/DocumentsFolder.h"
+#include "app/widgets/FListCtrl.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
 #include "master/CommMaster.h"
@@ -154,10 +154,7 @@ class ParamListTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void cleanup()
     {

@@ -59,10 +59,7 @@ class PosItemEditorTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init() { rig.Start({{1, kServo}}); }
 

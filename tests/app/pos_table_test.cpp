@@ -76,10 +76,7 @@ class PosTableTest : public QObject {
     CPosTableRig rig{kCom};
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void cleanup() { rig.Stop(); }
 
@@ -186,10 +183,30 @@ private slots:
         auto view = rig.OpenView(1);
         QVERIFY(view);
         QTableView* list = view->List();
-        const QStringList headers{"No.", "CMD", "Position", "Low Spd", "High Spd", "Accel", "Decel", "Wait Time",
-                                  "Continuous", "JP Table No.", "JPT 0", "JPT 1", "JPT 2", "Loop Count",
-                                  "Loop JP Table No.", "PT Set", "Loop Count Clear", "Check Inpos", "Trigger Pos",
-                                  "Trigger Time", "Push Ratio", "Push Speed", "Push Position", "Push Mode"};
+        const QStringList headers{"No.",
+                                  "CMD",
+                                  "Position",
+                                  "Low Spd",
+                                  "High Spd",
+                                  "Accel",
+                                  "Decel",
+                                  "Wait Time",
+                                  "Continuous",
+                                  "JP Table No.",
+                                  "JPT 0",
+                                  "JPT 1",
+                                  "JPT 2",
+                                  "Loop Count",
+                                  "Loop JP Table No.",
+                                  "PT Set",
+                                  "Loop Count Clear",
+                                  "Check Inpos",
+                                  "Trigger Pos",
+                                  "Trigger Time",
+                                  "Push Ratio",
+                                  "Push Speed",
+                                  "Push Position",
+                                  "Push Mode"};
         QCOMPARE(view->Model()->columnCount(), 24);
         QHeaderView* header = list->horizontalHeader();
         for (int c = 0; c < 24; ++c) {
@@ -200,9 +217,9 @@ private slots:
             QVERIFY2(shown, qPrintable(headers[c] + QStringLiteral(": no item shows a value")));
             const int needed = std::max(header->sectionSizeFromContents(c).width(), list->sizeHintForColumn(c));
             QVERIFY2(list->columnWidth(c) >= needed, qPrintable(QStringLiteral("%1: %2 pixels wide, %3 needed")
-                                                                     .arg(headers[c])
-                                                                     .arg(list->columnWidth(c))
-                                                                     .arg(needed)));
+                                                                    .arg(headers[c])
+                                                                    .arg(list->columnWidth(c))
+                                                                    .arg(needed)));
         }
         QVERIFY(!header->sectionsClickable());
 

@@ -53,10 +53,7 @@ class PosTeachingTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void cleanup()
     {

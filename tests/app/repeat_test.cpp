@@ -206,10 +206,7 @@ class RepeatTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(rig.Prepare());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init() { SetMainWindowLink(&retrying); }
 

@@ -22,8 +22,8 @@
 #include <QTimer>
 
 #include <memory>
-#include <vector>
 #include <thread>
+#include <vector>
 
 using namespace tavo;
 using tavo::test::CJournalView;
@@ -102,7 +102,8 @@ class MainFrameTest : public QObject {
     bool DeliverPosted()
     {
         bool reached = false;
-        QMetaObject::invokeMethod(frame.get(), [&reached] { reached = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            frame.get(), [&reached] { reached = true; }, Qt::QueuedConnection);
         return QTest::qWaitFor([&reached] { return reached; }, 10000);
     }
     // One window of every drive kind on slave 1, the I/O monitor opened last.

@@ -125,7 +125,7 @@ private slots:
     void openRequestsNameAKindAndPerhapsASlave_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("kind"); // -1: refused
+        QTest::addColumn<int>("kind");  // -1: refused
         QTest::addColumn<int>("slave"); // -1: the first drive
         QTest::addColumn<QString>("error");
         QTest::newRow("kind alone") << "pos-table" << int(WindowKind::PosTable) << -1 << "";

@@ -62,10 +62,7 @@ public:
         return true;
     }
     // Starts the line and connects the master to it.
-    bool Connect()
-    {
-        return line && line->Start() && master.Connect(m_com, 115200) == CCommMaster::ConnectOk;
-    }
+    bool Connect() { return line && line->Start() && master.Connect(m_com, 115200) == CCommMaster::ConnectOk; }
     bool Start(const std::vector<XDrive>& drives, sim::SimLineConfig config = {})
     {
         return AddDrives(drives, config) && Connect();
