@@ -87,6 +87,8 @@ class MainFrameTest : public QObject {
     {
         for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList()) {
             auto* w = qobject_cast<CChildFrame*>(sub);
+            if (w->Kind() == WindowKind::BoardList)
+                continue; // the real one, which attaches at once
             CJournalView* view = ViewOf(w);
             if (!view || view->Slave() < 0)
                 return false;
