@@ -215,11 +215,13 @@ private slots:
             for (int row = 0; row < kPosCommandCount && !shown; ++row)
                 shown = !CPosTableRig::Cell(*view, row, c).isEmpty();
             QVERIFY2(shown, qPrintable(headers[c] + QStringLiteral(": no item shows a value")));
-            const int needed = std::max(header->sectionSizeFromContents(c).width(), list->sizeHintForColumn(c));
+            int needed = header->sectionSizeHint(c);
+            for (int row = 0; row < kPosCommandCount; ++row)
+                needed = std::max(needed, list->sizeHintForIndex(view->Model()->index(row, c)).width());
             QVERIFY2(list->columnWidth(c) >= needed, qPrintable(QStringLiteral("%1: %2 pixels wide, %3 needed")
-                                                                    .arg(headers[c])
-                                                                    .arg(list->columnWidth(c))
-                                                                    .arg(needed)));
+                                                                     .arg(headers[c])
+                                                                     .arg(list->columnWidth(c))
+                                                                     .arg(needed)));
         }
         QVERIFY(!header->sectionsClickable());
 
@@ -231,7 +233,7 @@ private slots:
         QVERIFY(CPosTableRig::WaitLoaded(*view, 1));
         QVERIFY(!list->isColumnHidden(kColCheckInpos));
         const int shownWidth = list->columnWidth(kColCheckInpos);
-        QVERIFY(shownWidth >= header->sectionSizeFromContents(kColCheckInpos).width());
+        QVERIFY(shownWidth >= header->sectionSizeHint(kColCheckInpos));
 
         // A width the user chose survives the trip.
         list->setColumnWidth(kColCheckInpos, shownWidth + 40);
@@ -274,7 +276,8 @@ private slots:
         QPushButton* save = ButtonOf(*view, "btnSaveRom");
         QPushButton* load = ButtonOf(*view, "btnLoadRom");
 
-        test::XBoxAnswer no{QMessageBox::No};
+        test::XBoxAnswer no;
+        no.press = QMessageBox::No;
         test::AnswerNextBox(no);
         save->click();
         QVERIFY(no.answered);
@@ -293,7 +296,8 @@ private slots:
         // back, into the drive and into the list.
         rig.PutItem(1, 2, CPosTableRig::Item(1, -5));
         rig.PutItem(1, 3, CPosTableRig::Item(1, 33));
-        test::XBoxAnswer notNow{QMessageBox::No};
+        test::XBoxAnswer notNow;
+        notNow.press = QMessageBox::No;
         test::AnswerNextBox(notNow);
         load->click();
         QVERIFY(notNow.answered);
