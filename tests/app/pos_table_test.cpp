@@ -219,9 +219,9 @@ private slots:
             for (int row = 0; row < kPosCommandCount; ++row)
                 needed = std::max(needed, list->sizeHintForIndex(view->Model()->index(row, c)).width());
             QVERIFY2(list->columnWidth(c) >= needed, qPrintable(QStringLiteral("%1: %2 pixels wide, %3 needed")
-                                                                     .arg(headers[c])
-                                                                     .arg(list->columnWidth(c))
-                                                                     .arg(needed)));
+                                                                    .arg(headers[c])
+                                                                    .arg(list->columnWidth(c))
+                                                                    .arg(needed)));
         }
         QVERIFY(!header->sectionsClickable());
 
