@@ -26,7 +26,7 @@ enum MainFrameNotification : std::uint32_t {
     kNotifyViewSelect = kUserMessageBase + 11,       // between a frame and its view only
     kNotifyRefresh = kUserMessageBase + 12,          // slave
     kNotifyParameterChanged = kUserMessageBase + 13, // slave, parameter
-    kNotifyIOMapChanged = kUserMessageBase + 14,     // slave, pin index
+    kNotifyIOMapChanged = kUserMessageBase + 14,     // slave, pin index or kIOMapAllPins
     kNotifyIOLogicChanged = kUserMessageBase + 15,   // slave, pin index
     kNotifyItemWritten = kUserMessageBase + 16,      // slave, item
     kNotifyServoState = kUserMessageBase + 17,       // slave
@@ -34,6 +34,10 @@ enum MainFrameNotification : std::uint32_t {
     kNotifyWindowScope = kUserMessageBase + 19,      // 1 open / 0 closed, port/slave pair
     kNotifyDamagedFrames = kUserMessageBase + 20,    // slave, port; posted by a status worker
 };
+
+// The pin index of kNotifyIOMapChanged when the whole map was read anew:
+// the windows reload it instead of one pin.
+inline constexpr std::uint32_t kIOMapAllPins = 255;
 
 enum class CommandErrorAnswer { GiveUp, Retry };
 

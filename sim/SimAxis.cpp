@@ -19,6 +19,8 @@ void CSimAxis::MoveTo(double t, Kind kind, double target, double vStart, double 
     double to = std::clamp(ToMachine(target), m_machine.minusLimit, m_machine.plusLimit);
     m_profile = CSimProfile::Trapezoid(t, from, to, vStart, vMax, accMs / 1000.0, decMs / 1000.0);
     m_kind = kind;
+    if (m_onMotionStart && from != to)
+        m_onMotionStart({m_profile.StartTime(), m_profile.EndTime(), CommandPos(m_profile.EndTime())});
 }
 
 void CSimAxis::MoveToSensor(double t, Kind kind, int dir, double vStart, double vMax, double accMs, double decMs)

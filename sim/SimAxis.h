@@ -2,6 +2,7 @@
 #include "sim/SimProfile.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tavo::sim {
 
@@ -20,6 +21,17 @@ public:
     enum class Kind { None, Move, Velocity, Limit, Origin, Stopping };
 
     explicit CSimAxis(SimMachine m = {}) : m_machine(m) {}
+
+    // A motion that goes somewhere, as planned when it starts: its start and
+    // end on the drive's clock and its target command position.
+    struct MotionStart {
+        double start;
+        double end;
+        std::int32_t target;
+    };
+    // Called at each such start, under whatever lock guards the axis; lets a
+    // test see every motion without polling.
+    void SetOnMotionStart(std::function<void(const MotionStart&)> hook) { m_onMotionStart = std::move(hook); }
 
     // Starts a motion to a command position; the target is cut at the limit
     // sensors. Speeds in pulses/s, ramps in ms.
@@ -62,6 +74,7 @@ private:
     double m_cmdOffset = 0;
     double m_actOffset = 0;
     bool m_originDone = false;
+    std::function<void(const MotionStart&)> m_onMotionStart;
 };
 
 } // namespace tavo::sim

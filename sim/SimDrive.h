@@ -102,6 +102,10 @@ public:
     double MotionEndS() const { return m_axis.EndTime(); }
     // Where the motion under way goes (while standing: where the drive stands).
     std::int32_t MotionTarget() const { return m_axis.CommandPos(m_axis.EndTime()); }
+    void SetOnMotionStart(std::function<void(const CSimAxis::MotionStart&)> hook)
+    {
+        m_axis.SetOnMotionStart(std::move(hook));
+    }
 
     // Commands; each returns the drive's status byte.
     std::uint8_t SetParameter(std::uint32_t n, std::int32_t v);

@@ -143,7 +143,7 @@ void CViewBoardList::RefreshList()
             break;
         slave = next;
     }
-    list->SetCollapsed(list->GetNextRow(CFListCtrl::ROW_ROOT, 301), false);
+    list->SetCollapsed(list->GetNextRow(CFListCtrl::ROW_ROOT, CFListRows::NEXT_CHILD), false);
     ShowUnsavedMarks();
     FitColumns();
 }
@@ -184,7 +184,7 @@ std::int64_t CViewBoardList::GetSelection()
     if (row == CFListCtrl::ROW_NONE) {
         if (list->GetRowCount() == 0)
             return -1;
-        const CFListCtrl::Handle top = list->GetNextRow(CFListCtrl::ROW_ROOT, 311);
+        const CFListCtrl::Handle top = list->GetNextRow(CFListCtrl::ROW_ROOT, CFListRows::NEXT_FIRSTONPAGE);
         if (top == CFListCtrl::ROW_NONE)
             return -1;
         list->SelectRow(top, true);

@@ -10,6 +10,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,36 +25,19 @@
 
 namespace tavo::test {
 
-class CPosTableRig {
+class CPosTableRig : public CSimRig {
 public:
-    explicit CPosTableRig(unsigned com) : m_com(com) {}
-
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
-
-    CCommPort* Port() { return master.FindPort(m_com); }
-    unsigned Com() const { return m_com; }
+    explicit CPosTableRig(unsigned com) : CSimRig(com) {}
 
     // Drives (slave, model code), switched on so that the table can run.
     void Start(std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> drives)
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{m_com});
-        for (const auto& [slave, model] : drives) {
-            sim::SimDriveOptions options;
-            options.servoOnAtStart = true;
-            QVERIFY(line->AddDrive(slave, model, options));
-        }
+        std::vector<XDrive> on;
+        for (const auto& [slave, model] : drives)
+            on.push_back({slave, model, true});
+        QVERIFY(AddDrives(on));
     }
-    void Connect()
-    {
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(m_com, 115200), int(CCommMaster::ConnectOk));
-    }
-    void Stop()
-    {
-        master.Disconnect(m_com);
-        line.reset();
-    }
+    void Connect() { QVERIFY(CSimRig::Connect()); }
 
     void PutItem(std::uint8_t slave, std::uint16_t item, const PosTableItem& record)
     {
@@ -66,6 +50,13 @@ public:
     {
         PosTableItem record = PosTableItem::Erased();
         line->WithDrive(slave, [&](sim::CSimDrive& d) { record = PosTableItem::FromBytes(d.PosTable().Read(item).data()); });
+        return record;
+    }
+    PosTableItem SimRomItem(std::uint8_t slave, std::uint16_t item)
+    {
+        PosTableItem record = PosTableItem::Erased();
+        line->WithDrive(
+            slave, [&](sim::CSimDrive& d) { record = PosTableItem::FromBytes(d.PosTable().ReadRom(item).data()); });
         return record;
     }
     bool SimHolds(std::uint8_t slave, std::uint16_t item)
@@ -93,7 +84,7 @@ public:
         auto view = std::make_unique<CViewPosTable>();
         view->resize(1000, 600);
         view->show();
-        view->OpenDrive(MakePortSlave(static_cast<std::uint8_t>(m_com), slave));
+        view->OpenDrive(MakePortSlave(static_cast<std::uint8_t>(Com()), slave));
         if (!WaitLoaded(*view, slave))
             return nullptr;
         return view;
@@ -141,9 +132,6 @@ public:
         r.pushMode = 0;
         return r;
     }
-
-private:
-    unsigned m_com;
 };
 
 // Answers the next file dialog with `path`.

@@ -124,18 +124,19 @@ private:
 inline void RegisterJournalViews()
 {
     static int instance = 0;
-    auto add = [](const QString& name, WindowKind kind) {
-        RegisterViewClass(name, [name, kind] { return new CJournalView(name, kind, ++instance); });
-    };
-    add(QStringLiteral("CViewParamList"), WindowKind::ParamList);
-    add(QStringLiteral("CViewRepeat"), WindowKind::Repeat);
-    add(QStringLiteral("CViewIOMonitor"), WindowKind::IOMonitor);
-    add(QStringLiteral("CViewIOSetting"), WindowKind::IOSetting);
-    add(QStringLiteral("CViewPosTable"), WindowKind::PosTable);
-    for (WindowKind kind : {WindowKind::Motion, WindowKind::AxisParam})
-        RegisterVariantViews(kind, [kind](const XViewVariant& v) {
-            return new CJournalView(ViewClassOf(kind, v), kind, ++instance);
-        });
+    for (const XWindowKindInfo& info : WindowKinds()) {
+        const WindowKind kind = info.kind;
+        if (kind == WindowKind::BoardList)
+            continue;
+        if (info.hasVariants) {
+            RegisterVariantViews(kind, [kind](const XViewVariant& v) {
+                return new CJournalView(ViewClassOf(kind, v), kind, ++instance);
+            });
+        } else {
+            const QString name = QString::fromLatin1(info.baseView);
+            RegisterViewClass(name, [name, kind] { return new CJournalView(name, kind, ++instance); });
+        }
+    }
 }
 
 } // namespace tavo::test

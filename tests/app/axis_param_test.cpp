@@ -7,11 +7,12 @@
 #include "app/views/axis_param/ViewAxisParam.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
-#include "models/BoardInterface.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
+#include "support/qt/SimRig.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -42,11 +43,11 @@ constexpr std::uint8_t kRelaxisSlave = 4; // model 10
 class AxisParamTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    std::unique_ptr<CMainFrame> frame;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
+    std::unique_ptr<sim::CSimLine>& line = rig.line;
+    std::unique_ptr<CMainFrame>& frame = rig.frame;
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
     std::int32_t SimRam(std::uint8_t slave, std::uint32_t n)
     {
         std::int32_t value = 0;
@@ -90,31 +91,15 @@ class AxisParamTest : public QObject {
     static QAbstractButton* Checked(QButtonGroup* group) { return group ? group->checkedButton() : nullptr; }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init()
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
-        QVERIFY(line->AddDrive(kStepSlave, 20));
-        QVERIFY(line->AddDrive(kServoSlave, 1));
-        QVERIFY(line->AddDrive(kRelaxisSlave, 10));
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
-        frame = std::make_unique<CMainFrame>();
-        frame->StopStartupTimer();
-        frame->show();
+        QVERIFY(rig.Start({{kStepSlave, 20}, {kServoSlave, 1}, {kRelaxisSlave, 10}}));
+        rig.OpenFrame();
     }
 
-    void cleanup()
-    {
-        frame.reset();
-        master.Disconnect(kCom);
-        line.reset();
-    }
+    void cleanup() { rig.Stop(); }
 
     void theWindowEndsOnTheModelsVariantAndItsMotorDirectionParameter_data()
     {

@@ -11,13 +11,14 @@
 #include "app/widgets/ReadOut.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
-#include "models/BoardInterface.h"
+#include "link/FrameTypes.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
 #include "sim/SimLine.h"
-#include "link/FrameTypes.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -88,10 +89,10 @@ public:
 class DriveKitTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
+    std::unique_ptr<sim::CSimLine>& line = rig.line;
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
     std::int32_t SimRam(std::uint8_t slave, std::uint32_t n)
     {
         std::int32_t value = 0;
@@ -116,26 +117,11 @@ class DriveKitTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
-    void init()
-    {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
-        for (std::uint8_t slave : {0, 3, 7})
-            QVERIFY(line->AddDrive(slave, 1));
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
-    }
+    void init() { QVERIFY(rig.Start({{0, 1}, {3, 1}, {7, 1}})); }
 
-    void cleanup()
-    {
-        master.Disconnect(kCom);
-        line.reset();
-    }
+    void cleanup() { rig.Stop(); }
 
     void valueEditWritesOnlyAWholeCommittedValue_data()
     {

@@ -229,32 +229,32 @@ void FListRowsTest::nextRowCodes_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("expected"); // "-" none, "root" the root row
 
-    QTest::newRow("301 first child") << "A" << 301 << "A1";
-    QTest::newRow("301 of the root") << "root" << 301 << "A";
-    QTest::newRow("301 without children") << "C" << 301 << "-";
-    QTest::newRow("302 last child") << "A" << 302 << "A3";
-    QTest::newRow("303 next sibling") << "A1" << 303 << "A2";
-    QTest::newRow("303 on the last child") << "A3" << 303 << "-";
-    QTest::newRow("303 on the last top-level row") << "C" << 303 << "-";
-    QTest::newRow("304 shown after, into children") << "A2" << 304 << "A2a";
-    QTest::newRow("304 shown after, out of children") << "A2a" << 304 << "A3";
-    QTest::newRow("304 skips collapsed children") << "B" << 304 << "C";
-    QTest::newRow("304 on the last shown row") << "C" << 304 << "-";
-    QTest::newRow("304 on a hidden row") << "B1" << 304 << "-";
-    QTest::newRow("305 previous sibling") << "A2" << 305 << "A1";
-    QTest::newRow("305 on the first child") << "A1" << 305 << "-";
-    QTest::newRow("306 down through last children") << "B" << 306 << "A3";
-    QTest::newRow("306 into an expanded sibling") << "A3" << 306 << "A2a";
-    QTest::newRow("306 stops at a collapsed sibling") << "C" << 306 << "B";
-    QTest::newRow("306 to the parent") << "A1" << 306 << "A";
-    QTest::newRow("306 on the first top-level row") << "A" << 306 << "-";
-    QTest::newRow("307 parent") << "A2a" << 307 << "A2";
-    QTest::newRow("307 on a top-level row") << "B" << 307 << "root";
-    QTest::newRow("308 under a collapsed parent") << "B1" << 308 << "B";
-    QTest::newRow("308 on a shown row") << "A2a" << 308 << "A2a";
-    QTest::newRow("309 top-level ancestor") << "A2a" << 309 << "A";
-    QTest::newRow("309 on a top-level row") << "C" << 309 << "C";
-    QTest::newRow("unknown code") << "A" << 310 << "-";
+    QTest::newRow("child: first child") << "A" << int(CFListRows::NEXT_CHILD) << "A1";
+    QTest::newRow("child: of the root") << "root" << int(CFListRows::NEXT_CHILD) << "A";
+    QTest::newRow("child: without children") << "C" << int(CFListRows::NEXT_CHILD) << "-";
+    QTest::newRow("lastchild: last child") << "A" << int(CFListRows::NEXT_LASTCHILD) << "A3";
+    QTest::newRow("sibling: next sibling") << "A1" << int(CFListRows::NEXT_SIBLING) << "A2";
+    QTest::newRow("sibling: on the last child") << "A3" << int(CFListRows::NEXT_SIBLING) << "-";
+    QTest::newRow("sibling: on the last top-level row") << "C" << int(CFListRows::NEXT_SIBLING) << "-";
+    QTest::newRow("shown: shown after, into children") << "A2" << int(CFListRows::NEXT_SHOWN) << "A2a";
+    QTest::newRow("shown: shown after, out of children") << "A2a" << int(CFListRows::NEXT_SHOWN) << "A3";
+    QTest::newRow("shown: skips collapsed children") << "B" << int(CFListRows::NEXT_SHOWN) << "C";
+    QTest::newRow("shown: on the last shown row") << "C" << int(CFListRows::NEXT_SHOWN) << "-";
+    QTest::newRow("shown: on a hidden row") << "B1" << int(CFListRows::NEXT_SHOWN) << "-";
+    QTest::newRow("prevsibling: previous sibling") << "A2" << int(CFListRows::NEXT_PREVSIBLING) << "A1";
+    QTest::newRow("prevsibling: on the first child") << "A1" << int(CFListRows::NEXT_PREVSIBLING) << "-";
+    QTest::newRow("prevshown: down through last children") << "B" << int(CFListRows::NEXT_PREVSHOWN) << "A3";
+    QTest::newRow("prevshown: into an expanded sibling") << "A3" << int(CFListRows::NEXT_PREVSHOWN) << "A2a";
+    QTest::newRow("prevshown: stops at a collapsed sibling") << "C" << int(CFListRows::NEXT_PREVSHOWN) << "B";
+    QTest::newRow("prevshown: to the parent") << "A1" << int(CFListRows::NEXT_PREVSHOWN) << "A";
+    QTest::newRow("prevshown: on the first top-level row") << "A" << int(CFListRows::NEXT_PREVSHOWN) << "-";
+    QTest::newRow("parent: parent") << "A2a" << int(CFListRows::NEXT_PARENT) << "A2";
+    QTest::newRow("parent: on a top-level row") << "B" << int(CFListRows::NEXT_PARENT) << "root";
+    QTest::newRow("visible: under a collapsed parent") << "B1" << int(CFListRows::NEXT_VISIBLE) << "B";
+    QTest::newRow("visible: on a shown row") << "A2a" << int(CFListRows::NEXT_VISIBLE) << "A2a";
+    QTest::newRow("toplevel: top-level ancestor") << "A2a" << int(CFListRows::NEXT_TOPLEVEL) << "A";
+    QTest::newRow("toplevel: on a top-level row") << "C" << int(CFListRows::NEXT_TOPLEVEL) << "C";
+    QTest::newRow("unknown code") << "A" << 310 << "-"; // between the named codes
 }
 
 void FListRowsTest::nextRowCodes()

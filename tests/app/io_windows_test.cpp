@@ -18,6 +18,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,16 +76,16 @@ QRgb Background(const QLabel* label)
 class IOWindowsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    std::unique_ptr<CMainFrame> frame;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
+    std::unique_ptr<sim::CSimLine>& line = rig.line;
+    std::unique_ptr<CMainFrame>& frame = rig.frame;
     // The box helpers keep a reference until a box comes: these outlive the
     // test function that asked for them.
     test::XBoxAnswer answer;
     test::XBoxAnswer answer2;
     bool picked = false;
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
     // Logic and level of a pin on the drive, by wire index.
     std::pair<int, int> SimPin(std::uint8_t slave, std::uint32_t index)
     {
@@ -115,11 +116,8 @@ class IOWindowsTest : public QObject {
     }
     void Connect()
     {
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
-        frame = std::make_unique<CMainFrame>();
-        frame->StopStartupTimer();
-        frame->show();
+        QVERIFY(rig.Connect());
+        rig.OpenFrame();
     }
     template <class View>
     View* ViewOf(WindowKind kind)
@@ -167,25 +165,11 @@ class IOWindowsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
-    void init()
-    {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
-        QVERIFY(line->AddDrive(kServo, modelcode::ServoVimaQ));
-        QVERIFY(line->AddDrive(kSmall, modelcode::ServoVimaQAll));
-    }
+    void init() { QVERIFY(rig.AddDrives({{kServo, modelcode::ServoVimaQ}, {kSmall, modelcode::ServoVimaQAll}})); }
 
-    void cleanup()
-    {
-        frame.reset();
-        master.Disconnect(kCom);
-        line.reset();
-    }
+    void cleanup() { rig.Stop(); }
 
     // ---- I/O monitor --------------------------------------------------------
 

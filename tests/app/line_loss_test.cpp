@@ -6,6 +6,7 @@
 // (see the CTest environment), so that a window destroyed under its own box
 // aborts instead of passing by luck.
 #include "PosTableRig.h"
+#include "support/qt/SimRig.h"
 
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
@@ -65,21 +66,14 @@ struct XSituation {
     std::function<void(CLineLossRig&)> slowOpen = {};
 };
 
-class CLineLossRig {
+class CLineLossRig : public test::CSimRig {
 public:
-    std::unique_ptr<sim::CSimLine> line;
-    std::unique_ptr<CMainFrame> frame;
-    CCommMaster& master = CCommMaster::GetInstance();
+    CLineLossRig() : CSimRig(kCom) {}
 
     bool StartLine()
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
-        for (std::uint8_t slave : {kLost, kOther}) {
-            sim::SimDriveOptions options;
-            options.servoOnAtStart = true;
-            if (!line->AddDrive(slave, kServo, options))
-                return false;
-        }
+        if (!AddDrives({{kLost, kServo, true}, {kOther, kServo, true}}))
+            return false;
         // A long, slow move in the table, for the running-table case.
         PosTableItem item = CPosTableRig::Item(0, 50000000);
         item.lowSpeed = 1000;
@@ -99,8 +93,6 @@ public:
         frame->LineOpened();
         return frame->IsWatchdogRunning();
     }
-
-    CCommPort* Port() { return master.FindPort(kCom); }
 
     CDriveView* View(WindowKind kind)
     {

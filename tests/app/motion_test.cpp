@@ -13,12 +13,13 @@
 #include "app/widgets/ReadOut.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
-#include "models/BoardInterface.h"
-#include "models/ModelCatalogue.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
+#include "models/ModelCatalogue.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
+#include "support/qt/SimRig.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,12 +70,12 @@ QString Hex(std::uint32_t word)
 class MotionTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    std::unique_ptr<CMainFrame> frame;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
+    std::unique_ptr<sim::CSimLine>& line = rig.line;
+    std::unique_ptr<CMainFrame>& frame = rig.frame;
 
-    CCommPort* Port() { return master.FindPort(kCom); }
-    CBoardInterface* Drive(std::uint8_t slave) { return Port()->GetDrive(slave); }
+    CCommPort* Port() { return rig.Port(); }
+    CBoardInterface* Drive(std::uint8_t slave) { return rig.Drive(slave); }
     sim::CSimDrive::FullStatus SimStatus(std::uint8_t slave)
     {
         sim::CSimDrive::FullStatus status;
@@ -166,21 +167,12 @@ class MotionTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init()
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{.com = kCom, .manualClock = true});
-        QVERIFY(line->AddDrive(kServoSlave, 1));
-        QVERIFY(line->AddDrive(kStepSlave, 20));
-        QVERIFY(line->AddDrive(kRelaxisSlave, 10));
-        QVERIFY(line->AddDrive(kOtherServo, 1));
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+        QVERIFY(rig.Start({{kServoSlave, 1}, {kStepSlave, 20}, {kRelaxisSlave, 10}, {kOtherServo, 1}},
+                          sim::SimLineConfig{.manualClock = true}));
         // A scan that lost a drive (answers late on a starved machine) would
         // show another one and fail far from the cause.
         for (std::uint8_t slave : {kServoSlave, kStepSlave, kRelaxisSlave, kOtherServo})
@@ -188,17 +180,14 @@ private slots:
         // Known before the frame, so the frame keeps it.
         RegisterViewClass(QStringLiteral("CViewIOMonitor"), [] { return new CServoStateProbe; });
         CServoStateProbe::s_slaves.clear();
-        frame = std::make_unique<CMainFrame>();
-        frame->StopStartupTimer();
-        frame->show();
+        rig.OpenFrame();
     }
 
     void cleanup()
     {
-        frame.reset();
+        rig.frame.reset();
         UnregisterViewClass(QStringLiteral("CViewIOMonitor"));
-        master.Disconnect(kCom);
-        line.reset();
+        rig.Stop();
     }
 
     void editsRefuseNoNumberAndOutOfRangeAndWriteValidValuesOnEnter_data()

@@ -6,9 +6,9 @@
 #include "app/shell/ViewBoardList.h"
 #include "app/views/param_list/DlgLineCheck.h"
 #include "app/views/param_list/DlgParamCompare.h"
-#include "app/widgets/FListCtrl.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/widgets/DocumentsFolder.h"
+#include "app/widgets/FListCtrl.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
 #include "master/CommMaster.h"
@@ -22,6 +22,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,10 +103,11 @@ struct XAnswers {
 class ParamListTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
+    std::unique_ptr<sim::CSimLine>& line = rig.line;
+    CCommMaster& master = rig.master;
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
     std::int32_t SimRam(std::uint8_t slave, std::uint32_t n)
     {
         std::int32_t value = 0;
@@ -124,15 +126,12 @@ class ParamListTest : public QObject {
     }
     void Start(std::initializer_list<std::uint8_t> slaves, std::uint8_t model = kServo)
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
+        std::vector<test::CSimRig::XDrive> drives;
         for (std::uint8_t slave : slaves)
-            QVERIFY(line->AddDrive(slave, model));
+            drives.push_back({slave, model});
+        QVERIFY(rig.AddDrives(drives));
     }
-    void Connect()
-    {
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
-    }
+    void Connect() { QVERIFY(rig.Connect()); }
     // The window on the slave, its parameters loaded.
     std::unique_ptr<CViewParamList> OpenView(std::uint8_t slave)
     {
@@ -158,16 +157,11 @@ class ParamListTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void cleanup()
     {
-        master.Disconnect(kCom);
-        line.reset();
+        rig.Stop();
         QVERIFY(master.LoadDefinitionTables());
     }
 

@@ -59,11 +59,7 @@ class PosItemEditorTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(rig.master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init() { rig.Start({{1, kServo}}); }
 

@@ -18,7 +18,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 
 using namespace tavo;
 using test::CPosTableRig;
@@ -39,6 +41,27 @@ QAction* ActionOf(QWidget& w, const char* name)
     return w.findChild<QAction*>(QString::fromLatin1(name));
 }
 
+// An item of the command whose every field holds the widest number its
+// type shows, and shows it: targets in their 10000 form, the PT set in
+// pass mode.
+PosTableItem WidestItem(std::uint16_t command, std::uint16_t count)
+{
+    constexpr std::int32_t kWidest32 = std::numeric_limits<std::int32_t>::min();
+    constexpr std::uint16_t kWidest16 = std::numeric_limits<std::uint16_t>::max();
+    const auto target = static_cast<std::uint16_t>(PosTableItem::kJumpTargetOffset + count - 1);
+    PosTableItem r = PosTableItem::Erased();
+    r.command = command;
+    r.position = r.triggerPos = r.pushPosition = kWidest32;
+    r.lowSpeed = r.highSpeed = r.pushSpeed = static_cast<std::uint32_t>(kWidest32);
+    r.accelTime = r.decelTime = r.waitTime = r.continuous = r.loopCount = kWidest16;
+    r.triggerTime = r.pushRatio = r.pushMode = kWidest16;
+    r.jumpTarget = r.jpt0 = r.jpt1 = r.jpt2 = r.loopJumpTarget = target;
+    r.ptSet = 0xFFF7; // sign mode "pass"
+    r.loopClearItem = static_cast<std::uint16_t>(count - 1);
+    r.checkInpos = 1;
+    return r;
+}
+
 void WriteText(const QString& path, const std::string& text)
 {
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
@@ -53,11 +76,7 @@ class PosTableTest : public QObject {
     CPosTableRig rig{kCom};
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(rig.master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void cleanup() { rig.Stop(); }
 
@@ -154,25 +173,57 @@ private slots:
         QCOMPARE(CPosTableRig::Cell(*view, row, column), shown);
     }
 
-    void headersAndWidthsAndTheCheckInposColumnFollowTheModel()
+    void headersAndTheWidestValuesFitTheirColumnsAndTheCheckInposColumnFollowsTheModel()
     {
         rig.Start({{1, kServo}, {2, kStep}});
+        // Every command once, every field at the widest value its type can show.
+        for (std::uint16_t command = 0; command < kPosCommandCount; ++command)
+            rig.PutItem(1, command, WidestItem(command, 256));
         rig.Connect();
         auto view = rig.OpenView(1);
         QVERIFY(view);
         QTableView* list = view->List();
-        const QStringList headers{"No.", "CMD", "Position", "Low Spd", "High Spd", "Accel", "Decel", "Wait Time",
-                                  "Continuous", "JP Table No.", "JPT 0", "JPT 1", "JPT 2", "Loop Count",
-                                  "Loop JP Table No.", "PT Set", "Loop Count Clear", "Check Inpos", "Trigger Pos",
-                                  "Trigger Time", "Push Ratio", "Push Speed", "Push Position", "Push Mode"};
-        const QList<int> widths{35, 40, 70, 70, 70, 50, 50, 75, 78, 90, 45, 45, 45, 90, 120, 50, 120, 90,
-                                90, 90, 90, 90, 90, 90};
+        const QStringList headers{"No.",
+                                  "CMD",
+                                  "Position",
+                                  "Low Spd",
+                                  "High Spd",
+                                  "Accel",
+                                  "Decel",
+                                  "Wait Time",
+                                  "Continuous",
+                                  "JP Table No.",
+                                  "JPT 0",
+                                  "JPT 1",
+                                  "JPT 2",
+                                  "Loop Count",
+                                  "Loop JP Table No.",
+                                  "PT Set",
+                                  "Loop Count Clear",
+                                  "Check Inpos",
+                                  "Trigger Pos",
+                                  "Trigger Time",
+                                  "Push Ratio",
+                                  "Push Speed",
+                                  "Push Position",
+                                  "Push Mode"};
         QCOMPARE(view->Model()->columnCount(), 24);
+        QHeaderView* header = list->horizontalHeader();
         for (int c = 0; c < 24; ++c) {
             QCOMPARE(view->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headers[c]);
-            QCOMPARE(list->columnWidth(c), widths[c]);
+            bool shown = false;
+            for (int row = 0; row < kPosCommandCount && !shown; ++row)
+                shown = !CPosTableRig::Cell(*view, row, c).isEmpty();
+            QVERIFY2(shown, qPrintable(headers[c] + QStringLiteral(": no item shows a value")));
+            int needed = header->sectionSizeHint(c);
+            for (int row = 0; row < kPosCommandCount; ++row)
+                needed = std::max(needed, list->sizeHintForIndex(view->Model()->index(row, c)).width());
+            QVERIFY2(list->columnWidth(c) >= needed, qPrintable(QStringLiteral("%1: %2 pixels wide, %3 needed")
+                                                                    .arg(headers[c])
+                                                                    .arg(list->columnWidth(c))
+                                                                    .arg(needed)));
         }
-        QVERIFY(!list->horizontalHeader()->sectionsClickable());
+        QVERIFY(!header->sectionsClickable());
 
         // To the stepper and back.
         view->findChild<CSlaveSelector*>()->ChooseSlave(2);
@@ -181,15 +232,117 @@ private slots:
         view->findChild<CSlaveSelector*>()->ChooseSlave(1);
         QVERIFY(CPosTableRig::WaitLoaded(*view, 1));
         QVERIFY(!list->isColumnHidden(kColCheckInpos));
-        QCOMPARE(list->columnWidth(kColCheckInpos), 90);
+        const int shownWidth = list->columnWidth(kColCheckInpos);
+        QVERIFY(shownWidth >= header->sectionSizeHint(kColCheckInpos));
 
         // A width the user chose survives the trip.
-        list->setColumnWidth(kColCheckInpos, 130);
+        list->setColumnWidth(kColCheckInpos, shownWidth + 40);
         view->findChild<CSlaveSelector*>()->ChooseSlave(2);
         QVERIFY(CPosTableRig::WaitLoaded(*view, 2));
         view->findChild<CSlaveSelector*>()->ChooseSlave(1);
         QVERIFY(CPosTableRig::WaitLoaded(*view, 1));
-        QCOMPARE(list->columnWidth(kColCheckInpos), 130);
+        QCOMPARE(list->columnWidth(kColCheckInpos), shownWidth + 40);
+    }
+
+    void refreshReadsAgainTheItemsTheWindowHoldsAndNoOthers()
+    {
+        rig.Start({{1, kSmall}});
+        rig.PutItem(1, 0, CPosTableRig::Item(0, 100));
+        rig.PutItem(1, 5, CPosTableRig::Item(1, 500));
+        rig.Connect();
+        auto view = rig.OpenView(1);
+        QVERIFY(view);
+        QCOMPARE(CPosTableRig::Cell(*view, 0, kColPosition), QStringLiteral("100"));
+        // Changed on the drive behind the window's back; item 9 was empty
+        // when the window read the table.
+        rig.PutItem(1, 0, CPosTableRig::Item(0, -700));
+        rig.PutItem(1, 5, PosTableItem::Erased());
+        rig.PutItem(1, 9, CPosTableRig::Item(2, 900));
+        QPushButton* refresh = ButtonOf(*view, "btnRefresh");
+        refresh->click();
+        QCOMPARE(CPosTableRig::Cell(*view, 0, kColPosition), QStringLiteral("-700"));
+        QCOMPARE(CPosTableRig::Cell(*view, 5, kColCommand), QString());
+        QCOMPARE(CPosTableRig::Cell(*view, 9, kColCommand), QString());
+        QVERIFY(refresh->isEnabled());
+    }
+
+    void saveToRomAndLoadRomReachTheDrivesRomOnlyOnYes()
+    {
+        rig.Start({{1, kSmall}});
+        rig.PutItem(1, 2, CPosTableRig::Item(0, 222));
+        rig.Connect();
+        auto view = rig.OpenView(1);
+        QVERIFY(view);
+        QPushButton* save = ButtonOf(*view, "btnSaveRom");
+        QPushButton* load = ButtonOf(*view, "btnLoadRom");
+
+        test::XBoxAnswer no;
+        no.press = QMessageBox::No;
+        test::AnswerNextBox(no);
+        save->click();
+        QVERIFY(no.answered);
+        QCOMPARE(no.caption, QStringLiteral("Save Position Table"));
+        QVERIFY(rig.SimRomItem(1, 2).IsEmpty());
+        {
+            test::XYesToAll answers;
+            save->click();
+            QCOMPARE(answers.boxes.m_texts, (QStringList{"Do you really want to save it?", "Saving is done."}));
+            QCOMPARE(answers.boxes.m_captions, (QStringList{"Save Position Table", "Save PosTable to ROM"}));
+        }
+        QCOMPARE(rig.SimRomItem(1, 2), CPosTableRig::Item(0, 222));
+        QVERIFY(save->isEnabled());
+
+        // Changed in the drive's RAM since: only Yes brings the saved table
+        // back, into the drive and into the list.
+        rig.PutItem(1, 2, CPosTableRig::Item(1, -5));
+        rig.PutItem(1, 3, CPosTableRig::Item(1, 33));
+        test::XBoxAnswer notNow;
+        notNow.press = QMessageBox::No;
+        test::AnswerNextBox(notNow);
+        load->click();
+        QVERIFY(notNow.answered);
+        QCOMPARE(notNow.caption, QStringLiteral("Load PosTable from ROM"));
+        QCOMPARE(rig.SimItem(1, 2), CPosTableRig::Item(1, -5));
+        {
+            test::XYesToAll answers;
+            load->click();
+            QVERIFY(CPosTableRig::WaitLoaded(*view, 1));
+            QCOMPARE(answers.boxes.m_texts, QStringList{"Do you really want to load saved data?"});
+        }
+        QCOMPARE(rig.SimItem(1, 2), CPosTableRig::Item(0, 222));
+        QVERIFY(!rig.SimHolds(1, 3));
+        QCOMPARE(CPosTableRig::Cell(*view, 2, kColPosition), QStringLiteral("222"));
+        QCOMPARE(CPosTableRig::Cell(*view, 3, kColCommand), QString());
+    }
+
+    void runSelectedItemRunsTheTableFromThatItemWhateverTheModeAndNothingForAnEmptyOne()
+    {
+        rig.Start({{1, kServo}});
+        PosTableItem first = CPosTableRig::Item(0, 400);
+        first.jumpTarget = 5;
+        rig.PutItem(1, 4, first);
+        rig.PutItem(1, 5, CPosTableRig::Item(0, 500));
+        rig.Connect();
+        auto view = rig.OpenView(1);
+        QVERIFY(view);
+        QAction* runSelected = ActionOf(*view, "actRunSelected");
+        // An empty row: nothing is sent, so nothing runs.
+        CPosTableRig::ClickRow(*view, 6);
+        QCOMPARE(view->SelectedItem(), 6u);
+        runSelected->trigger();
+        QVERIFY(rig.SimHistory(1).empty());
+
+        // Single steps chosen: the item still runs on into the item it jumps to.
+        view->findChild<QRadioButton*>(QStringLiteral("radioSingleStep"))->click();
+        CPosTableRig::ClickRow(*view, 4);
+        QCOMPARE(view->SelectedItem(), 4u);
+        QVERIFY(runSelected->isEnabled());
+        runSelected->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.SimHistory(1).empty() && !rig.SimRunning(1), 10000);
+        QCOMPARE(rig.SimHistory(1), (std::vector<std::uint16_t>{4, 5}));
+        std::int32_t at = 0;
+        rig.line->WithDrive(1, [&](sim::CSimDrive& d) { at = d.Status().commandPos; });
+        QCOMPARE(at, 500);
     }
 
     void singleStepSendsAFirstStepThenNextAndARowClickStartsOver()

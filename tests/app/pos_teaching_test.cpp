@@ -53,11 +53,7 @@ class PosTeachingTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(rig.master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void cleanup()
     {

@@ -16,6 +16,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,10 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using namespace tavo;
@@ -54,28 +53,22 @@ struct XMotion {
     std::int32_t target;
 };
 
-// Writes down every motion a simulated drive makes, from a thread of its
-// own so that it sees each one however busy the window's thread is.
+// Writes down every motion a simulated drive starts, from the drive's own
+// start hook, so that it sees each one however busy the window's thread is.
 class CMotionLog {
 public:
-    CMotionLog(sim::CSimLine& line, std::uint8_t slave)
-        : m_thread([this, &line, slave] {
-              while (!m_stop) {
-                  line.WithDrive(slave, [&](sim::CSimDrive& d) {
-                      if ((d.AxisStatus() & sim::axis::Motioning) == 0)
-                          return;
-                      std::lock_guard lock(m_mutex);
-                      if (m_motions.empty() || m_motions.back().start != d.MotionStartS())
-                          m_motions.push_back({d.MotionStartS(), d.MotionEndS(), d.MotionTarget()});
-                  });
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              }
-          })
-    {}
+    CMotionLog(sim::CSimLine& line, std::uint8_t slave) : m_line(line), m_slave(slave)
+    {
+        m_line.WithDrive(m_slave, [this](sim::CSimDrive& d) {
+            d.SetOnMotionStart([this](const sim::CSimAxis::MotionStart& m) {
+                std::lock_guard lock(m_mutex);
+                m_motions.push_back({m.start, m.end, m.target});
+            });
+        });
+    }
     ~CMotionLog()
     {
-        m_stop = true;
-        m_thread.join();
+        m_line.WithDrive(m_slave, [](sim::CSimDrive& d) { d.SetOnMotionStart({}); });
     }
     std::vector<XMotion> Motions()
     {
@@ -91,10 +84,10 @@ public:
     }
 
 private:
+    sim::CSimLine& m_line;
+    std::uint8_t m_slave;
     std::mutex m_mutex;
     std::vector<XMotion> m_motions;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
 
 // The main window for the tests without one: a command that timed out on a
@@ -129,37 +122,30 @@ struct XRetryBoxes {
 class RepeatTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
     CRetryingLink retrying;
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
 
     void Start(std::initializer_list<XDriveSpec> drives)
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
+        std::vector<test::CSimRig::XDrive> specs;
+        for (const XDriveSpec& spec : drives)
+            specs.push_back({spec.slave, spec.model, spec.servoOn});
+        QVERIFY(rig.AddDrives(specs));
         for (const XDriveSpec& spec : drives) {
-            sim::SimDriveOptions options;
-            options.servoOnAtStart = spec.servoOn;
-            sim::CSimDrive* d = line->AddDrive(spec.slave, spec.model, options);
-            QVERIFY(d);
             // Short ramps: a move takes its distance over the speed.
-            QVERIFY(d->Params().Set(param::AccelTime, 5));
-            QVERIFY(d->Params().Set(param::DecelTime, 5));
+            QVERIFY(rig.WithDrive(spec.slave, [](sim::CSimDrive& d) {
+                QVERIFY(d.Params().Set(param::AccelTime, 5));
+                QVERIFY(d.Params().Set(param::DecelTime, 5));
+            }));
         }
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+        QVERIFY(rig.Connect());
     }
 
-    sim::CSimDrive::FullStatus SimStatus(std::uint8_t slave)
-    {
-        sim::CSimDrive::FullStatus s;
-        line->WithDrive(slave, [&](sim::CSimDrive& d) { s = d.Status(); });
-        return s;
-    }
     bool StandsAt(std::uint8_t slave, std::int32_t position)
     {
-        const auto s = SimStatus(slave);
+        const auto s = rig.SimStatus(slave);
         return s.commandPos == position && (s.axis & sim::axis::Motioning) == 0;
     }
 
@@ -220,19 +206,15 @@ class RepeatTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init() { SetMainWindowLink(&retrying); }
 
     void cleanup()
     {
-        while (CCommPort* port = master.GetPortAt(0))
-            master.Disconnect(port->GetPortNo());
-        line.reset();
+        while (CCommPort* port = rig.master.GetPortAt(0))
+            rig.master.Disconnect(port->GetPortNo());
+        rig.Stop();
         SetMainWindowLink(nullptr);
         QCOMPARE(CSequenceWorker::LiveCount(), 0);
     }
@@ -253,7 +235,7 @@ private slots:
         QVERIFY(view->findChild<QCheckBox*>(QStringLiteral("checkInposition"))->isVisibleTo(view.get()));
         QCOMPARE(view->Drive()->GetAttachedWindowCount(DriveWindow::Repeat), 1u);
 
-        CMotionLog log(*line, 3);
+        CMotionLog log(*rig.line, 3);
         QVERIFY(StartRepeat(*view));
         QCOMPARE(CSequenceWorker::LiveCount(), 1);
         // Repeating: the slave stays, single moves and "Clear Status" wait.
@@ -299,7 +281,7 @@ private slots:
         QFETCH(QString, repeat);
         QFETCH(QList<int>, targets);
         Start({{3, kServo, true}});
-        line->WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(1500); });
+        rig.WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(1500); });
         auto view = OpenView(3);
         QVERIFY(view);
         QTRY_COMPARE(view->Drive()->m_commandPos.load(), 1500);
@@ -314,7 +296,7 @@ private slots:
             QVERIFY(Button(*view, "btnMovePos3")->isEnabled());
             Type(*view, "editPosition3", "-2500");
         }
-        CMotionLog log(*line, 3);
+        CMotionLog log(*rig.line, 3);
         QVERIFY(StartRepeat(*view));
         // Ends by itself, the button released by the window.
         QVERIFY(Ended(*view));
@@ -350,7 +332,7 @@ private slots:
         Type(*view, "editMoveSpeed", "20000");
         Type(*view, "editDelayTime", "500");
         Type(*view, "editRepeat", "2");
-        CMotionLog log(*line, 3);
+        CMotionLog log(*rig.line, 3);
         QVERIFY(StartRepeat(*view));
         QVERIFY(Ended(*view));
         const std::vector<XMotion> motions = log.Motions();
@@ -375,7 +357,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(std::uint32_t, axisBit);
         Start({{3, kServo, true}});
-        line->WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(-1000); });
+        rig.WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(-1000); });
         auto view = OpenView(3);
         QVERIFY(view);
         QTRY_COMPARE(view->Drive()->m_commandPos.load(), -1000);
@@ -393,7 +375,7 @@ private slots:
         QCOMPARE(view->Worker().cycle.load(), 1u);
         QVERIFY(StandsAt(3, 2500));
         if (axisBit)
-            QVERIFY(SimStatus(3).axis & axisBit);
+            QVERIFY(rig.SimStatus(3).axis & axisBit);
         QVERIFY(!view->Drive()->m_multiPosActive);
     }
 
@@ -440,8 +422,8 @@ private slots:
         Type(*counted, "editPosition2", "-2000");
         Type(*counted, "editMoveSpeed", "30000");
         Type(*counted, "editRepeat", "2");
-        CMotionLog log1(*line, 1);
-        CMotionLog log2(*line, 2);
+        CMotionLog log1(*rig.line, 1);
+        CMotionLog log2(*rig.line, 2);
         QVERIFY(StartRepeat(*endless));
         QVERIFY(StartRepeat(*counted));
         QCOMPARE(CSequenceWorker::LiveCount(), 2);
@@ -482,7 +464,7 @@ private slots:
         // "Close" while repeating: the thread has ended once the window is closed.
         QPointer<CViewRepeat> view = openRunning(1);
         QVERIFY(view);
-        QTRY_VERIFY((SimStatus(1).axis & sim::axis::Motioning) != 0);
+        QTRY_VERIFY((rig.SimStatus(1).axis & sim::axis::Motioning) != 0);
         CBoardInterface* drive1 = Port()->GetDrive(1);
         QPointer<CChildFrame> window = frame.RepeatWindows().back();
         QTest::mouseClick(Button(*view, "btnClose"), Qt::LeftButton);
@@ -491,7 +473,7 @@ private slots:
         QVERIFY(frame.RepeatWindows().empty());
         QVERIFY(!drive1->m_multiPosActive);
         QCOMPARE(drive1->GetAttachedWindowCount(DriveWindow::Repeat), 0u);
-        QTRY_VERIFY((SimStatus(1).axis & sim::axis::Motioning) == 0); // stopped by command
+        QTRY_VERIFY((rig.SimStatus(1).axis & sim::axis::Motioning) == 0); // stopped by command
 
         // Disconnecting with two running.
         QPointer<CViewRepeat> first = openRunning(1);
@@ -527,7 +509,7 @@ private slots:
         QVERIFY(StartRepeat(*views[1]));
         QTRY_VERIFY_WITH_TIMEOUT(StandsAt(1, 10000), 20000);
 
-        line->WithDrive(1, [](sim::CSimDrive& d) { d.SetSilent(true); });
+        rig.WithDrive(1, [](sim::CSimDrive& d) { d.SetSilent(true); });
         QTRY_VERIFY_WITH_TIMEOUT(views[0].isNull() && views[2].isNull(), 20000);
         QCOMPARE(CSequenceWorker::LiveCount(), 1);
         QTRY_VERIFY(Port()->GetDrive(1) == nullptr);
@@ -550,7 +532,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return Button(*view, "btnRepeat")->isEnabled(); }, 20000));
         Type(*view, "editPosition2", "400000");
         QVERIFY(StartRepeat(*view));
-        QTRY_VERIFY((SimStatus(1).axis & sim::axis::Motioning) != 0);
+        QTRY_VERIFY((rig.SimStatus(1).axis & sim::axis::Motioning) != 0);
 
         // Notes the box without answering it.
         QStringList boxTexts;
@@ -564,7 +546,7 @@ private slots:
             }
         });
         watch.start(5);
-        line->WithDrive(1, [](sim::CSimDrive& d) { d.SetSilent(true); });
+        rig.WithDrive(1, [](sim::CSimDrive& d) { d.SetSilent(true); });
         QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), 30000);
         QCOMPARE(CSequenceWorker::LiveCount(), 0);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);

@@ -12,8 +12,10 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/SimRig.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -33,6 +36,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace tavo;
 
@@ -44,16 +48,14 @@ constexpr std::int64_t kNs = 1'000'000'000;
 class ScopeViewTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
-    std::unique_ptr<CMainFrame> frame;
+    test::CSimRig rig{kCom};
 
-    CCommPort* Port() { return master.FindPort(kCom); }
+    CCommPort* Port() { return rig.Port(); }
     CViewScope* OpenScope(std::uint8_t slave)
     {
-        const auto before = frame->findChildren<CViewScope*>();
-        frame->OnNotification(kNotifyWindowScope, 1, MakePortSlave(kCom, slave));
-        for (CViewScope* v : frame->findChildren<CViewScope*>())
+        const auto before = rig.frame->findChildren<CViewScope*>();
+        rig.frame->OnNotification(kNotifyWindowScope, 1, MakePortSlave(kCom, slave));
+        for (CViewScope* v : rig.frame->findChildren<CViewScope*>())
             if (!before.contains(v))
                 return v;
         return nullptr;
@@ -94,6 +96,30 @@ class ScopeViewTest : public QObject {
         poll->start();
     }
 
+    // Starts a long slow move on the drive and waits until the window shows
+    // samples of it: each sample then holds other positions.
+    bool ShowsAMove(CViewScope* scope, std::uint8_t slave)
+    {
+        if (!rig.WithDrive(slave, [](sim::CSimDrive& d) { d.MoveAbs(1000000, 20000); }))
+            return false;
+        return QTest::qWaitFor(
+            [scope] {
+                const auto& shown = scope->Shown();
+                return shown.size() > 40 && shown.front().commandPos != shown.back().commandPos &&
+                       shown[shown.size() - 2].commandPos != shown.back().commandPos;
+            },
+            20000);
+    }
+
+    // Moves the mouse over the plot to a time in seconds of the plot.
+    static void Hover(CViewScope* scope, double seconds)
+    {
+        QCustomPlot* plot = scope->Plot();
+        const QPointF at(plot->xAxis->coordToPixel(seconds), plot->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+    }
+
     // Enough history for a pre-trigger part before arming.
     static bool HoldsASecond(const CViewScope* scope)
     {
@@ -102,32 +128,15 @@ class ScopeViewTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        test::UsePrivatePortsDir();
-        QVERIFY(master.LoadDefinitionTables());
-    }
+    void initTestCase() { QVERIFY(rig.Prepare()); }
 
     void init()
     {
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
-        sim::SimDriveOptions options;
-        options.servoOnAtStart = true;
-        for (std::uint8_t slave : {3, 7})
-            QVERIFY(line->AddDrive(slave, 30, options));
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
-        frame = std::make_unique<CMainFrame>();
-        frame->StopStartupTimer();
-        frame->show();
+        QVERIFY(rig.Start({{3, 30, true}, {7, 30, true}}));
+        rig.OpenFrame();
     }
 
-    void cleanup()
-    {
-        frame.reset();
-        master.Disconnect(kCom);
-        line.reset();
-    }
+    void cleanup() { rig.Stop(); }
 
     void triggerOnMotioningCapturesTheMoveStartWithItsPreTriggerShare()
     {
@@ -196,8 +205,8 @@ private slots:
         CViewScope* second = OpenScope(7);
         QVERIFY(second);
         QCOMPARE(OpenScope(3), nullptr); // the request shows the open one
-        QCOMPARE(frame->findChildren<CViewScope*>().size(), 2);
-        QCOMPARE(qobject_cast<CChildFrame*>(frame->findChild<QMdiArea*>()->activeSubWindow())->View(), first);
+        QCOMPARE(rig.frame->findChildren<CViewScope*>().size(), 2);
+        QCOMPARE(qobject_cast<CChildFrame*>(rig.frame->findChild<QMdiArea*>()->activeSubWindow())->View(), first);
 
         // Chosen in another scope window, the drive stays with the first one.
         second->findChild<CSlaveSelector*>()->ChooseSlave(3);
@@ -210,14 +219,67 @@ private slots:
         QVERIFY(!Port()->HasScope(7));
 
         // Once the first window is gone the drive is free for the other.
-        for (CChildFrame* child : frame->findChildren<CChildFrame*>())
+        for (CChildFrame* child : rig.frame->findChildren<CChildFrame*>())
             if (child->View() == first)
                 child->close();
-        QTRY_COMPARE_WITH_TIMEOUT(frame->findChildren<CViewScope*>().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.frame->findChildren<CViewScope*>().size(), 1, 20000);
         second->findChild<CSlaveSelector*>()->ChooseSlave(7);
         second->findChild<CSlaveSelector*>()->ChooseSlave(3);
         QTRY_VERIFY_WITH_TIMEOUT(second->History().size() > 5, 20000);
         QVERIFY(Port()->HasScope(3));
+    }
+
+    void cursorReadsOutTheSampleAtTheMouseWithTheShownTracesOnly()
+    {
+        CViewScope* scope = OpenScope(3);
+        QVERIFY(scope);
+        QVERIFY(ShowsAMove(scope, 3));
+        scope->SetPaused(true);
+        scope->Plot()->replot();
+        auto* readOut = scope->findChild<QLabel*>(QStringLiteral("lblCursor"));
+        const std::vector<XScopeSample> shown = scope->Shown();
+        const std::int64_t t0 = scope->History().front().timeNs;
+        auto seconds = [t0](const XScopeSample& s) { return double(s.timeNs - t0) / kNs; };
+        auto expectedParts = [&](const XScopeSample& s, bool actualShown) {
+            QStringList parts{QStringLiteral("t = %1 s").arg(seconds(s), 0, 'f', 4),
+                              QStringLiteral("Command position: %1").arg(s.commandPos)};
+            if (actualShown)
+                parts << QStringLiteral("Actual position: %1").arg(s.actualPos);
+            parts << QStringLiteral("Actual velocity: %1").arg(s.actualVel)
+                  << QStringLiteral("Position error: %1").arg(s.posError);
+            return parts;
+        };
+        // Between two samples the cursor takes the later one.
+        for (std::size_t k : {shown.size() / 3, shown.size() * 2 / 3}) {
+            Hover(scope, (seconds(shown[k - 1]) + seconds(shown[k])) / 2);
+            QCOMPARE(readOut->text().split(QStringLiteral("   ")).mid(0, 5), expectedParts(shown[k], true));
+        }
+        // A trace ticked off leaves the read-out too.
+        QTest::mouseClick(scope->findChild<QCheckBox*>(QStringLiteral("chkTrace1")), Qt::LeftButton);
+        QVERIFY(!scope->Plot()->graph(1)->visible());
+        const std::size_t k = shown.size() / 2;
+        Hover(scope, (seconds(shown[k - 1]) + seconds(shown[k])) / 2);
+        QCOMPARE(readOut->text().split(QStringLiteral("   ")).mid(0, 4), expectedParts(shown[k], false));
+    }
+
+    void eachTraceGoesOnTheAxisChosenForItAndThatAxisSpansIt()
+    {
+        CViewScope* scope = OpenScope(3);
+        QVERIFY(scope);
+        QCustomPlot* plot = scope->Plot();
+        // As opened: positions on the left, the velocity on the right.
+        QCOMPARE(plot->graph(int(ScopeTrace::CommandPos))->valueAxis(), plot->yAxis);
+        QCOMPARE(plot->graph(int(ScopeTrace::ActualVel))->valueAxis(), plot->yAxis2);
+        scope->findChild<QComboBox*>(QStringLiteral("cmbTraceAxis0"))->setCurrentIndex(1);
+        scope->findChild<QComboBox*>(QStringLiteral("cmbTraceAxis2"))->setCurrentIndex(0);
+        QCOMPARE(plot->graph(int(ScopeTrace::CommandPos))->valueAxis(), plot->yAxis2);
+        QCOMPARE(plot->graph(int(ScopeTrace::ActualVel))->valueAxis(), plot->yAxis);
+        QVERIFY(ShowsAMove(scope, 3));
+        scope->SetPaused(true);
+        for (const XScopeSample& s : scope->Shown()) {
+            QVERIFY2(plot->yAxis2->range().contains(s.commandPos), qPrintable(QString::number(s.commandPos)));
+            QVERIFY2(plot->yAxis->range().contains(s.actualVel), qPrintable(QString::number(s.actualVel)));
+        }
     }
 
     void pauseFreezesThePlotWhileSamplingGoesOn()
@@ -368,14 +430,14 @@ private slots:
         CViewScope* second = OpenScope(7);
         QVERIFY(first && second);
         QTRY_VERIFY_WITH_TIMEOUT(Port()->HasScope(3) && Port()->HasScope(7), 20000);
-        frame->OnNotification(kNotifyDriveRemoved, 3, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(frame->findChildren<CViewScope*>().size() == 1, 20000);
+        rig.frame->OnNotification(kNotifyDriveRemoved, 3, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.frame->findChildren<CViewScope*>().size() == 1, 20000);
         QVERIFY(!Port()->HasScope(3));
         QVERIFY(Port()->HasScope(7));
-        for (CChildFrame* child : frame->findChildren<CChildFrame*>())
+        for (CChildFrame* child : rig.frame->findChildren<CChildFrame*>())
             if (child->View() == second)
                 child->close();
-        QTRY_VERIFY_WITH_TIMEOUT(frame->findChildren<CViewScope*>().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.frame->findChildren<CViewScope*>().isEmpty(), 20000);
         QCOMPARE(Port()->GetScopeCount(), 0u);
     }
 };

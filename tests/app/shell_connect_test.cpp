@@ -124,7 +124,8 @@ private:
 std::vector<CFListCtrl::Handle> Children(CFListCtrl* list, CFListCtrl::Handle parent)
 {
     std::vector<CFListCtrl::Handle> rows;
-    for (CFListCtrl::Handle row = list->GetNextRow(parent, 301); row != 0; row = list->GetNextRow(row, 303))
+    for (CFListCtrl::Handle row = list->GetNextRow(parent, CFListRows::NEXT_CHILD); row != CFListRows::ROW_NONE;
+         row = list->GetNextRow(row, CFListRows::NEXT_SIBLING))
         rows.push_back(row);
     return rows;
 }

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace tavo;
 using tavo::test::CJournalView;
@@ -52,6 +53,16 @@ QStringList LinesOf(const QString& view)
     return lines;
 }
 
+// The drive windows: every kind but the board list.
+std::vector<const XWindowKindInfo*> DriveKinds()
+{
+    std::vector<const XWindowKindInfo*> kinds;
+    for (const XWindowKindInfo& info : WindowKinds())
+        if (info.kind != WindowKind::BoardList)
+            kinds.push_back(&info);
+    return kinds;
+}
+
 int ActiveKind(CMainFrame& f)
 {
     auto* active = qobject_cast<CChildFrame*>(f.MdiArea()->activeSubWindow());
@@ -69,6 +80,41 @@ class MainFrameTest : public QObject {
     {
         frame->OnNotification(KindInfo(kind).notification, 1, Pair(slave));
         QCoreApplication::processEvents();
+    }
+    // Every window has attached its drive in the view its drive's model asks
+    // for: the queued attachments and variant changes are over.
+    bool Settled() const
+    {
+        for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList()) {
+            auto* w = qobject_cast<CChildFrame*>(sub);
+            if (w->Kind() == WindowKind::BoardList)
+                continue; // the real one, which attaches at once
+            CJournalView* view = ViewOf(w);
+            if (!view || view->Slave() < 0)
+                return false;
+            const auto it = test::SlaveModels().find(static_cast<std::uint8_t>(view->Slave()));
+            const std::uint8_t model = it == test::SlaveModels().end() ? 1 : it->second;
+            if (view->ViewClass() != ViewClassFor(w->Kind(), model))
+                return false;
+        }
+        return true;
+    }
+    // Everything posted to the window's thread before this call has been
+    // delivered: a call queued behind it has run.
+    bool DeliverPosted()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            frame.get(), [&reached] { reached = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&reached] { return reached; }, 10000);
+    }
+    // One window of every drive kind on slave 1, the I/O monitor opened last.
+    void OpenEveryDriveKind()
+    {
+        for (const XWindowKindInfo* info : DriveKinds())
+            if (info->kind != WindowKind::IOMonitor)
+                Open(info->kind, 1);
+        Open(WindowKind::IOMonitor, 1);
     }
 
 private slots:
@@ -121,9 +167,9 @@ private slots:
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!fresh->IsConnected());
         QVERIFY(!fresh->findChild<QAction*>(QStringLiteral("actConnect"))->isChecked());
-        for (const char* action : {"actAxisParam", "actBoardList", "actIOMonitor", "actIOSetting", "actMotion",
-                                   "actParamList", "actPosTable"})
-            QVERIFY2(!fresh->findChild<QAction*>(QLatin1String(action))->isEnabled(), action);
+        for (const XWindowKindInfo& info : WindowKinds())
+            if (info.actionName)
+                QVERIFY2(!fresh->findChild<QAction*>(QLatin1String(info.actionName))->isEnabled(), info.actionName);
         QVERIFY(fresh->MdiArea()->subWindowList().isEmpty());
         QVERIFY(!fresh->IsWatchdogRunning());
     }
@@ -131,12 +177,9 @@ private slots:
     void singleInstanceKindsReattachInsteadOfOpeningAgain_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("parameter list") << int(WindowKind::ParamList);
-        QTest::newRow("axis parameter") << int(WindowKind::AxisParam);
-        QTest::newRow("motion test") << int(WindowKind::Motion);
-        QTest::newRow("I/O monitor") << int(WindowKind::IOMonitor);
-        QTest::newRow("I/O setting") << int(WindowKind::IOSetting);
-        QTest::newRow("position table") << int(WindowKind::PosTable);
+        for (const XWindowKindInfo* info : DriveKinds())
+            if (!info->multiInstance)
+                QTest::newRow(info->commandLineName) << int(info->kind);
     }
 
     void singleInstanceKindsReattachInsteadOfOpeningAgain()
@@ -301,14 +344,12 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(QString, reached);
-        for (WindowKind k : {WindowKind::ParamList, WindowKind::AxisParam, WindowKind::Motion, WindowKind::IOSetting,
-                             WindowKind::PosTable, WindowKind::Repeat, WindowKind::IOMonitor})
-            Open(k, 1);
+        OpenEveryDriveKind();
+        QTRY_VERIFY(Settled());
         QTRY_COMPARE(ActiveKind(*frame), int(WindowKind::IOMonitor));
         Journal().clear();
         frame->Link()->PostNotification(static_cast<std::uint32_t>(code), 1, 77);
-        QTRY_VERIFY(!reached.isEmpty() ? Journal().size() == reached.split(QLatin1Char(' ')).size() : true);
-        QTest::qWait(20);
+        QVERIFY(DeliverPosted());
         QStringList got;
         for (const QString& line : Journal()) {
             QVERIFY2(line.endsWith(QStringLiteral("relay %1 1 77").arg(code - 0x400)), qPrintable(line));
@@ -331,12 +372,10 @@ private slots:
         QVERIFY(Journal()[0].startsWith(QStringLiteral("CViewIOMonitor#")));
     }
 
-    void refreshReachesEverySingleInstanceWindowButNoRepeatWindow()
+    void refreshReachesEveryWindowButTheRepeatWindows()
     {
-        for (WindowKind k : {WindowKind::ParamList, WindowKind::AxisParam, WindowKind::Motion, WindowKind::IOSetting,
-                             WindowKind::PosTable, WindowKind::Repeat, WindowKind::IOMonitor})
-            Open(k, 1);
-        QTest::qWait(20);
+        OpenEveryDriveKind();
+        QTRY_VERIFY(Settled());
         Journal().clear();
         frame->OnNotification(kNotifyRefresh, 4, 0);
         QStringList got;
@@ -346,35 +385,39 @@ private slots:
         }
         got.sort();
         QCOMPARE(got, QStringList({"CViewAxisParam", "CViewIOMonitor", "CViewIOSetting", "CViewMotion",
-                                   "CViewParamList", "CViewPosTable"}));
+                                   "CViewParamList", "CViewPosTable", "CViewScope"}));
     }
 
-    void closingAllDriveWindowsStopsRepeatTestsLastOpenedFirst()
+    void closingAllDriveWindowsGoesByKindAndStopsRepeatTestsLastOpenedFirst()
     {
-        for (WindowKind k : {WindowKind::PosTable, WindowKind::Motion, WindowKind::ParamList, WindowKind::IOSetting,
-                             WindowKind::AxisParam, WindowKind::IOMonitor})
-            Open(k, 1);
-        Open(WindowKind::Repeat, 1);
-        Open(WindowKind::Repeat, 2);
+        // Opened in the table's order, backwards, and a second window of each
+        // kind that can have more.
+        const auto kinds = DriveKinds();
+        for (auto it = kinds.rbegin(); it != kinds.rend(); ++it)
+            Open((*it)->kind, 1);
+        for (const XWindowKindInfo* info : kinds)
+            if (info->multiInstance)
+                Open(info->kind, 2);
         Open(WindowKind::Repeat, 3);
-        QTest::qWait(20);
+        QTRY_VERIFY(Settled());
         QStringList names;
         for (WindowKind k : {WindowKind::ParamList, WindowKind::AxisParam, WindowKind::IOMonitor, WindowKind::IOSetting,
                              WindowKind::Motion, WindowKind::PosTable})
-            names << ViewOf(frame->Window(k))->Name();
+            names << ViewOf(frame->Window(k))->Name() + QStringLiteral(" detach");
         const auto repeats = frame->RepeatWindows();
+        QCOMPARE(repeats.size(), std::size_t(3));
+        const auto scopes = frame->Windows(WindowKind::Scope);
+        QCOMPARE(scopes.size(), std::size_t(2));
         Journal().clear();
         frame->CloseAllDriveWindows();
-        QStringList expected;
-        for (const QString& n : names)
-            expected << n + QStringLiteral(" detach");
+        QStringList expected = names;
         for (auto it = repeats.rbegin(); it != repeats.rend(); ++it)
             expected << ViewOf(*it)->Name() + QStringLiteral(" stop") << ViewOf(*it)->Name() + QStringLiteral(" detach");
+        for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
+            expected << ViewOf(*it)->Name() + QStringLiteral(" detach");
         QCOMPARE(Journal(), expected);
-        QVERIFY(frame->RepeatWindows().empty());
-        for (WindowKind k : {WindowKind::ParamList, WindowKind::AxisParam, WindowKind::IOMonitor, WindowKind::IOSetting,
-                             WindowKind::Motion, WindowKind::PosTable})
-            QVERIFY(frame->Window(k) == nullptr);
+        for (const XWindowKindInfo* info : kinds)
+            QVERIFY2(frame->Windows(info->kind).empty(), info->commandLineName);
     }
 
     void windowCommandsOpenWithoutADriveWhenNoPortIsHeld()

@@ -17,6 +17,7 @@
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
+#include "support/qt/SimRig.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -48,8 +49,7 @@ class WindowFitTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::CTempDir> config;
-    std::unique_ptr<sim::CSimLine> line;
-    CCommMaster& master = CCommMaster::GetInstance();
+    test::CSimRig rig{kCom};
 
     std::unique_ptr<CMainFrame> OpenFrame()
     {
@@ -162,21 +162,15 @@ class WindowFitTest : public QObject {
 private slots:
     void initTestCase()
     {
-        test::UsePrivatePortsDir();
+        QVERIFY(rig.Prepare());
         config = std::make_unique<test::CTempDir>();
         SetConfigFolder(config->Path());
-        QVERIFY(master.LoadDefinitionTables());
-        line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
-        QVERIFY(line->AddDrive(1, modelcode::ServoVimaQ));
-        QVERIFY(line->AddDrive(2, modelcode::StepVimaQ));
-        QVERIFY(line->Start());
-        QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
+        QVERIFY(rig.Start({{1, modelcode::ServoVimaQ}, {2, modelcode::StepVimaQ}}));
     }
 
     void cleanupTestCase()
     {
-        master.Disconnect(kCom);
-        line.reset();
+        rig.Stop();
         SetConfigFolder({});
     }
 

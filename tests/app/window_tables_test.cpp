@@ -3,6 +3,7 @@
 // silently open nothing; a model without a variant row would too.
 #include "app/shell/ChildView.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/Screenshot.h"
 #include "app/shell/ViewBoardList.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/ViewVariants.h"
@@ -120,6 +121,83 @@ private slots:
                 QVERIFY2(boardList.findChild<QPushButton*>(QString::fromLatin1(info.boardListButton)),
                          info.boardListButton);
         }
+    }
+    void openRequestsNameAKindAndPerhapsASlave_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");  // -1: refused
+        QTest::addColumn<int>("slave"); // -1: the first drive
+        QTest::addColumn<QString>("error");
+        QTest::newRow("kind alone") << "pos-table" << int(WindowKind::PosTable) << -1 << "";
+        QTest::newRow("with a slave") << "io-monitor:12" << int(WindowKind::IOMonitor) << 12 << "";
+        QTest::newRow("slave 0") << "scope:0" << int(WindowKind::Scope) << 0 << "";
+        QTest::newRow("highest slave") << "board-list:255" << int(WindowKind::BoardList) << 255 << "";
+        QTest::newRow("slave too high") << "motion:256" << -1 << -1 << "bad slave number in \"motion:256\"";
+        QTest::newRow("negative slave") << "motion:-1" << -1 << -1 << "bad slave number in \"motion:-1\"";
+        QTest::newRow("empty slave") << "motion:" << -1 << -1 << "bad slave number in \"motion:\"";
+        QTest::newRow("two slaves") << "motion:1:2" << -1 << -1 << "bad slave number in \"motion:1:2\"";
+        QTest::newRow("letters") << "repeat:x" << -1 << -1 << "bad slave number in \"repeat:x\"";
+        QTest::newRow("wrong case") << "Motion" << -1 << -1 << "unknown window kind \"Motion\"";
+        QTest::newRow("a view class") << "CViewMotion:1" << -1 << -1 << "unknown window kind \"CViewMotion\"";
+        QTest::newRow("nothing") << "" << -1 << -1 << "unknown window kind \"\"";
+    }
+
+    void openRequestsNameAKindAndPerhapsASlave()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(int, slave);
+        QFETCH(QString, error);
+        const QStringList registered = RegisterEveryKind();
+        QString why;
+        const std::optional<XOpenRequest> request = ParseOpenRequest(text, &why);
+        for (const QString& name : registered)
+            UnregisterViewClass(name);
+        QCOMPARE(request.has_value(), kind >= 0);
+        QCOMPARE(why, error);
+        if (!request)
+            return;
+        QCOMPARE(int(request->kind), kind);
+        QCOMPARE(request->slave ? int(*request->slave) : -1, slave);
+    }
+
+    void everyKindOpensByItsNameOnceBuiltAndTheHelpNamesEachOnce()
+    {
+        QStringList names;
+        for (const XWindowKindInfo& info : WindowKinds()) {
+            const QString name = QString::fromLatin1(info.commandLineName);
+            names << name;
+            QString why;
+            const bool built = IsKindBuilt(info.kind);
+            if (!built) {
+                QVERIFY(!ParseOpenRequest(name, &why));
+                QCOMPARE(why, QStringLiteral("the %1 window is not built yet").arg(name));
+            }
+            const QStringList registered = RegisterEveryKind();
+            const auto request = ParseOpenRequest(name + QStringLiteral(":7"), &why);
+            for (const QString& view : registered)
+                UnregisterViewClass(view);
+            QVERIFY2(request, qPrintable(why));
+            QCOMPARE(int(request->kind), int(info.kind));
+            QCOMPARE(request->slave, std::optional<std::uint8_t>(7));
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QCOMPARE(OpenKindNames().split(QStringLiteral(", ")), names);
+    }
+
+private:
+    // Makes every kind buildable; returns the view classes it registered.
+    static QStringList RegisterEveryKind()
+    {
+        QStringList added;
+        for (const XWindowKindInfo& info : WindowKinds()) {
+            const QString name = QString::fromLatin1(info.baseView);
+            if (IsViewClassRegistered(name))
+                continue;
+            RegisterViewClass(name, [name] { return new CNamedView(name); });
+            added << name;
+        }
+        return added;
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tavo::sim {
 namespace {
 
@@ -137,6 +139,41 @@ TEST(SimDrive, RamAndRomStayApartUntilSaved)
     d.drive.ReloadIoMapFromRom();
     EXPECT_EQ(d.drive.IoMap().Get(5)->mask, LogicMask(19));
     EXPECT_EQ(d.drive.IoMap().Get(5)->level, 1);
+}
+
+TEST(SimDrive, TheMotionStartHookSeesEachMotionThatGoesSomewhereOnceAsPlanned)
+{
+    CDriveOnClock d(20); // STEP: no servo to switch on
+    std::vector<CSimAxis::MotionStart> seen;
+    d.drive.SetOnMotionStart([&](const CSimAxis::MotionStart& m) { seen.push_back(m); });
+    d.Step(10);
+    // To where it stands: no motion.
+    d.drive.MoveAbs(0, 5000);
+    d.Step(10);
+    EXPECT_TRUE(seen.empty());
+
+    const double now = d.clock.NowS();
+    ASSERT_EQ(d.drive.MoveAbs(1000, 5000), status::Ok);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, 1000);
+    EXPECT_DOUBLE_EQ(seen[0].start, now);
+    EXPECT_DOUBLE_EQ(seen[0].end, d.drive.MotionEndS());
+    // Stopped part-way and run out: the stop starts nothing.
+    d.Step(50);
+    ASSERT_EQ(d.drive.MoveStop(), status::Ok);
+    d.Step(1000);
+    ASSERT_EQ(seen.size(), 1u);
+
+    const std::int32_t here = d.drive.Status().commandPos;
+    ASSERT_EQ(d.drive.MoveInc(-300, 5000), status::Ok);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].target, here - 300);
+    EXPECT_GT(seen[1].end, seen[1].start);
+
+    d.Step(1000);
+    d.drive.SetOnMotionStart({});
+    ASSERT_EQ(d.drive.MoveInc(100, 5000), status::Ok);
+    EXPECT_EQ(seen.size(), 2u) << "heard after it was taken away";
 }
 
 } // namespace

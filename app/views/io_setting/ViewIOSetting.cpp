@@ -337,7 +337,7 @@ void CViewIOSetting::OnIOMapChanged(std::uint8_t slave, std::uint32_t pin)
 {
     if (!Drive() || Drive()->GetSlaveNo() != slave || IsLoading())
         return;
-    if (pin == 255) {
+    if (pin == kIOMapAllPins) {
         Reload();
         return;
     }
@@ -389,7 +389,7 @@ void CViewIOSetting::LoadEnded()
     CMainWindowLink* link = GetMainWindowLink();
     if (!drive || !link)
         return;
-    link->PostNotification(kNotifyIOMapChanged, drive->GetSlaveNo(), 255);
+    link->PostNotification(kNotifyIOMapChanged, drive->GetSlaveNo(), kIOMapAllPins);
     link->PostNotification(kNotifyRefresh, drive->GetSlaveNo(), 0);
 }
 

@@ -48,7 +48,8 @@ enum PosColumn {
 
 struct XPosColumn {
     const char* header; // source text in context tavo::CViewPosTable
-    int width;          // pixels
+    int width;          // pixels, widened where the font needs more
+    const char* widest; // the widest text its cells can show
 };
 const XPosColumn& PosColumnInfo(int column);
 

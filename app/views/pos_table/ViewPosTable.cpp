@@ -21,15 +21,26 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavo {
 
 namespace {
 
 constexpr int kRowHeight = 18;
-constexpr int kCheckInposWidth = 90;
+
+// The column's own width, or more where the font needs it: no header and no
+// value is cut off.
+int FittedWidth(const QTableView& list, int column)
+{
+    const int margin = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    const int value = list.fontMetrics().horizontalAdvance(QString::fromLatin1(PosColumnInfo(column).widest)) + margin;
+    return std::max({PosColumnInfo(column).width, list.horizontalHeader()->sectionSizeHint(column), value});
+}
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
@@ -81,7 +92,7 @@ void CViewPosTable::BuildForm()
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->horizontalHeader()->setMinimumSectionSize(0);
     for (int c = 0; c < kPosColumnCount; ++c)
-        m_list->setColumnWidth(c, PosColumnInfo(c).width);
+        m_list->setColumnWidth(c, FittedWidth(*m_list, c));
     m_list->installEventFilter(this);
     tableLayout->addWidget(m_list);
     grid->addWidget(tableBox, 0, 0, 3, 1);
@@ -305,7 +316,7 @@ void CViewPosTable::ShowCheckInposColumn()
     if (m_list->isColumnHidden(kColCheckInpos))
         m_list->setColumnHidden(kColCheckInpos, false);
     if (m_list->columnWidth(kColCheckInpos) == 0)
-        m_list->setColumnWidth(kColCheckInpos, kCheckInposWidth);
+        m_list->setColumnWidth(kColCheckInpos, FittedWidth(*m_list, kColCheckInpos));
 }
 
 void CViewPosTable::OnItemWritten(std::uint8_t slave, std::uint32_t item)

@@ -6,6 +6,7 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "models/ScopeDecimate.h"
 #include "models/ScopeFlagNames.h"
 #include "platform/AtomicFile.h"
 
@@ -122,6 +123,7 @@ void CViewScope::BuildForm()
         m_traceChecks[t]->setObjectName(QStringLiteral("chkTrace%1").arg(t));
         m_traceChecks[t]->setChecked(true);
         m_traceAxes[t] = new QComboBox(traces);
+        m_traceAxes[t]->setObjectName(QStringLiteral("cmbTraceAxis%1").arg(t));
         m_traceAxes[t]->addItems({tr("Left"), tr("Right")});
         m_traceAxes[t]->setCurrentIndex(t == int(ScopeTrace::ActualVel) ? 1 : 0);
         traceGrid->addWidget(m_traceChecks[t], t, 0);
@@ -532,41 +534,22 @@ void CViewScope::Redraw()
         m_shown.assign(m_history.begin() + static_cast<long>(from), m_history.begin() + static_cast<long>(to));
     }
     ++m_redraws;
-    // At most two points (the least and the most) per pixel column and trace.
-    const int columns = std::max(1, m_plot->axisRect()->width());
+    const int columns = m_plot->axisRect()->width();
     const std::size_t n = m_shown.size();
-    const std::size_t perColumn = std::max<std::size_t>(1, n / static_cast<std::size_t>(columns));
     for (int t = 0; t < kScopeTraceCount; ++t) {
-        QVector<QCPGraphData> points;
-        points.reserve(static_cast<int>(2 * n / perColumn + 2));
         const auto trace = static_cast<ScopeTrace>(t);
-        for (std::size_t i = 0; i < n; i += perColumn) {
-            const std::size_t end = std::min(n, i + perColumn);
-            std::size_t lo = i, hi = i;
-            for (std::size_t k = i; k < end; ++k) {
-                if (ScopeTraceValue(m_shown[k], trace) < ScopeTraceValue(m_shown[lo], trace))
-                    lo = k;
-                if (ScopeTraceValue(m_shown[k], trace) > ScopeTraceValue(m_shown[hi], trace))
-                    hi = k;
-            }
-            const std::size_t first = std::min(lo, hi), second = std::max(lo, hi);
-            points.append({Seconds(m_shown[first].timeNs), double(ScopeTraceValue(m_shown[first], trace))});
-            if (second != first)
-                points.append({Seconds(m_shown[second].timeNs), double(ScopeTraceValue(m_shown[second], trace))});
-        }
+        const std::vector<std::size_t> kept = DecimateMinMax(m_shown, trace, columns);
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<int>(kept.size()));
+        for (std::size_t i : kept)
+            points.append({Seconds(m_shown[i].timeNs), double(ScopeTraceValue(m_shown[i], trace))});
         m_traceGraphs[t]->data()->set(points, true);
     }
     for (std::size_t f = 0; f < m_flagGraphs.size(); ++f) {
-        // Digital traces keep every edge.
-        QVector<QCPGraphData> points;
         const double base = 1.5 * static_cast<double>(f);
-        int last = -1;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int v = (m_shown[i].axisStatus >> m_flagBits[f]) & 1u;
-            if (v != last || i + 1 == n)
-                points.append({Seconds(m_shown[i].timeNs), base + v});
-            last = v;
-        }
+        QVector<QCPGraphData> points;
+        for (std::size_t i : FlagEdges(m_shown, m_flagBits[f]))
+            points.append({Seconds(m_shown[i].timeNs), base + ((m_shown[i].axisStatus >> m_flagBits[f]) & 1u)});
         m_flagGraphs[f]->data()->set(points, true);
     }
     if (m_follow && n > 0) {
