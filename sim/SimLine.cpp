@@ -24,6 +24,7 @@ namespace {
 constexpr std::uint8_t kMaxSlave = 15;
 constexpr int kSimulatorNice = -5;
 constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
+constexpr std::size_t kMaxLoggedRequests = 4u << 20;
 } // namespace
 
 CSimLine::CSimLine(SimLineConfig config) : m_config(config), m_clock(config.manualClock) {}
@@ -66,6 +67,23 @@ SimLineCounts CSimLine::Counts() const
 {
     std::lock_guard lock(m_mutex);
     return m_counts;
+}
+
+std::vector<SimRequest> CSimLine::RequestLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requestLog;
+}
+
+bool CSimLine::Replug(unsigned com, std::string* error)
+{
+    Stop();
+    m_hangUpRequested = false;
+    m_hungUp = false;
+    m_receiver = CSimReceiver();
+    if (com != 0)
+        m_config.com = com;
+    return Start(error);
 }
 
 bool CSimLine::Start(std::string* error)
@@ -262,6 +280,8 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
         bool crcOk = body.size() >= 4 && Crc16Modbus(body.data(), body.size()) == 0;
         if (!crcOk)
             ++m_counts.crcErrors;
+        else if (m_requestLog.size() < kMaxLoggedRequests)
+            m_requestLog.push_back({slave, type});
         if (it == m_drives.end() || it->second->IsSilent()) {
             ++m_counts.unaddressed;
             return;

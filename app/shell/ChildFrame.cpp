@@ -238,9 +238,23 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     SendClosed();
 }
 
+void CChildFrame::SetLineLost(bool lost)
+{
+    m_lineLost = lost;
+    ShowTitle();
+}
+
+void CChildFrame::ShowTitle()
+{
+    QString title = QCoreApplication::translate("CChildFrame", KindInfo(m_kind).title);
+    if (m_lineLost)
+        title += QStringLiteral(" - ") + tr("Line lost — reconnecting…");
+    setWindowTitle(title);
+}
+
 void CChildFrame::showEvent(QShowEvent* event)
 {
-    setWindowTitle(QCoreApplication::translate("CChildFrame", KindInfo(m_kind).title));
+    ShowTitle();
     QMdiSubWindow::showEvent(event);
     // Only once hosted by the area does the frame know its title bar's size.
     if (!m_fitted && !isMaximized()) {

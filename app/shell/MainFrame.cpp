@@ -15,6 +15,7 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "platform/ComPorts.h"
 #include "platform/ProgramFolder.h"
 #include "ui_MainFrame.h"
 
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
@@ -110,12 +112,17 @@ CMainFrame::CMainFrame(QWidget* parent)
             OnNotification(code, first, second);
         });
     SetMainWindowLink(m_link.get());
-    CModalRuns::SetRefusal([this](const QWidget* parent) { return IsLineLost() && IsInChildFrame(parent); });
+    CModalRuns::SetRefusal(
+        [this](const QWidget* parent) { return (IsLineLost() || m_lineDown) && IsInChildFrame(parent); });
 
     connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
 
     m_watchdog.setInterval(kWatchdogMs);
     connect(&m_watchdog, &QTimer::timeout, this, &CMainFrame::OnWatchdog);
+    m_reconnectTimer.setInterval(kReconnectMs);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
+    m_reconnect = CDlgConnect::ReconnectSetting();
+    m_reconnectLimitS = CDlgConnect::ReconnectLimitSetting();
     m_startupTimer.setSingleShot(true);
     m_startupTimer.setInterval(kStartupDelayMs);
     connect(&m_startupTimer, &QTimer::timeout, this, &CMainFrame::OnStartupTimer);
@@ -587,6 +594,12 @@ void CMainFrame::ReleaseRemovedDrives()
 
 void CMainFrame::OnConnect()
 {
+    if (m_lineDown) {
+        // The user gives up waiting for the line.
+        StopReconnecting();
+        CloseAllDriveWindows();
+        UpdateCommandStates();
+    }
     if (CCommPort* port = m_master.GetPortAt(0)) {
         // Disconnecting forgets what was written and not stored.
         if (const QStringList unsaved = UnsavedDrives(); !unsaved.isEmpty()) {
@@ -610,6 +623,7 @@ void CMainFrame::OnConnect()
     UpdateCommandStates();
     if (!connected)
         return;
+    SetReconnect(CDlgConnect::ReconnectSetting(), CDlgConnect::ReconnectLimitSetting());
     OpenWindow(WindowKind::BoardList, 0);
     LineOpened();
 }
@@ -617,8 +631,19 @@ void CMainFrame::OnConnect()
 void CMainFrame::LineOpened()
 {
     UpdateCommandStates();
-    if (IsConnected())
+    if (CCommPort* port = m_master.GetPortAt(0)) {
+        // Known now, while the converter is there: after a pull its device is gone.
+        m_linePort = port->GetPortNo();
+        m_lineBaud = port->GetBaudrate();
+        m_lineConverter = ReadComPortConverter(m_linePort);
         m_watchdog.start();
+    }
+}
+
+void CMainFrame::SetReconnect(bool on, int limitSeconds)
+{
+    m_reconnect = on;
+    m_reconnectLimitS = std::max(1, limitSeconds);
 }
 
 void CMainFrame::OnStartupTimer()
@@ -633,6 +658,17 @@ void CMainFrame::OnWatchdog()
     if (port && port->IsOpen())
         return;
     m_watchdog.stop();
+    if (m_reconnect) {
+        m_lineDown = true;
+        if (CModalRuns::Depth() > 0) {
+            // What the windows were doing fails; they stay, once the boxes unwound.
+            CModalRuns::RejectAll();
+            CModalRuns::WhenIdle(this, [this] { BeginReconnect(); });
+            return;
+        }
+        BeginReconnect();
+        return;
+    }
     // The windows of the line are done for: what they were doing when it went
     // fails, and none of them opens a box about it.
     for (const auto& frames : m_windows)
@@ -658,6 +694,197 @@ void CMainFrame::OnLineLost()
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("disconnectedBox"));
     CModalRuns::Exec(box);
+}
+
+void CMainFrame::BeginReconnect()
+{
+    m_lineDown = true;
+    m_lostDrives.clear();
+    CCommPort* port = m_master.GetPortAt(0);
+    for (std::uint8_t s = 0; port && s < CCommPort::kMaxDrives; ++s) {
+        const CBoardInterface* drive = port->GetDrive(s);
+        if (!drive)
+            continue;
+        XLostDrive lost{s, drive->GetModelCode(), {}, drive->IsIOMapUnsaved(), drive->IsPosTableUnsaved()};
+        for (std::uint32_t p = 0; drive->GetParamCacheEntry(p); ++p)
+            if (drive->IsParameterUnsaved(p))
+                lost.params.emplace_back(p, drive->GetParameter(p));
+        m_lostDrives.push_back(std::move(lost));
+    }
+    for (const auto& kindFrames : m_windows) {
+        const std::deque<CChildFrame*> frames = kindFrames;
+        for (CChildFrame* frame : frames) {
+            CChildView* view = frame->View();
+            // Nothing that moves a drive resumes by itself when the line is back.
+            if (view && view->IsTestRunning())
+                m_messageBar->AddLine(tr("%1: the running test ended with the line and does not resume.")
+                                          .arg(frame->windowTitle()));
+            if (auto* driveView = qobject_cast<CDriveView*>(view))
+                driveView->LetGoForReconnect();
+            else if (view)
+                view->DetachDrive();
+            frame->SetLineLost(true);
+        }
+    }
+    if (port)
+        m_master.Disconnect(port->GetPortNo());
+    UpdateCommandStates();
+    RelayNotification(kNotifyRefresh, 0, 0);
+    m_messageBar->show();
+    m_messageBar->AddLine(tr("Line lost — reconnecting…"));
+    m_reconnectAttempts = 0;
+    m_lostSince.start();
+    m_reconnectTimer.start();
+}
+
+void CMainFrame::StopReconnecting()
+{
+    m_reconnectTimer.stop();
+    m_lineDown = false;
+    m_lostDrives.clear();
+}
+
+void CMainFrame::GiveUpReconnect()
+{
+    StopReconnecting();
+    for (const auto& frames : m_windows)
+        for (CChildFrame* frame : frames)
+            CModalRuns::MarkClosing(*frame);
+    OnLineLost();
+}
+
+std::optional<unsigned> CMainFrame::LineToReopen() const
+{
+    if (ResolveComPort(m_linePort)) {
+        const auto now = ReadComPortConverter(m_linePort);
+        if (!m_lineConverter || !now || IsSameConverter(*now, *m_lineConverter))
+            return m_linePort;
+    }
+    // Plugged in again, a converter often comes back under another name.
+    if (m_lineConverter)
+        return FindComPortOfConverter(*m_lineConverter);
+    return std::nullopt;
+}
+
+void CMainFrame::OnReconnectTimer()
+{
+    // Never from inside a box's loop: the next tick comes.
+    if (CModalRuns::Depth() > 0)
+        return;
+    if (m_lostSince.elapsed() >= qint64(m_reconnectLimitS) * 1000) {
+        GiveUpReconnect();
+        return;
+    }
+    ++m_reconnectAttempts;
+    const QString attempt = tr("Reconnecting: attempt %1").arg(m_reconnectAttempts);
+    m_messageBar->AddLine(attempt);
+    m_readyLabel->setText(attempt);
+    const std::optional<unsigned> com = LineToReopen();
+    if (!com || *com > 255 || m_master.Connect(static_cast<std::uint8_t>(*com), m_lineBaud) != CCommMaster::ConnectOk)
+        return;
+    const qint64 seconds = (m_lostSince.elapsed() + 500) / 1000;
+    m_reconnectTimer.stop();
+    m_lineDown = false;
+    m_readyLabel->setText(tr("Ready"));
+    const auto portNo = static_cast<std::uint8_t>(*com);
+    if (portNo != m_linePort)
+        m_messageBar->AddLine(tr("The converter is back as COM%1.").arg(portNo));
+    ReattachWindows(portNo);
+    m_messageBar->AddLine(tr("Line back after %1 s").arg(seconds));
+    LineOpened();
+    CheckLostChanges(portNo);
+}
+
+void CMainFrame::ReattachWindows(std::uint8_t portNo)
+{
+    CCommPort* port = m_master.FindPort(portNo);
+    for (const XWindowKindInfo* info : KindsInCloseOrder()) {
+        const std::deque<CChildFrame*> frames = m_windows[Index(info->kind)];
+        for (CChildFrame* frame : frames) {
+            frame->SetLineLost(false);
+            auto* view = qobject_cast<CDriveView*>(frame->View());
+            if (!view) {
+                if (CChildView* other = frame->View())
+                    other->OnRefresh(0);
+                continue;
+            }
+            const std::optional<std::uint8_t> slave = view->LostSlave();
+            const QString was = QString::fromLocal8Bit(view->LostModelName().c_str());
+            if (view->ReattachDrive(portNo))
+                continue;
+            // Only the same drive: another model at that slave would be shown
+            // values and sent commands meant for the one before.
+            const CBoardInterface* now = port && slave ? port->GetDrive(*slave) : nullptr;
+            if (now)
+                m_messageBar->AddLine(tr("%1 closed: slave %2 is a %3 now, not the %4 it showed.")
+                                          .arg(frame->windowTitle())
+                                          .arg(*slave)
+                                          .arg(QString::fromLocal8Bit(now->GetModelName()), was));
+            else if (slave)
+                m_messageBar->AddLine(
+                    tr("%1 closed: slave %2 (%3) is not on the line any more.").arg(frame->windowTitle()).arg(*slave).arg(was));
+            frame->CloseWhenIdle();
+        }
+    }
+}
+
+void CMainFrame::CheckLostChanges(std::uint8_t portNo)
+{
+    const std::vector<XLostDrive> lost = std::exchange(m_lostDrives, {});
+    for (const XLostDrive& was : lost) {
+        CCommPort* port = m_master.FindPort(portNo);
+        CBoardInterface* drive = port ? port->GetDrive(was.slave) : nullptr;
+        if (!drive || drive->GetModelCode() != was.model)
+            continue;
+        // A value not read back proves nothing either way: its mark stays.
+        std::vector<std::pair<std::uint32_t, std::int32_t>> gone;
+        for (const auto& [p, value] : was.params) {
+            if (drive->ReadParameter(p) && drive->GetParameter(p) != value)
+                gone.emplace_back(p, value);
+            else
+                drive->CarryUnsavedParameter(p);
+        }
+        if (gone.empty()) {
+            // The RAM kept what was written: only the line went.
+            if (was.ioMap)
+                drive->CarryUnsavedIOMap();
+            if (was.posTable)
+                drive->CarryUnsavedPosTable();
+            continue;
+        }
+        QStringList items;
+        for (const auto& [p, value] : gone)
+            items << QStringLiteral("P%1 = %2").arg(p).arg(value);
+        if (was.ioMap)
+            items << tr("the I/O map");
+        if (was.posTable)
+            items << tr("the position table");
+        QMessageBox box(QMessageBox::Warning, tr("Drive restarted"),
+                        tr("Drive %1 restarted: %2 changes not saved to ROM are lost (%3).")
+                            .arg(was.slave)
+                            .arg(items.size())
+                            .arg(items.join(QStringLiteral(", "))),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("restartedBox"));
+        QPushButton* again = box.addButton(tr("Write them again"), QMessageBox::AcceptRole);
+        again->setObjectName(QStringLiteral("btnWriteAgain"));
+        box.addButton(tr("Discard"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("btnDiscard"));
+        CModalRuns::Exec(box);
+        if (box.clickedButton() != again)
+            continue;
+        // The line may have gone again while the box was open.
+        port = m_master.FindPort(portNo);
+        drive = port ? port->GetDrive(was.slave) : nullptr;
+        if (!drive || drive->GetModelCode() != was.model)
+            continue;
+        int written = 0;
+        for (const auto& [p, value] : gone)
+            written += drive->SetParameter(p, value) ? 1 : 0;
+        m_messageBar->AddLine(tr("Drive %1: %2 of %3 parameters written again, not saved to ROM.")
+                                  .arg(was.slave)
+                                  .arg(written)
+                                  .arg(gone.size()));
+    }
 }
 
 void CMainFrame::OnCommandBar()

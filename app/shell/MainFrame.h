@@ -1,7 +1,9 @@
 #pragma once
 #include "app/shell/UpdateLauncher.h"
 #include "app/shell/WindowKind.h"
+#include "platform/UsbConverterInfo.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -10,6 +12,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -35,6 +41,8 @@ class CMainFrame : public QMainWindow {
 public:
     static constexpr int kStartupDelayMs = 200;
     static constexpr int kWatchdogMs = 1000;
+    static constexpr int kReconnectMs = 1000;
+    static constexpr int kDefaultReconnectLimitS = 30;
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -73,6 +81,13 @@ public:
     QAction* CommandAction(int command) const;
     QAction* KindAction(WindowKind kind) const;
     bool IsWatchdogRunning() const { return m_watchdog.isActive(); }
+    // A lost line is looked for again instead of closing its windows, for up
+    // to `limitSeconds`; then it is given up as without the setting.
+    void SetReconnect(bool on, int limitSeconds = kDefaultReconnectLimitS);
+    bool IsReconnectOn() const { return m_reconnect; }
+    // The line is lost and being looked for.
+    bool IsReconnecting() const { return m_reconnectTimer.isActive(); }
+    int ReconnectAttempts() const { return m_reconnectAttempts; }
     bool IsStartupTimerRunning() const { return m_startupTimer.isActive(); }
     void StopStartupTimer() { m_startupTimer.stop(); }
 
@@ -98,6 +113,18 @@ private:
     bool RelayNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second);
     void OnWatchdog();
     void OnLineLost();
+    // Reconnecting instead of closing: the windows stay, without their drives.
+    void BeginReconnect();
+    void OnReconnectTimer();
+    void GiveUpReconnect();
+    void StopReconnecting();
+    // The COM number to open again: the same port, or the one the same USB
+    // converter is found under now.
+    std::optional<unsigned> LineToReopen() const;
+    void ReattachWindows(std::uint8_t portNo);
+    // Drives found again whose RAM no longer holds what was written and not
+    // saved: they restarted; the user may write the changes again.
+    void CheckLostChanges(std::uint8_t portNo);
     void ReleaseRemovedDrives();
     bool IsDriveGone(std::uint8_t slave, std::uintptr_t port) const;
     bool IsLineLost() const;
@@ -121,6 +148,26 @@ private:
     std::unique_ptr<CQtMainWindowLink> m_link;
     CUpdateLauncher m_updateLauncher;
     bool m_destroying = false;
+
+    // What a drive held unsaved when the line went.
+    struct XLostDrive {
+        std::uint8_t slave = 0;
+        std::uint8_t model = 0;
+        std::vector<std::pair<std::uint32_t, std::int32_t>> params;
+        bool ioMap = false;
+        bool posTable = false;
+    };
+    bool m_reconnect = false;
+    int m_reconnectLimitS = kDefaultReconnectLimitS;
+    // From the loss of the line until it is back or given up.
+    bool m_lineDown = false;
+    QTimer m_reconnectTimer;
+    QElapsedTimer m_lostSince;
+    int m_reconnectAttempts = 0;
+    std::uint8_t m_linePort = 0;
+    std::uint32_t m_lineBaud = 115200;
+    std::optional<UsbConverterInfo> m_lineConverter;
+    std::vector<XLostDrive> m_lostDrives;
 };
 
 } // namespace tavo
