@@ -46,6 +46,12 @@ CSimDrive* CSimLine::AddDrive(std::uint8_t slave, std::uint8_t modelCode, SimDri
     return raw;
 }
 
+bool CSimLine::RemoveDrive(std::uint8_t slave)
+{
+    std::lock_guard lock(m_mutex);
+    return m_drives.erase(slave) != 0;
+}
+
 double CSimLine::ByteTimeUs() const
 {
     return m_config.baud ? kBitsPerByte * 1e6 / m_config.baud : 0.0;

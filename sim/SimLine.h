@@ -53,6 +53,8 @@ public:
 
     // nullptr when the slave is taken, above 15, or the model unknown.
     CSimDrive* AddDrive(std::uint8_t slave, std::uint8_t modelCode, SimDriveOptions options = {});
+    // The drive taken off the line (another may be added at its slave).
+    bool RemoveDrive(std::uint8_t slave);
 
     bool Start(std::string* error = nullptr);
     void Stop();

@@ -388,6 +388,10 @@ void CMainFrame::OnNotification(std::uint32_t code, std::uintptr_t first, std::u
             m_messageBar->AddLine(QString::fromLocal8Bit(reinterpret_cast<const char*>(first)));
         break;
     case kNotifyDriveRemoved:
+        // Drives fail with their line: with reconnecting on, the watchdog takes
+        // the line, and the windows wait for it.
+        if (m_reconnect && IsLineLost())
+            break;
         if (IsDriveGone(static_cast<std::uint8_t>(first), second))
             OnDriveRemoved(static_cast<std::uint8_t>(first));
         break;
@@ -644,6 +648,12 @@ void CMainFrame::SetReconnect(bool on, int limitSeconds)
 {
     m_reconnect = on;
     m_reconnectLimitS = std::max(1, limitSeconds);
+    // Turned off while the line is looked for: the windows wait no longer.
+    if (!on && m_lineDown) {
+        StopReconnecting();
+        CloseAllDriveWindows();
+        UpdateCommandStates();
+    }
 }
 
 void CMainFrame::OnStartupTimer()
@@ -701,10 +711,20 @@ void CMainFrame::BeginReconnect()
     m_lineDown = true;
     m_lostDrives.clear();
     CCommPort* port = m_master.GetPortAt(0);
-    for (std::uint8_t s = 0; port && s < CCommPort::kMaxDrives; ++s) {
-        const CBoardInterface* drive = port->GetDrive(s);
-        if (!drive)
+    // The drives of the table, and those taken off it as the line failed
+    // under them, which their windows still hold.
+    std::vector<const CBoardInterface*> drives;
+    for (std::uint8_t s = 0; port && s < CCommPort::kMaxDrives; ++s)
+        drives.push_back(port->GetDrive(s));
+    for (const auto& kindFrames : m_windows)
+        for (CChildFrame* frame : kindFrames)
+            if (auto* view = qobject_cast<CDriveView*>(frame->View()); view && view->Drive())
+                drives.push_back(view->Drive());
+    for (const CBoardInterface* drive : drives) {
+        if (!drive || std::any_of(m_lostDrives.begin(), m_lostDrives.end(),
+                                  [drive](const XLostDrive& d) { return d.slave == drive->GetSlaveNo(); }))
             continue;
+        const std::uint8_t s = drive->GetSlaveNo();
         XLostDrive lost{s, drive->GetModelCode(), {}, drive->IsIOMapUnsaved(), drive->IsPosTableUnsaved()};
         for (std::uint32_t p = 0; drive->GetParamCacheEntry(p); ++p)
             if (drive->IsParameterUnsaved(p))
