@@ -26,8 +26,8 @@ bool PublishUsbIdentity(const std::string& sysfsRoot, const std::string& deviceP
         return false;
     std::error_code ec;
     // One USB device per identity, one interface per tty it has carried.
-    const fs::path device = fs::path(sysfsRoot) / "devices" / ("usb-" + info.vendorId + "-" + info.productId + "-" +
-                                                               info.serial);
+    const fs::path device =
+        fs::path(sysfsRoot) / "devices" / ("usb-" + info.vendorId + "-" + info.productId + "-" + info.serial);
     const fs::path interface = device / ("if-" + tty);
     fs::create_directories(interface, ec);
     if (ec)

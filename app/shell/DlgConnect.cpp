@@ -109,7 +109,8 @@ bool CDlgConnect::ReconnectSetting()
 int CDlgConnect::ReconnectLimitSetting()
 {
     constexpr int kDefaultLimitS = 30;
-    const int limit = ReadProfileInt(SettingsPath().toStdString(), kReconnectSection, kReconnectLimitKey, kDefaultLimitS);
+    const int limit =
+        ReadProfileInt(SettingsPath().toStdString(), kReconnectSection, kReconnectLimitKey, kDefaultLimitS);
     return limit > 0 ? limit : kDefaultLimitS;
 }
 

@@ -24,8 +24,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -737,8 +737,8 @@ void CMainFrame::BeginReconnect()
             CChildView* view = frame->View();
             // Nothing that moves a drive resumes by itself when the line is back.
             if (view && view->IsTestRunning())
-                m_messageBar->AddLine(tr("%1: the running test ended with the line and does not resume.")
-                                          .arg(frame->windowTitle()));
+                m_messageBar->AddLine(
+                    tr("%1: the running test ended with the line and does not resume.").arg(frame->windowTitle()));
             if (auto* driveView = qobject_cast<CDriveView*>(view))
                 driveView->LetGoForReconnect();
             else if (view)
@@ -841,8 +841,10 @@ void CMainFrame::ReattachWindows(std::uint8_t portNo)
                                           .arg(*slave)
                                           .arg(QString::fromLocal8Bit(now->GetModelName()), was));
             else if (slave)
-                m_messageBar->AddLine(
-                    tr("%1 closed: slave %2 (%3) is not on the line any more.").arg(frame->windowTitle()).arg(*slave).arg(was));
+                m_messageBar->AddLine(tr("%1 closed: slave %2 (%3) is not on the line any more.")
+                                          .arg(frame->windowTitle())
+                                          .arg(*slave)
+                                          .arg(was));
             frame->CloseWhenIdle();
         }
     }
