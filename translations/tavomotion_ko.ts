@@ -486,12 +486,28 @@ Communication Converter was NOT found.</source>
 <context>
     <name>tavo::CChildFrame</name>
     <message>
+        <source>Drive offline since %1</source>
+        <translation>%1부터 드라이브 오프라인</translation>
+    </message>
+    <message>
         <source>Line lost — reconnecting…</source>
         <translation>회선 끊김 — 다시 연결하는 중…</translation>
     </message>
 </context>
 <context>
     <name>tavo::CMainFrame</name>
+    <message>
+        <source>%1: the running test ended with the drive and does not resume.</source>
+        <translation>%1: 실행 중이던 테스트가 드라이브와 함께 끝났으며 다시 시작하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Drive %1 does not answer: offline since %2.</source>
+        <translation>드라이브 %1이(가) 응답하지 않습니다: %2부터 오프라인.</translation>
+    </message>
+    <message>
+        <source>Drive %1 answers again.</source>
+        <translation>드라이브 %1이(가) 다시 응답합니다.</translation>
+    </message>
     <message>
         <source>%1: the running test ended with the line and does not resume.</source>
         <translation>%1: 실행 중이던 테스트가 회선과 함께 끝났으며 다시 시작하지 않습니다.</translation>
@@ -640,6 +656,10 @@ Disconnect anyway?</source>
 </context>
 <context>
     <name>tavo::CViewBoardList</name>
+    <message>
+        <source>offline since %1</source>
+        <translation>%1부터 오프라인</translation>
+    </message>
     <message>
         <source>Port %1</source>
         <translation>포트 %1</translation>

@@ -244,11 +244,19 @@ void CChildFrame::SetLineLost(bool lost)
     ShowTitle();
 }
 
+void CChildFrame::SetOfflineSince(const QString& since)
+{
+    m_offlineSince = since;
+    ShowTitle();
+}
+
 void CChildFrame::ShowTitle()
 {
     QString title = QCoreApplication::translate("CChildFrame", KindInfo(m_kind).title);
     if (m_lineLost)
         title += QStringLiteral(" - ") + tr("Line lost — reconnecting…");
+    else if (!m_offlineSince.isEmpty())
+        title += QStringLiteral(" - ") + tr("Drive offline since %1").arg(m_offlineSince);
     setWindowTitle(title);
 }
 

@@ -43,6 +43,8 @@ public:
     // While the line is being reconnected the title says so.
     void SetLineLost(bool lost);
     bool IsLineLost() const { return m_lineLost; }
+    // Its drive stopped answering at that time (empty: it answers).
+    void SetOfflineSince(const QString& since);
     // Moves and shrinks the frame into its area.
     void KeepInside();
     // Each kind's last size and place, kept in Windows.ini of the
@@ -67,6 +69,7 @@ private:
     bool m_closedSent = false;
     bool m_closing = false;
     bool m_lineLost = false;
+    QString m_offlineSince;
     bool m_fitted = false;
     QScrollArea* m_scroll = nullptr;
     QSize m_chrome;

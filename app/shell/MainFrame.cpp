@@ -7,6 +7,7 @@
 #include "app/shell/MessageBar.h"
 #include "app/shell/QtMainWindowLink.h"
 #include "app/shell/UnsavedStatus.h"
+#include "app/shell/ViewBoardList.h"
 #include "app/shell/ViewClasses.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/views/DriveView.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTime>
 #include <QToolButton>
 
 #include <algorithm>
@@ -119,6 +121,8 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     m_watchdog.setInterval(kWatchdogMs);
     connect(&m_watchdog, &QTimer::timeout, this, &CMainFrame::OnWatchdog);
+    m_probeTimer.setInterval(kProbeMs);
+    connect(&m_probeTimer, &QTimer::timeout, this, &CMainFrame::OnProbeTimer);
     m_reconnectTimer.setInterval(kReconnectMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
     m_reconnect = CDlgConnect::ReconnectSetting();
@@ -392,6 +396,10 @@ void CMainFrame::OnNotification(std::uint32_t code, std::uintptr_t first, std::u
         // the line, and the windows wait for it.
         if (m_reconnect && IsLineLost())
             break;
+        if (m_reconnect && IsDriveGone(static_cast<std::uint8_t>(first), second)) {
+            DriveOffline(static_cast<std::uint8_t>(first));
+            break;
+        }
         if (IsDriveGone(static_cast<std::uint8_t>(first), second))
             OnDriveRemoved(static_cast<std::uint8_t>(first));
         break;
@@ -617,6 +625,7 @@ void CMainFrame::OnConnect()
                 return;
         }
         m_watchdog.stop();
+        ForgetOfflineDrives();
         CloseAllDriveWindows();
         m_master.Disconnect(port->GetPortNo());
         UpdateCommandStates();
@@ -648,6 +657,17 @@ void CMainFrame::SetReconnect(bool on, int limitSeconds)
 {
     m_reconnect = on;
     m_reconnectLimitS = std::max(1, limitSeconds);
+    // Turned off: the windows of offline drives wait no longer.
+    if (!on && !m_offline.empty()) {
+        for (const auto& kindFrames : m_windows) {
+            const std::deque<CChildFrame*> frames = kindFrames;
+            for (CChildFrame* frame : frames)
+                if (auto* view = qobject_cast<CDriveView*>(frame->View());
+                    view && !view->Drive() && view->LostSlave() && m_offline.count(*view->LostSlave()))
+                    frame->CloseWhenIdle();
+        }
+        ForgetOfflineDrives();
+    }
     // Turned off while the line is looked for: the windows wait no longer.
     if (!on && m_lineDown) {
         StopReconnecting();
@@ -696,6 +716,7 @@ void CMainFrame::OnWatchdog()
 
 void CMainFrame::OnLineLost()
 {
+    ForgetOfflineDrives();
     CloseAllDriveWindows();
     if (CCommPort* port = m_master.GetPortAt(0))
         m_master.Disconnect(port->GetPortNo());
@@ -724,13 +745,14 @@ void CMainFrame::BeginReconnect()
         if (!drive || std::any_of(m_lostDrives.begin(), m_lostDrives.end(),
                                   [drive](const XLostDrive& d) { return d.slave == drive->GetSlaveNo(); }))
             continue;
-        const std::uint8_t s = drive->GetSlaveNo();
-        XLostDrive lost{s, drive->GetModelCode(), {}, drive->IsIOMapUnsaved(), drive->IsPosTableUnsaved()};
-        for (std::uint32_t p = 0; drive->GetParamCacheEntry(p); ++p)
-            if (drive->IsParameterUnsaved(p))
-                lost.params.emplace_back(p, drive->GetParameter(p));
-        m_lostDrives.push_back(std::move(lost));
+        m_lostDrives.push_back(Snapshot(*drive));
     }
+    // Offline drives are looked for with the line now.
+    for (const auto& [slave, offline] : m_offline)
+        if (std::none_of(m_lostDrives.begin(), m_lostDrives.end(),
+                         [slave = slave](const XLostDrive& d) { return d.slave == slave; }))
+            m_lostDrives.push_back(offline.was);
+    ForgetOfflineDrives();
     for (const auto& kindFrames : m_windows) {
         const std::deque<CChildFrame*> frames = kindFrames;
         for (CChildFrame* frame : frames) {
@@ -755,6 +777,123 @@ void CMainFrame::BeginReconnect()
     m_reconnectAttempts = 0;
     m_lostSince.start();
     m_reconnectTimer.start();
+}
+
+CMainFrame::XLostDrive CMainFrame::Snapshot(const CBoardInterface& drive)
+{
+    XLostDrive lost{drive.GetSlaveNo(), drive.GetModelCode(), {}, drive.IsIOMapUnsaved(), drive.IsPosTableUnsaved()};
+    for (std::uint32_t p = 0; drive.GetParamCacheEntry(p); ++p)
+        if (drive.IsParameterUnsaved(p))
+            lost.params.emplace_back(p, drive.GetParameter(p));
+    return lost;
+}
+
+void CMainFrame::DriveOffline(std::uint8_t slave)
+{
+    CCommPort* port = m_master.GetPortAt(0);
+    if (!port)
+        return;
+    XOfflineDrive offline;
+    offline.was.slave = slave;
+    offline.since = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    if (const CBoardInterface* drive = port->FindRemovedDrive(slave)) {
+        offline.was = Snapshot(*drive);
+        offline.model = QString::fromLocal8Bit(drive->GetModelName());
+    }
+    for (const auto& kindFrames : m_windows) {
+        const std::deque<CChildFrame*> frames = kindFrames;
+        for (CChildFrame* frame : frames) {
+            auto* view = qobject_cast<CDriveView*>(frame->View());
+            if (!view || !view->Drive() || view->Drive()->GetSlaveNo() != slave)
+                continue;
+            if (view->IsTestRunning())
+                m_messageBar->AddLine(
+                    tr("%1: the running test ended with the drive and does not resume.").arg(frame->windowTitle()));
+            view->LetGoForReconnect();
+            frame->SetOfflineSince(offline.since);
+        }
+    }
+    // Boxes about the silent drive's commands ask nothing more.
+    CModalRuns::RejectTagged(MakePortSlave(port->GetPortNo(), slave));
+    m_messageBar->AddLine(tr("Drive %1 does not answer: offline since %2.").arg(slave).arg(offline.since));
+    m_offline[slave] = std::move(offline);
+    ShowOfflineInBoardLists();
+    CModalRuns::WhenIdle(this, [this] { ReleaseRemovedDrives(); });
+    m_probeTimer.start();
+}
+
+void CMainFrame::ShowOfflineInBoardLists()
+{
+    std::vector<CViewBoardList::XOfflineRow> rows;
+    for (const auto& [slave, offline] : m_offline)
+        rows.push_back({slave, offline.model, offline.since});
+    for (CChildFrame* frame : m_windows[Index(WindowKind::BoardList)])
+        if (auto* list = qobject_cast<CViewBoardList*>(frame->View()))
+            list->SetOfflineRows(rows);
+}
+
+void CMainFrame::ForgetOfflineDrives()
+{
+    m_probeTimer.stop();
+    if (m_offline.empty())
+        return;
+    m_offline.clear();
+    for (const auto& kindFrames : m_windows)
+        for (CChildFrame* frame : kindFrames)
+            frame->SetOfflineSince(QString());
+    ShowOfflineInBoardLists();
+}
+
+void CMainFrame::OnProbeTimer()
+{
+    CCommPort* port = m_master.GetPortAt(0);
+    if (!port || !port->IsOpen() || m_offline.empty()) {
+        m_probeTimer.stop();
+        return;
+    }
+    // Never from inside a box's loop: the next tick comes.
+    if (CModalRuns::Depth() > 0)
+        return;
+    // A scan asks the line alone: the worker waits meanwhile.
+    port->StopWorker();
+    std::vector<std::uint8_t> back;
+    for (const auto& [slave, offline] : m_offline) {
+        port->SetSlaveGone(slave, false);
+        if (m_master.ScanAgain(*port, slave))
+            back.push_back(slave);
+        else
+            port->SetSlaveGone(slave, true);
+    }
+    port->StartWorker();
+    std::vector<XLostDrive> lost;
+    for (std::uint8_t slave : back) {
+        lost.push_back(m_offline[slave].was);
+        m_offline.erase(slave);
+        m_messageBar->AddLine(tr("Drive %1 answers again.").arg(slave));
+        for (const auto& kindFrames : m_windows) {
+            const std::deque<CChildFrame*> frames = kindFrames;
+            for (CChildFrame* frame : frames) {
+                auto* view = qobject_cast<CDriveView*>(frame->View());
+                if (!view || view->Drive() || view->LostSlave() != slave)
+                    continue;
+                frame->SetOfflineSince(QString());
+                if (view->ReattachDrive(port->GetPortNo()))
+                    continue;
+                if (const CBoardInterface* now = port->GetDrive(slave))
+                    m_messageBar->AddLine(tr("%1 closed: slave %2 is a %3 now, not the %4 it showed.")
+                                              .arg(frame->windowTitle())
+                                              .arg(slave)
+                                              .arg(QString::fromLocal8Bit(now->GetModelName()),
+                                                   QString::fromLocal8Bit(view->LostModelName().c_str())));
+                frame->CloseWhenIdle();
+            }
+        }
+    }
+    if (m_offline.empty())
+        m_probeTimer.stop();
+    ShowOfflineInBoardLists();
+    if (!lost.empty())
+        CheckLostChanges(port->GetPortNo(), std::move(lost));
 }
 
 void CMainFrame::StopReconnecting()
@@ -812,7 +951,7 @@ void CMainFrame::OnReconnectTimer()
     ReattachWindows(portNo);
     m_messageBar->AddLine(tr("Line back after %1 s").arg(seconds));
     LineOpened();
-    CheckLostChanges(portNo);
+    CheckLostChanges(portNo, std::exchange(m_lostDrives, {}));
 }
 
 void CMainFrame::ReattachWindows(std::uint8_t portNo)
@@ -850,9 +989,8 @@ void CMainFrame::ReattachWindows(std::uint8_t portNo)
     }
 }
 
-void CMainFrame::CheckLostChanges(std::uint8_t portNo)
+void CMainFrame::CheckLostChanges(std::uint8_t portNo, std::vector<XLostDrive> lost)
 {
-    const std::vector<XLostDrive> lost = std::exchange(m_lostDrives, {});
     for (const XLostDrive& was : lost) {
         CCommPort* port = m_master.FindPort(portNo);
         CBoardInterface* drive = port ? port->GetDrive(was.slave) : nullptr;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ class CMainFrame;
 
 namespace tavo {
 
+class CBoardInterface;
 class CChildFrame;
 class CCommMaster;
 class CMessageBar;
@@ -43,6 +45,7 @@ public:
     static constexpr int kWatchdogMs = 1000;
     static constexpr int kReconnectMs = 1000;
     static constexpr int kDefaultReconnectLimitS = 30;
+    static constexpr int kProbeMs = 2000;
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -124,7 +127,15 @@ private:
     void ReattachWindows(std::uint8_t portNo);
     // Drives found again whose RAM no longer holds what was written and not
     // saved: they restarted; the user may write the changes again.
-    void CheckLostChanges(std::uint8_t portNo);
+    struct XLostDrive;
+    void CheckLostChanges(std::uint8_t portNo, std::vector<XLostDrive> lost);
+    static XLostDrive Snapshot(const CBoardInterface& drive);
+    // A drive that stops answering while the line stays, with reconnecting
+    // on: its windows wait, disabled, and it is asked again every 2 s.
+    void DriveOffline(std::uint8_t slave);
+    void OnProbeTimer();
+    void ForgetOfflineDrives();
+    void ShowOfflineInBoardLists();
     void ReleaseRemovedDrives();
     bool IsDriveGone(std::uint8_t slave, std::uintptr_t port) const;
     bool IsLineLost() const;
@@ -168,6 +179,13 @@ private:
     std::uint32_t m_lineBaud = 115200;
     std::optional<UsbConverterInfo> m_lineConverter;
     std::vector<XLostDrive> m_lostDrives;
+    struct XOfflineDrive {
+        XLostDrive was;
+        QString model;
+        QString since;
+    };
+    std::map<std::uint8_t, XOfflineDrive> m_offline;
+    QTimer m_probeTimer;
 };
 
 } // namespace tavo

@@ -125,7 +125,7 @@ void CDriveView::DetachDrive()
 
 void CDriveView::LetGoForReconnect()
 {
-    m_lostSlave.reset();
+    // A window whose drive went offline before remembers it already.
     if (m_drive) {
         m_lostSlave = m_drive->GetSlaveNo();
         m_lostModel = m_drive->GetModelCode();

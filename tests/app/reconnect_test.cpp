@@ -380,6 +380,57 @@ private slots:
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.join(QStringLiteral(" | "))));
     }
 
+    void aSilentDriveWaitsOfflineAndComesBack_data()
+    {
+        QTest::addColumn<bool>("restarted");
+        QTest::addRow("silent, then answers again") << false;
+        QTest::addRow("switched off and on with an unsaved write") << true;
+    }
+
+    void aSilentDriveWaitsOfflineAndComesBack()
+    {
+        QFETCH(bool, restarted);
+        QVERIFY(StartLine());
+        QVERIFY(Connect(30));
+        QPointer<CChildFrame> params = Open(WindowKind::ParamList, kSecond);
+        QPointer<CChildFrame> other = Open(WindowKind::Motion, kFirst);
+        QVERIFY(params && other);
+        std::int32_t written = 0;
+        m_line->WithDrive(kSecond, [&](sim::CSimDrive& d) { written = d.Params().GetRom(param::AccelTime) + 5; });
+        if (restarted)
+            QVERIFY(Port()->GetDrive(kSecond)->SetParameter(param::AccelTime, written));
+        CBoxWatch boxes(true);
+
+        m_line->WithDrive(kSecond, [](sim::CSimDrive& d) { d.SetSilent(true); });
+        QTRY_VERIFY_WITH_TIMEOUT(params && params->windowTitle().contains(QStringLiteral("offline since")), kWaitMs);
+        QVERIFY(!ViewOf(params)->Drive());
+        QVERIFY(!Port()->GetDrive(kSecond));
+        QVERIFY(MessageBarHas(QStringLiteral("Drive 2 does not answer")));
+        // The line and the other drive go on.
+        QVERIFY(m_frame->IsConnected() && !m_frame->IsReconnecting());
+        QCOMPARE(ViewOf(other)->Drive(), Port()->GetDrive(kFirst));
+
+        m_line->WithDrive(kSecond, [restarted](sim::CSimDrive& d) {
+            if (restarted)
+                d.PowerCycle();
+            d.SetSilent(false);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(Port()->GetDrive(kSecond) && CModalRuns::Depth() == 0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ViewOf(params) && ViewOf(params)->Drive() == Port()->GetDrive(kSecond), kWaitMs);
+        QVERIFY(!params->windowTitle().contains(QStringLiteral("offline")));
+        QVERIFY(MessageBarHas(QStringLiteral("Drive 2 answers again")));
+        if (restarted) {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY2(boxes.boxes.front().contains(QStringLiteral("Drive 2 restarted: 1 changes")),
+                     qPrintable(boxes.boxes.front()));
+            std::int32_t ram = 0;
+            m_line->WithDrive(kSecond, [&](sim::CSimDrive& d) { ram = d.Params().Get(param::AccelTime); });
+            QCOMPARE(ram, written);
+        } else {
+            QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.join(QStringLiteral(" | "))));
+        }
+    }
+
     void pastTheLimitTheLineIsGivenUp()
     {
         QVERIFY(StartLine());
