@@ -227,6 +227,10 @@ void CSimLine::Run()
             ::close(m_master);
             ::close(m_slave);
             m_master = m_slave = -1;
+            // The device goes with the converter: the COM number must not
+            // lead to another program's pseudo-terminal that takes the number.
+            if (m_config.com != 0)
+                UnregisterVirtualPort(m_config.com);
             m_hungUp = true;
             m_hungUpCv.notify_all();
         }

@@ -58,8 +58,9 @@ public:
 
     bool Start(std::string* error = nullptr);
     void Stop();
-    // Pulls the plug: the pseudo-terminal goes away and the master's next read
-    // or write fails. The line stays dead until stopped.
+    // Pulls the plug: the pseudo-terminal and its COM number go away and the
+    // master's next read or write fails. The line stays dead until stopped
+    // or plugged in again.
     void HangUp();
     // Plugged in again after a pull: a new pseudo-terminal, registered as
     // COM<com> (0: under the same number as before); the drives keep their

@@ -145,6 +145,15 @@ class ReconnectTest : public QObject {
         return window ? dynamic_cast<CDriveView*>(window->View()) : nullptr;
     }
 
+    QString MessageBarText() const
+    {
+        QStringList lines;
+        const CMessageBar* bar = m_frame->MessageBar();
+        for (int i = 0; i < bar->LineCount(); ++i)
+            lines << bar->Line(i);
+        return lines.join(QStringLiteral(" | "));
+    }
+
     bool MessageBarHas(const QString& part) const
     {
         const CMessageBar* bar = m_frame->MessageBar();
@@ -221,7 +230,7 @@ private slots:
 
         QVERIFY(PullAndWait());
         for (const QPointer<CChildFrame>& window : {motion, params}) {
-            QVERIFY(window && window->isVisible());
+            QVERIFY2(window && window->isVisible(), qPrintable(MessageBarText()));
             QVERIFY(window->windowTitle().contains(QStringLiteral("reconnecting")));
             CDriveView* view = ViewOf(window);
             QVERIFY(view && !view->Drive());
