@@ -33,6 +33,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("With --open: size the main window WxH, show the command bar and "
                                                  "picture the whole main window."),
                                   QStringLiteral("WxH"));
+    QCommandLineOption reconnect(QStringLiteral("reconnect"),
+                                 QStringLiteral("A lost line is looked for again (the same port or the same USB "
+                                                "converter) while the drive windows stay open."));
+    parser.addOption(reconnect);
     parser.addOption(screenshot);
     parser.addOption(screenSize);
     parser.addOption(openWindow);
@@ -43,6 +47,8 @@ int main(int argc, char** argv)
     tavo::CBusdeskApp busdesk;
     if (!busdesk.InitInstance(app))
         return 1;
+    if (parser.isSet(reconnect))
+        busdesk.MainFrame()->SetReconnect(true, tavo::CDlgConnect::ReconnectLimitSetting());
 
     if (parser.isSet(openWindow)) {
         QString error;

@@ -64,6 +64,29 @@ int CCliSession::ConnectDrive(bool wholeLine)
     return kExitOk;
 }
 
+bool CCliSession::TryReconnectDrive()
+{
+    CCommMaster& master = CCommMaster::GetInstance();
+    const auto portNo = static_cast<std::uint8_t>(*m_options.port);
+    if (m_drive) {
+        m_driveSlave = m_drive->GetSlaveNo();
+        m_driveModel = m_drive->GetModelCode();
+    }
+    m_drive = nullptr;
+    if (m_port) {
+        m_port = nullptr;
+        master.Disconnect(portNo);
+    }
+    if (master.ConnectSlave(portNo, m_options.baud, m_driveSlave) != CCommMaster::ConnectOk)
+        return false;
+    m_port = master.FindPort(portNo);
+    m_port->StopWorker();
+    // Only the same drive: another model there would be reported as this one.
+    CBoardInterface* drive = m_port->GetDrive(m_driveSlave);
+    m_drive = drive && drive->GetModelCode() == m_driveModel ? drive : nullptr;
+    return m_drive != nullptr;
+}
+
 int CCliSession::LoadFailed(const std::string& what, const std::string& path, const std::string& problem)
 {
     const std::uint8_t code = m_link.LastFailureCode();

@@ -26,6 +26,10 @@ public:
     // Connects and chooses the drive of -s (else the first one).
     int ConnectDrive(bool wholeLine = false);
 
+    // After the line was lost: lets the port go and opens it again, quietly,
+    // taking the drive at the same slave; false while it is not back.
+    bool TryReconnectDrive();
+
     CCommPort& Port() { return *m_port; }
     CBoardInterface& Drive() { return *m_drive; }
     const GlobalOptions& Options() const { return m_options; }
@@ -56,6 +60,9 @@ private:
     CCliLink m_link;
     CCommPort* m_port = nullptr;
     CBoardInterface* m_drive = nullptr;
+    // The drive to find again after a lost line.
+    std::uint8_t m_driveSlave = 0;
+    std::uint8_t m_driveModel = 0;
 };
 
 } // namespace tavo::cli

@@ -16,12 +16,17 @@ namespace tavo::cli {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+constexpr int kLineLost = -1;
 
-int PrintStatus(CCliSession& session)
+// With `lineLostQuietly`, a lost line is no failure to report: kLineLost.
+int PrintStatus(CCliSession& session, bool lineLostQuietly = false)
 {
     CBoardInterface& drive = session.Drive();
-    if (std::uint8_t code = drive.RequestFullStatus(); code != 0)
+    if (std::uint8_t code = drive.RequestFullStatus(); code != 0) {
+        if (lineLostQuietly && !session.Port().IsOpen())
+            return kLineLost;
         return session.FailedWithCode("status", "DoCmdGetFullStatus", code);
+    }
     const std::uint32_t axis = drive.m_axisStatus;
     std::printf("axis\t0x%08X", axis);
     for (unsigned bit = 0; bit < 32; ++bit)
@@ -63,9 +68,22 @@ int RunStatus(CCliSession& session, const Args& args)
 
 int RunWatch(CCliSession& session, const Args& args)
 {
+    constexpr long long kDefaultReconnectS = 30;
     std::optional<long long> seconds;
-    if (args.size() > 1 || (args.size() == 1 && !(seconds = ParseNumberIn(args[0], 0, INT32_MAX))))
-        return UsageError("usage: watch [SECONDS] (0 to 2147483647)");
+    std::optional<long long> reconnect;
+    bool bad = false;
+    std::size_t i = 0;
+    if (i < args.size() && args[i] != "--reconnect")
+        bad = !(seconds = ParseNumberIn(args[i++], 0, INT32_MAX));
+    if (!bad && i < args.size()) {
+        bad = args[i++] != "--reconnect";
+        reconnect = kDefaultReconnectS;
+        if (!bad && i < args.size())
+            bad = !(reconnect = ParseNumberIn(args[i++], 1, INT32_MAX));
+    }
+    bad = bad || i < args.size();
+    if (bad)
+        return UsageError("usage: watch [SECONDS] [--reconnect [SECONDS]] (0 to 2147483647)");
     if (int rc = session.ConnectDrive(); rc != kExitOk)
         return rc;
     std::signal(SIGINT, [](int) { g_interrupted = true; });
@@ -81,7 +99,26 @@ int RunWatch(CCliSession& session, const Args& args)
     while (!g_interrupted) {
         if (seconds && std::chrono::steady_clock::now() - start >= std::chrono::seconds(*seconds))
             break;
-        if (int rc = PrintStatus(session); rc != kExitOk)
+        if (reconnect && !session.Port().IsOpen()) {
+            // No status is invented for the gap: the next line is the drive's again.
+            std::fprintf(stderr, "tavoctl: line lost\n");
+            const auto lost = std::chrono::steady_clock::now();
+            while (!session.TryReconnectDrive()) {
+                if (g_interrupted)
+                    return kExitOk;
+                if (std::chrono::steady_clock::now() - lost >= std::chrono::seconds(*reconnect)) {
+                    std::fprintf(stderr, "tavoctl: the line did not come back within %lld s\n", *reconnect);
+                    return kExitNoConverter;
+                }
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+            const auto gap = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - lost);
+            std::fprintf(stderr, "tavoctl: line back after %lld s\n", static_cast<long long>(gap.count()));
+            next = std::chrono::steady_clock::now();
+        }
+        if (int rc = PrintStatus(session, reconnect.has_value()); rc == kLineLost)
+            continue;
+        else if (rc != kExitOk)
             return rc;
         if (journal.IsOpen() && !alarms.Observe(session.Drive()) && alarms.Failures() > 0 && !toldFailure) {
             std::fprintf(stderr, "tavoctl: watch: an alarm could not be journaled: %s\n", journal.LastError().c_str());

@@ -79,6 +79,15 @@ std::size_t CCommPort::GetRemovedDriveCount() const
     return m_removed.size();
 }
 
+const CBoardInterface* CCommPort::FindRemovedDrive(std::uint8_t slave) const
+{
+    std::lock_guard lock(m_portLock);
+    for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it)
+        if ((*it)->GetSlaveNo() == slave)
+            return it->get();
+    return nullptr;
+}
+
 CBoardInterface* CCommPort::GetDrive(std::uint8_t slave) const
 {
     return slave < kMaxDrives ? m_drives[slave].load() : nullptr;

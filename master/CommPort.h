@@ -44,6 +44,9 @@ public:
     // of those drives are gone).
     void ReleaseRemovedDrives();
     std::size_t GetRemovedDriveCount() const;
+    // The last drive object of that slave taken off the table and not yet
+    // destroyed; nullptr when none.
+    const CBoardInterface* FindRemovedDrive(std::uint8_t slave) const;
 
     CBoardInterface* GetDrive(std::uint8_t slave) const;
     CBoardInterface* GetDriveOrFirst(std::uint8_t slave) const;

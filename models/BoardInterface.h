@@ -147,6 +147,11 @@ public:
     // Writes back a value a change replaced; `savedInRom` when that value is
     // the one in ROM, so that the parameter is no longer marked unsaved.
     bool RestoreParameter(std::uint32_t param, std::int32_t value, bool savedInRom);
+    // The object of a drive found again after a reconnect takes over the
+    // marks of the changes that the drive's RAM still holds.
+    void CarryUnsavedParameter(std::uint32_t param) { MarkParameterUnsaved(param, true); }
+    void CarryUnsavedIOMap() { MarkIOMapUnsaved(true); }
+    void CarryUnsavedPosTable() { MarkPosTableUnsaved(true); }
 
     // Inputs, outputs and the assignment map.
     virtual bool SetIOInput(std::uint32_t onMask, std::uint32_t offMask);

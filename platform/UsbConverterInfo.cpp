@@ -1,5 +1,7 @@
 #include "platform/UsbConverterInfo.h"
 
+#include "platform/ComPorts.h"
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -69,6 +71,35 @@ std::string DescribeUsbConverter(const UsbConverterInfo& info)
     if (!info.serial.empty())
         text += ", serial " + info.serial;
     return text;
+}
+
+std::string UsbSysfsRoot()
+{
+    if (const char* root = std::getenv("TAVO_SYSFS_ROOT"); root && *root)
+        return root;
+    return "/sys";
+}
+
+std::optional<UsbConverterInfo> ReadComPortConverter(unsigned n)
+{
+    const auto device = ResolveComPort(n);
+    if (!device)
+        return std::nullopt;
+    const std::string real = RealPath(*device);
+    return real.empty() ? std::nullopt : ReadUsbConverterInfo(real, UsbSysfsRoot());
+}
+
+bool IsSameConverter(const UsbConverterInfo& a, const UsbConverterInfo& b)
+{
+    return !a.serial.empty() && a.serial == b.serial && a.vendorId == b.vendorId && a.productId == b.productId;
+}
+
+std::optional<unsigned> FindComPortOfConverter(const UsbConverterInfo& converter)
+{
+    for (const ComPortEntry& entry : ListComPorts())
+        if (const auto info = ReadComPortConverter(entry.number); info && IsSameConverter(*info, converter))
+            return entry.number;
+    return std::nullopt;
 }
 
 } // namespace tavo

@@ -23,3 +23,19 @@ std::optional<UsbConverterInfo> ReadUsbConverterInfo(const std::string& tty, con
 std::string DescribeUsbConverter(const UsbConverterInfo& info);
 
 } // namespace tavo
+
+namespace tavo {
+
+// Where the USB identities of serial ports are read: $TAVO_SYSFS_ROOT (a
+// test's stand-in), else /sys.
+std::string UsbSysfsRoot();
+// The converter behind COM<n> (a virtual port's link is followed to its
+// device); nullopt when it is not a USB converter or the port is not there.
+std::optional<UsbConverterInfo> ReadComPortConverter(unsigned n);
+// The same converter by what it says of itself: vendor, product and a serial
+// number (without one, two converters of a kind cannot be told apart).
+bool IsSameConverter(const UsbConverterInfo& a, const UsbConverterInfo& b);
+// The COM number under which that converter is present now; nullopt when none.
+std::optional<unsigned> FindComPortOfConverter(const UsbConverterInfo& converter);
+
+} // namespace tavo

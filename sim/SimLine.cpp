@@ -24,6 +24,7 @@ namespace {
 constexpr std::uint8_t kMaxSlave = 15;
 constexpr int kSimulatorNice = -5;
 constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
+constexpr std::size_t kMaxLoggedRequests = 4u << 20;
 } // namespace
 
 CSimLine::CSimLine(SimLineConfig config) : m_config(config), m_clock(config.manualClock) {}
@@ -43,6 +44,12 @@ CSimDrive* CSimLine::AddDrive(std::uint8_t slave, std::uint8_t modelCode, SimDri
     CSimDrive* raw = drive.get();
     m_drives[slave] = std::move(drive);
     return raw;
+}
+
+bool CSimLine::RemoveDrive(std::uint8_t slave)
+{
+    std::lock_guard lock(m_mutex);
+    return m_drives.erase(slave) != 0;
 }
 
 double CSimLine::ByteTimeUs() const
@@ -66,6 +73,23 @@ SimLineCounts CSimLine::Counts() const
 {
     std::lock_guard lock(m_mutex);
     return m_counts;
+}
+
+std::vector<SimRequest> CSimLine::RequestLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requestLog;
+}
+
+bool CSimLine::Replug(unsigned com, std::string* error)
+{
+    Stop();
+    m_hangUpRequested = false;
+    m_hungUp = false;
+    m_receiver = CSimReceiver();
+    if (com != 0)
+        m_config.com = com;
+    return Start(error);
 }
 
 bool CSimLine::Start(std::string* error)
@@ -203,6 +227,10 @@ void CSimLine::Run()
             ::close(m_master);
             ::close(m_slave);
             m_master = m_slave = -1;
+            // The device goes with the converter: the COM number must not
+            // lead to another program's pseudo-terminal that takes the number.
+            if (m_config.com != 0)
+                UnregisterVirtualPort(m_config.com);
             m_hungUp = true;
             m_hungUpCv.notify_all();
         }
@@ -262,6 +290,8 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
         bool crcOk = body.size() >= 4 && Crc16Modbus(body.data(), body.size()) == 0;
         if (!crcOk)
             ++m_counts.crcErrors;
+        else if (m_requestLog.size() < kMaxLoggedRequests)
+            m_requestLog.push_back({slave, type});
         if (it == m_drives.end() || it->second->IsSilent()) {
             ++m_counts.unaddressed;
             return;

@@ -34,6 +34,12 @@ struct SimLineCounts {
     std::uint64_t answerBytes = 0;  // written, faults included
 };
 
+// One request as the line heard it, CRC intact.
+struct SimRequest {
+    std::uint8_t slave = 0;
+    std::uint8_t type = 0;
+};
+
 // A simulated RS-485 line on a pseudo-terminal: the master opens the slave
 // side (COM<n>), the drives listen on the master side. One thread receives
 // requests, lets the addressed drive answer and writes the answer, with the
@@ -47,12 +53,19 @@ public:
 
     // nullptr when the slave is taken, above 15, or the model unknown.
     CSimDrive* AddDrive(std::uint8_t slave, std::uint8_t modelCode, SimDriveOptions options = {});
+    // The drive taken off the line (another may be added at its slave).
+    bool RemoveDrive(std::uint8_t slave);
 
     bool Start(std::string* error = nullptr);
     void Stop();
-    // Pulls the plug: the pseudo-terminal goes away and the master's next read
-    // or write fails. The line stays dead until stopped.
+    // Pulls the plug: the pseudo-terminal and its COM number go away and the
+    // master's next read or write fails. The line stays dead until stopped
+    // or plugged in again.
     void HangUp();
+    // Plugged in again after a pull: a new pseudo-terminal, registered as
+    // COM<com> (0: under the same number as before); the drives keep their
+    // memory, as the converter went and they did not.
+    bool Replug(unsigned com = 0, std::string* error = nullptr);
 
     unsigned Com() const { return m_config.com; }
     const std::string& DevicePath() const { return m_devicePath; }
@@ -63,6 +76,8 @@ public:
     void SetFaults(const SimFaultConfig& faults);
     SimFaultCounts FaultCounts() const;
     SimLineCounts Counts() const;
+    // Every sound request so far, in the order received.
+    std::vector<SimRequest> RequestLog() const;
 
     // Runs fn on the drive at `slave`, brought up to the present, with the line
     // held; false when there is no drive there.
@@ -102,6 +117,7 @@ private:
     std::map<std::uint8_t, std::unique_ptr<CSimDrive>> m_drives;
     CSimFaults m_faults;
     SimLineCounts m_counts;
+    std::vector<SimRequest> m_requestLog;
     CSimReceiver m_receiver;
 };
 

@@ -441,6 +441,14 @@
 <context>
     <name>tavo::CDlgConnect</name>
     <message>
+        <source>Reconnect automatically</source>
+        <translation>자동으로 다시 연결</translation>
+    </message>
+    <message>
+        <source>A lost line is looked for again; the drive windows stay open meanwhile.</source>
+        <translation>끊어진 회선을 다시 찾습니다. 그동안 드라이브 창은 열린 채로 있습니다.</translation>
+    </message>
+    <message>
         <source>File Ver. %1 (rev.%2)</source>
         <translation>파일 버전 %1 (rev.%2)</translation>
     </message>
@@ -476,10 +484,89 @@ Communication Converter was NOT found.</source>
     </message>
 </context>
 <context>
+    <name>tavo::CChildFrame</name>
+    <message>
+        <source>Drive offline since %1</source>
+        <translation>%1부터 드라이브 오프라인</translation>
+    </message>
+    <message>
+        <source>Line lost — reconnecting…</source>
+        <translation>회선 끊김 — 다시 연결하는 중…</translation>
+    </message>
+</context>
+<context>
     <name>tavo::CMainFrame</name>
     <message>
         <source>Compare with backup...</source>
         <translation>백업과 비교...</translation>
+    </message>
+    <message>
+        <source>%1: the running test ended with the drive and does not resume.</source>
+        <translation>%1: 실행 중이던 테스트가 드라이브와 함께 끝났으며 다시 시작하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Drive %1 does not answer: offline since %2.</source>
+        <translation>드라이브 %1이(가) 응답하지 않습니다: %2부터 오프라인.</translation>
+    </message>
+    <message>
+        <source>Drive %1 answers again.</source>
+        <translation>드라이브 %1이(가) 다시 응답합니다.</translation>
+    </message>
+    <message>
+        <source>%1: the running test ended with the line and does not resume.</source>
+        <translation>%1: 실행 중이던 테스트가 회선과 함께 끝났으며 다시 시작하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Line lost — reconnecting…</source>
+        <translation>회선 끊김 — 다시 연결하는 중…</translation>
+    </message>
+    <message>
+        <source>Reconnecting: attempt %1</source>
+        <translation>다시 연결하는 중: %1번째 시도</translation>
+    </message>
+    <message>
+        <source>The converter is back as COM%1.</source>
+        <translation>컨버터가 COM%1(으)로 다시 연결되었습니다.</translation>
+    </message>
+    <message>
+        <source>Line back after %1 s</source>
+        <translation>%1초 후 회선이 복구되었습니다</translation>
+    </message>
+    <message>
+        <source>%1 closed: slave %2 is a %3 now, not the %4 it showed.</source>
+        <translation>%1 닫힘: 슬레이브 %2은(는) 이제 %3이며, 창에 표시하던 %4이(가) 아닙니다.</translation>
+    </message>
+    <message>
+        <source>%1 closed: slave %2 (%3) is not on the line any more.</source>
+        <translation>%1 닫힘: 슬레이브 %2(%3)이(가) 더 이상 회선에 없습니다.</translation>
+    </message>
+    <message>
+        <source>the I/O map</source>
+        <translation>I/O 맵</translation>
+    </message>
+    <message>
+        <source>the position table</source>
+        <translation>포지션 테이블</translation>
+    </message>
+    <message>
+        <source>Drive restarted</source>
+        <translation>드라이브 재시작됨</translation>
+    </message>
+    <message>
+        <source>Drive %1 restarted: %2 changes not saved to ROM are lost (%3).</source>
+        <translation>드라이브 %1이(가) 재시작되었습니다: ROM에 저장되지 않은 변경 %2개가 사라졌습니다 (%3).</translation>
+    </message>
+    <message>
+        <source>Write them again</source>
+        <translation>다시 쓰기</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>버리기</translation>
+    </message>
+    <message>
+        <source>Drive %1: %2 of %3 parameters written again, not saved to ROM.</source>
+        <translation>드라이브 %1: 파라미터 %3개 중 %2개를 다시 썼습니다. ROM에는 저장되지 않았습니다.</translation>
     </message>
     <message>
         <source>Drive %1 answers with damaged frames.</source>
@@ -573,6 +660,10 @@ Disconnect anyway?</source>
 </context>
 <context>
     <name>tavo::CViewBoardList</name>
+    <message>
+        <source>offline since %1</source>
+        <translation>%1부터 오프라인</translation>
+    </message>
     <message>
         <source>Port %1</source>
         <translation>포트 %1</translation>

@@ -238,9 +238,31 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     SendClosed();
 }
 
+void CChildFrame::SetLineLost(bool lost)
+{
+    m_lineLost = lost;
+    ShowTitle();
+}
+
+void CChildFrame::SetOfflineSince(const QString& since)
+{
+    m_offlineSince = since;
+    ShowTitle();
+}
+
+void CChildFrame::ShowTitle()
+{
+    QString title = QCoreApplication::translate("CChildFrame", KindInfo(m_kind).title);
+    if (m_lineLost)
+        title += QStringLiteral(" - ") + tr("Line lost — reconnecting…");
+    else if (!m_offlineSince.isEmpty())
+        title += QStringLiteral(" - ") + tr("Drive offline since %1").arg(m_offlineSince);
+    setWindowTitle(title);
+}
+
 void CChildFrame::showEvent(QShowEvent* event)
 {
-    setWindowTitle(QCoreApplication::translate("CChildFrame", KindInfo(m_kind).title));
+    ShowTitle();
     QMdiSubWindow::showEvent(event);
     // Only once hosted by the area does the frame know its title bar's size.
     if (!m_fitted && !isMaximized()) {

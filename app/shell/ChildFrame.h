@@ -40,6 +40,11 @@ public:
     // destroyed once no nested loop is left on the stack.
     void CloseWhenIdle();
     bool IsClosing() const { return m_closing; }
+    // While the line is being reconnected the title says so.
+    void SetLineLost(bool lost);
+    bool IsLineLost() const { return m_lineLost; }
+    // Its drive stopped answering at that time (empty: it answers).
+    void SetOfflineSince(const QString& since);
     // Moves and shrinks the frame into its area.
     void KeepInside();
     // Each kind's last size and place, kept in Windows.ini of the
@@ -56,12 +61,15 @@ private:
     void SetView(CChildView* view);
     void FitToView();
     void SendClosed();
+    void ShowTitle();
 
     WindowKind m_kind;
     QPointer<CChildView> m_view;
     Notify m_notify;
     bool m_closedSent = false;
     bool m_closing = false;
+    bool m_lineLost = false;
+    QString m_offlineSince;
     bool m_fitted = false;
     QScrollArea* m_scroll = nullptr;
     QSize m_chrome;

@@ -33,6 +33,8 @@ public:
     virtual void DetachDrive() {}
     // Windows that run a test on their drive: stop it before the window closes.
     virtual void StopRunningTest() {}
+    // Whether a test or table the window started is running on its drive.
+    virtual bool IsTestRunning() const { return false; }
     // Whether the window still waits for what it shows.
     virtual bool IsLoading() const { return false; }
 

@@ -13,6 +13,8 @@
 #include "ui_DlgConnect.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -49,6 +51,10 @@ QString ScanMessageText(const std::string& message)
 const char* const kSection = "COMM";
 const char* const kPortKey = "PortNo";
 const char* const kBaudKey = "Baudrate";
+// Ours, beside the keys the connect dialog always had.
+const char* const kReconnectSection = "TavoReconnect";
+const char* const kReconnectKey = "Enabled";
+const char* const kReconnectLimitKey = "LimitSeconds";
 constexpr int kDefaultPort = 1;
 constexpr int kDefaultBaud = 115200;
 } // namespace
@@ -69,6 +75,12 @@ CDlgConnect::CDlgConnect(QWidget* parent)
         ui->labelVersion->setText(tr("File Ver. %1 (rev.%2)").arg(version, RevisionText()));
     ui->labelPicture->setPixmap(ProductPicture(370, 110));
 
+    m_reconnect = new QCheckBox(tr("Reconnect automatically"), this);
+    m_reconnect->setObjectName(QStringLiteral("checkReconnect"));
+    m_reconnect->setToolTip(tr("A lost line is looked for again; the drive windows stay open meanwhile."));
+    if (auto* grid = qobject_cast<QGridLayout*>(ui->groupPort->layout()))
+        grid->addWidget(m_reconnect, grid->rowCount(), 0, 1, grid->columnCount());
+
     m_ports = EnumeratePorts();
     FillPortList();
     LoadSettings();
@@ -87,6 +99,19 @@ CDlgConnect::~CDlgConnect() = default;
 QString CDlgConnect::SettingsPath()
 {
     return QString::fromStdString(ConfigFolder()) + QStringLiteral("Connection.ini");
+}
+
+bool CDlgConnect::ReconnectSetting()
+{
+    return ReadProfileInt(SettingsPath().toStdString(), kReconnectSection, kReconnectKey, 0) != 0;
+}
+
+int CDlgConnect::ReconnectLimitSetting()
+{
+    constexpr int kDefaultLimitS = 30;
+    const int limit =
+        ReadProfileInt(SettingsPath().toStdString(), kReconnectSection, kReconnectLimitKey, kDefaultLimitS);
+    return limit > 0 ? limit : kDefaultLimitS;
 }
 
 std::vector<std::uint8_t> CDlgConnect::EnumeratePorts()
@@ -121,6 +146,7 @@ void CDlgConnect::LoadSettings()
         ui->comboPort->setCurrentIndex(portIndex >= 0 ? portIndex : 0);
     const int baudIndex = ui->comboBaud->findText(QString::number(baud));
     ui->comboBaud->setCurrentIndex(baudIndex >= 0 ? baudIndex : ui->comboBaud->count() - 1);
+    m_reconnect->setChecked(ReconnectSetting());
 }
 
 void CDlgConnect::RefreshPorts()
@@ -193,6 +219,7 @@ void CDlgConnect::OnConnect()
     const std::string path = SettingsPath().toStdString();
     WriteProfileString(path, kSection, kPortKey, std::to_string(port));
     WriteProfileString(path, kSection, kBaudKey, std::to_string(baud));
+    WriteProfileString(path, kReconnectSection, kReconnectKey, m_reconnect->isChecked() ? "1" : "0");
 
     // The scan holds this thread for a few seconds: show that it works. Only
     // the dialog is repainted between slaves; no input is taken meanwhile.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+
 namespace Ui {
 class CDlgConnect;
 }
@@ -32,6 +34,10 @@ public:
     static QString SettingsPath();
     // The COM numbers present, ascending.
     static std::vector<std::uint8_t> EnumeratePorts();
+    // "Reconnect automatically", and how long a lost line is looked for, as
+    // kept in Connection.ini; off unless the user chose it.
+    static bool ReconnectSetting();
+    static int ReconnectLimitSetting();
 
     void RefreshPorts();
     // The Connect button's work; the dialog is accepted on success.
@@ -54,6 +60,7 @@ private:
     CCommMaster& m_master;
     std::vector<std::uint8_t> m_ports;
     QTimer m_refreshTimer;
+    QCheckBox* m_reconnect = nullptr;
 };
 
 } // namespace tavo

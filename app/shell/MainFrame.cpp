@@ -7,6 +7,7 @@
 #include "app/shell/MessageBar.h"
 #include "app/shell/QtMainWindowLink.h"
 #include "app/shell/UnsavedStatus.h"
+#include "app/shell/ViewBoardList.h"
 #include "app/shell/ViewClasses.h"
 #include "app/shell/ViewRegistry.h"
 #include "app/views/DriveView.h"
@@ -16,6 +17,7 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "platform/ComPorts.h"
 #include "platform/ProgramFolder.h"
 #include "ui_MainFrame.h"
 
@@ -25,8 +27,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTime>
 #include <QToolButton>
 
 #include <algorithm>
@@ -111,12 +115,19 @@ CMainFrame::CMainFrame(QWidget* parent)
             OnNotification(code, first, second);
         });
     SetMainWindowLink(m_link.get());
-    CModalRuns::SetRefusal([this](const QWidget* parent) { return IsLineLost() && IsInChildFrame(parent); });
+    CModalRuns::SetRefusal(
+        [this](const QWidget* parent) { return (IsLineLost() || m_lineDown) && IsInChildFrame(parent); });
 
     connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
 
     m_watchdog.setInterval(kWatchdogMs);
     connect(&m_watchdog, &QTimer::timeout, this, &CMainFrame::OnWatchdog);
+    m_probeTimer.setInterval(kProbeMs);
+    connect(&m_probeTimer, &QTimer::timeout, this, &CMainFrame::OnProbeTimer);
+    m_reconnectTimer.setInterval(kReconnectMs);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
+    m_reconnect = CDlgConnect::ReconnectSetting();
+    m_reconnectLimitS = CDlgConnect::ReconnectLimitSetting();
     m_startupTimer.setSingleShot(true);
     m_startupTimer.setInterval(kStartupDelayMs);
     connect(&m_startupTimer, &QTimer::timeout, this, &CMainFrame::OnStartupTimer);
@@ -392,6 +403,14 @@ void CMainFrame::OnNotification(std::uint32_t code, std::uintptr_t first, std::u
             m_messageBar->AddLine(QString::fromLocal8Bit(reinterpret_cast<const char*>(first)));
         break;
     case kNotifyDriveRemoved:
+        // Drives fail with their line: with reconnecting on, the watchdog takes
+        // the line, and the windows wait for it.
+        if (m_reconnect && IsLineLost())
+            break;
+        if (m_reconnect && IsDriveGone(static_cast<std::uint8_t>(first), second)) {
+            DriveOffline(static_cast<std::uint8_t>(first));
+            break;
+        }
         if (IsDriveGone(static_cast<std::uint8_t>(first), second))
             OnDriveRemoved(static_cast<std::uint8_t>(first));
         break;
@@ -598,6 +617,12 @@ void CMainFrame::ReleaseRemovedDrives()
 
 void CMainFrame::OnConnect()
 {
+    if (m_lineDown) {
+        // The user gives up waiting for the line.
+        StopReconnecting();
+        CloseAllDriveWindows();
+        UpdateCommandStates();
+    }
     if (CCommPort* port = m_master.GetPortAt(0)) {
         // Disconnecting forgets what was written and not stored.
         if (const QStringList unsaved = UnsavedDrives(); !unsaved.isEmpty()) {
@@ -611,6 +636,7 @@ void CMainFrame::OnConnect()
                 return;
         }
         m_watchdog.stop();
+        ForgetOfflineDrives();
         CloseAllDriveWindows();
         m_master.Disconnect(port->GetPortNo());
         UpdateCommandStates();
@@ -621,6 +647,7 @@ void CMainFrame::OnConnect()
     UpdateCommandStates();
     if (!connected)
         return;
+    SetReconnect(CDlgConnect::ReconnectSetting(), CDlgConnect::ReconnectLimitSetting());
     OpenWindow(WindowKind::BoardList, 0);
     LineOpened();
 }
@@ -628,8 +655,36 @@ void CMainFrame::OnConnect()
 void CMainFrame::LineOpened()
 {
     UpdateCommandStates();
-    if (IsConnected())
+    if (CCommPort* port = m_master.GetPortAt(0)) {
+        // Known now, while the converter is there: after a pull its device is gone.
+        m_linePort = port->GetPortNo();
+        m_lineBaud = port->GetBaudrate();
+        m_lineConverter = ReadComPortConverter(m_linePort);
         m_watchdog.start();
+    }
+}
+
+void CMainFrame::SetReconnect(bool on, int limitSeconds)
+{
+    m_reconnect = on;
+    m_reconnectLimitS = std::max(1, limitSeconds);
+    // Turned off: the windows of offline drives wait no longer.
+    if (!on && !m_offline.empty()) {
+        for (const auto& kindFrames : m_windows) {
+            const std::deque<CChildFrame*> frames = kindFrames;
+            for (CChildFrame* frame : frames)
+                if (auto* view = qobject_cast<CDriveView*>(frame->View());
+                    view && !view->Drive() && view->LostSlave() && m_offline.count(*view->LostSlave()))
+                    frame->CloseWhenIdle();
+        }
+        ForgetOfflineDrives();
+    }
+    // Turned off while the line is looked for: the windows wait no longer.
+    if (!on && m_lineDown) {
+        StopReconnecting();
+        CloseAllDriveWindows();
+        UpdateCommandStates();
+    }
 }
 
 void CMainFrame::OnStartupTimer()
@@ -644,6 +699,17 @@ void CMainFrame::OnWatchdog()
     if (port && port->IsOpen())
         return;
     m_watchdog.stop();
+    if (m_reconnect) {
+        m_lineDown = true;
+        if (CModalRuns::Depth() > 0) {
+            // What the windows were doing fails; they stay, once the boxes unwound.
+            CModalRuns::RejectAll();
+            CModalRuns::WhenIdle(this, [this] { BeginReconnect(); });
+            return;
+        }
+        BeginReconnect();
+        return;
+    }
     // The windows of the line are done for: what they were doing when it went
     // fails, and none of them opens a box about it.
     for (const auto& frames : m_windows)
@@ -661,6 +727,7 @@ void CMainFrame::OnWatchdog()
 
 void CMainFrame::OnLineLost()
 {
+    ForgetOfflineDrives();
     CloseAllDriveWindows();
     if (CCommPort* port = m_master.GetPortAt(0))
         m_master.Disconnect(port->GetPortNo());
@@ -669,6 +736,326 @@ void CMainFrame::OnLineLost()
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("disconnectedBox"));
     CModalRuns::Exec(box);
+}
+
+void CMainFrame::BeginReconnect()
+{
+    m_lineDown = true;
+    m_lostDrives.clear();
+    CCommPort* port = m_master.GetPortAt(0);
+    // The drives of the table, and those taken off it as the line failed
+    // under them, which their windows still hold.
+    std::vector<const CBoardInterface*> drives;
+    for (std::uint8_t s = 0; port && s < CCommPort::kMaxDrives; ++s)
+        drives.push_back(port->GetDrive(s));
+    for (const auto& kindFrames : m_windows)
+        for (CChildFrame* frame : kindFrames)
+            if (auto* view = qobject_cast<CDriveView*>(frame->View()); view && view->Drive())
+                drives.push_back(view->Drive());
+    for (const CBoardInterface* drive : drives) {
+        if (!drive || std::any_of(m_lostDrives.begin(), m_lostDrives.end(),
+                                  [drive](const XLostDrive& d) { return d.slave == drive->GetSlaveNo(); }))
+            continue;
+        m_lostDrives.push_back(Snapshot(*drive));
+    }
+    // Offline drives are looked for with the line now.
+    for (const auto& [slave, offline] : m_offline)
+        if (std::none_of(m_lostDrives.begin(), m_lostDrives.end(),
+                         [slave = slave](const XLostDrive& d) { return d.slave == slave; }))
+            m_lostDrives.push_back(offline.was);
+    ForgetOfflineDrives();
+    for (const auto& kindFrames : m_windows) {
+        const std::deque<CChildFrame*> frames = kindFrames;
+        for (CChildFrame* frame : frames) {
+            CChildView* view = frame->View();
+            // Nothing that moves a drive resumes by itself when the line is back.
+            if (view && view->IsTestRunning())
+                m_messageBar->AddLine(
+                    tr("%1: the running test ended with the line and does not resume.").arg(frame->windowTitle()));
+            if (auto* driveView = qobject_cast<CDriveView*>(view))
+                driveView->LetGoForReconnect();
+            else if (view)
+                view->DetachDrive();
+            frame->SetLineLost(true);
+        }
+    }
+    if (port)
+        m_master.Disconnect(port->GetPortNo());
+    UpdateCommandStates();
+    RelayNotification(kNotifyRefresh, 0, 0);
+    m_messageBar->show();
+    m_messageBar->AddLine(tr("Line lost — reconnecting…"));
+    m_reconnectAttempts = 0;
+    m_lostSince.start();
+    m_reconnectTimer.start();
+}
+
+CMainFrame::XLostDrive CMainFrame::Snapshot(const CBoardInterface& drive)
+{
+    XLostDrive lost{drive.GetSlaveNo(), drive.GetModelCode(), {}, drive.IsIOMapUnsaved(), drive.IsPosTableUnsaved()};
+    for (std::uint32_t p = 0; drive.GetParamCacheEntry(p); ++p)
+        if (drive.IsParameterUnsaved(p))
+            lost.params.emplace_back(p, drive.GetParameter(p));
+    return lost;
+}
+
+void CMainFrame::DriveOffline(std::uint8_t slave)
+{
+    CCommPort* port = m_master.GetPortAt(0);
+    if (!port)
+        return;
+    XOfflineDrive offline;
+    offline.was.slave = slave;
+    offline.since = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    if (const CBoardInterface* drive = port->FindRemovedDrive(slave)) {
+        offline.was = Snapshot(*drive);
+        offline.model = QString::fromLocal8Bit(drive->GetModelName());
+    }
+    for (const auto& kindFrames : m_windows) {
+        const std::deque<CChildFrame*> frames = kindFrames;
+        for (CChildFrame* frame : frames) {
+            auto* view = qobject_cast<CDriveView*>(frame->View());
+            if (!view || !view->Drive() || view->Drive()->GetSlaveNo() != slave)
+                continue;
+            if (view->IsTestRunning())
+                m_messageBar->AddLine(
+                    tr("%1: the running test ended with the drive and does not resume.").arg(frame->windowTitle()));
+            view->LetGoForReconnect();
+            frame->SetOfflineSince(offline.since);
+        }
+    }
+    // Boxes about the silent drive's commands ask nothing more.
+    CModalRuns::RejectTagged(MakePortSlave(port->GetPortNo(), slave));
+    m_messageBar->AddLine(tr("Drive %1 does not answer: offline since %2.").arg(slave).arg(offline.since));
+    m_offline[slave] = std::move(offline);
+    ShowOfflineInBoardLists();
+    CModalRuns::WhenIdle(this, [this] { ReleaseRemovedDrives(); });
+    m_probeTimer.start();
+}
+
+void CMainFrame::ShowOfflineInBoardLists()
+{
+    std::vector<CViewBoardList::XOfflineRow> rows;
+    for (const auto& [slave, offline] : m_offline)
+        rows.push_back({slave, offline.model, offline.since});
+    for (CChildFrame* frame : m_windows[Index(WindowKind::BoardList)])
+        if (auto* list = qobject_cast<CViewBoardList*>(frame->View()))
+            list->SetOfflineRows(rows);
+}
+
+void CMainFrame::ForgetOfflineDrives()
+{
+    m_probeTimer.stop();
+    if (m_offline.empty())
+        return;
+    m_offline.clear();
+    for (const auto& kindFrames : m_windows)
+        for (CChildFrame* frame : kindFrames)
+            frame->SetOfflineSince(QString());
+    ShowOfflineInBoardLists();
+}
+
+void CMainFrame::OnProbeTimer()
+{
+    CCommPort* port = m_master.GetPortAt(0);
+    if (!port || !port->IsOpen() || m_offline.empty()) {
+        m_probeTimer.stop();
+        return;
+    }
+    // Never from inside a box's loop: the next tick comes.
+    if (CModalRuns::Depth() > 0)
+        return;
+    // A scan asks the line alone: the worker waits meanwhile.
+    port->StopWorker();
+    std::vector<std::uint8_t> back;
+    for (const auto& [slave, offline] : m_offline) {
+        port->SetSlaveGone(slave, false);
+        if (m_master.ScanAgain(*port, slave))
+            back.push_back(slave);
+        else
+            port->SetSlaveGone(slave, true);
+    }
+    port->StartWorker();
+    std::vector<XLostDrive> lost;
+    for (std::uint8_t slave : back) {
+        lost.push_back(m_offline[slave].was);
+        m_offline.erase(slave);
+        m_messageBar->AddLine(tr("Drive %1 answers again.").arg(slave));
+        for (const auto& kindFrames : m_windows) {
+            const std::deque<CChildFrame*> frames = kindFrames;
+            for (CChildFrame* frame : frames) {
+                auto* view = qobject_cast<CDriveView*>(frame->View());
+                if (!view || view->Drive() || view->LostSlave() != slave)
+                    continue;
+                frame->SetOfflineSince(QString());
+                if (view->ReattachDrive(port->GetPortNo()))
+                    continue;
+                if (const CBoardInterface* now = port->GetDrive(slave))
+                    m_messageBar->AddLine(tr("%1 closed: slave %2 is a %3 now, not the %4 it showed.")
+                                              .arg(frame->windowTitle())
+                                              .arg(slave)
+                                              .arg(QString::fromLocal8Bit(now->GetModelName()),
+                                                   QString::fromLocal8Bit(view->LostModelName().c_str())));
+                frame->CloseWhenIdle();
+            }
+        }
+    }
+    if (m_offline.empty())
+        m_probeTimer.stop();
+    ShowOfflineInBoardLists();
+    if (!lost.empty())
+        CheckLostChanges(port->GetPortNo(), std::move(lost));
+}
+
+void CMainFrame::StopReconnecting()
+{
+    m_reconnectTimer.stop();
+    m_lineDown = false;
+    m_lostDrives.clear();
+}
+
+void CMainFrame::GiveUpReconnect()
+{
+    StopReconnecting();
+    for (const auto& frames : m_windows)
+        for (CChildFrame* frame : frames)
+            CModalRuns::MarkClosing(*frame);
+    OnLineLost();
+}
+
+std::optional<unsigned> CMainFrame::LineToReopen() const
+{
+    if (ResolveComPort(m_linePort)) {
+        const auto now = ReadComPortConverter(m_linePort);
+        if (!m_lineConverter || !now || IsSameConverter(*now, *m_lineConverter))
+            return m_linePort;
+    }
+    // Plugged in again, a converter often comes back under another name.
+    if (m_lineConverter)
+        return FindComPortOfConverter(*m_lineConverter);
+    return std::nullopt;
+}
+
+void CMainFrame::OnReconnectTimer()
+{
+    // Never from inside a box's loop: the next tick comes.
+    if (CModalRuns::Depth() > 0)
+        return;
+    if (m_lostSince.elapsed() >= qint64(m_reconnectLimitS) * 1000) {
+        GiveUpReconnect();
+        return;
+    }
+    ++m_reconnectAttempts;
+    const QString attempt = tr("Reconnecting: attempt %1").arg(m_reconnectAttempts);
+    m_messageBar->AddLine(attempt);
+    m_readyLabel->setText(attempt);
+    const std::optional<unsigned> com = LineToReopen();
+    if (!com || *com > 255 || m_master.Connect(static_cast<std::uint8_t>(*com), m_lineBaud) != CCommMaster::ConnectOk)
+        return;
+    const qint64 seconds = (m_lostSince.elapsed() + 500) / 1000;
+    m_reconnectTimer.stop();
+    m_lineDown = false;
+    m_readyLabel->setText(tr("Ready"));
+    const auto portNo = static_cast<std::uint8_t>(*com);
+    if (portNo != m_linePort)
+        m_messageBar->AddLine(tr("The converter is back as COM%1.").arg(portNo));
+    ReattachWindows(portNo);
+    m_messageBar->AddLine(tr("Line back after %1 s").arg(seconds));
+    LineOpened();
+    CheckLostChanges(portNo, std::exchange(m_lostDrives, {}));
+}
+
+void CMainFrame::ReattachWindows(std::uint8_t portNo)
+{
+    CCommPort* port = m_master.FindPort(portNo);
+    for (const XWindowKindInfo* info : KindsInCloseOrder()) {
+        const std::deque<CChildFrame*> frames = m_windows[Index(info->kind)];
+        for (CChildFrame* frame : frames) {
+            frame->SetLineLost(false);
+            auto* view = qobject_cast<CDriveView*>(frame->View());
+            if (!view) {
+                if (CChildView* other = frame->View())
+                    other->OnRefresh(0);
+                continue;
+            }
+            const std::optional<std::uint8_t> slave = view->LostSlave();
+            const QString was = QString::fromLocal8Bit(view->LostModelName().c_str());
+            if (view->ReattachDrive(portNo))
+                continue;
+            // Only the same drive: another model at that slave would be shown
+            // values and sent commands meant for the one before.
+            const CBoardInterface* now = port && slave ? port->GetDrive(*slave) : nullptr;
+            if (now)
+                m_messageBar->AddLine(tr("%1 closed: slave %2 is a %3 now, not the %4 it showed.")
+                                          .arg(frame->windowTitle())
+                                          .arg(*slave)
+                                          .arg(QString::fromLocal8Bit(now->GetModelName()), was));
+            else if (slave)
+                m_messageBar->AddLine(tr("%1 closed: slave %2 (%3) is not on the line any more.")
+                                          .arg(frame->windowTitle())
+                                          .arg(*slave)
+                                          .arg(was));
+            frame->CloseWhenIdle();
+        }
+    }
+}
+
+void CMainFrame::CheckLostChanges(std::uint8_t portNo, std::vector<XLostDrive> lost)
+{
+    for (const XLostDrive& was : lost) {
+        CCommPort* port = m_master.FindPort(portNo);
+        CBoardInterface* drive = port ? port->GetDrive(was.slave) : nullptr;
+        if (!drive || drive->GetModelCode() != was.model)
+            continue;
+        // A value not read back proves nothing either way: its mark stays.
+        std::vector<std::pair<std::uint32_t, std::int32_t>> gone;
+        for (const auto& [p, value] : was.params) {
+            if (drive->ReadParameter(p) && drive->GetParameter(p) != value)
+                gone.emplace_back(p, value);
+            else
+                drive->CarryUnsavedParameter(p);
+        }
+        if (gone.empty()) {
+            // The RAM kept what was written: only the line went.
+            if (was.ioMap)
+                drive->CarryUnsavedIOMap();
+            if (was.posTable)
+                drive->CarryUnsavedPosTable();
+            continue;
+        }
+        QStringList items;
+        for (const auto& [p, value] : gone)
+            items << QStringLiteral("P%1 = %2").arg(p).arg(value);
+        if (was.ioMap)
+            items << tr("the I/O map");
+        if (was.posTable)
+            items << tr("the position table");
+        QMessageBox box(QMessageBox::Warning, tr("Drive restarted"),
+                        tr("Drive %1 restarted: %2 changes not saved to ROM are lost (%3).")
+                            .arg(was.slave)
+                            .arg(items.size())
+                            .arg(items.join(QStringLiteral(", "))),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("restartedBox"));
+        QPushButton* again = box.addButton(tr("Write them again"), QMessageBox::AcceptRole);
+        again->setObjectName(QStringLiteral("btnWriteAgain"));
+        box.addButton(tr("Discard"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("btnDiscard"));
+        CModalRuns::Exec(box);
+        if (box.clickedButton() != again)
+            continue;
+        // The line may have gone again while the box was open.
+        port = m_master.FindPort(portNo);
+        drive = port ? port->GetDrive(was.slave) : nullptr;
+        if (!drive || drive->GetModelCode() != was.model)
+            continue;
+        int written = 0;
+        for (const auto& [p, value] : gone)
+            written += drive->SetParameter(p, value) ? 1 : 0;
+        m_messageBar->AddLine(tr("Drive %1: %2 of %3 parameters written again, not saved to ROM.")
+                                  .arg(was.slave)
+                                  .arg(written)
+                                  .arg(gone.size()));
+    }
 }
 
 void CMainFrame::OnCommandBar()

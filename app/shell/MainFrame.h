@@ -1,7 +1,9 @@
 #pragma once
 #include "app/shell/UpdateLauncher.h"
 #include "app/shell/WindowKind.h"
+#include "platform/UsbConverterInfo.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -9,7 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -22,6 +29,7 @@ class CMainFrame;
 
 namespace tavo {
 
+class CBoardInterface;
 class CChildFrame;
 class CCommMaster;
 class CMessageBar;
@@ -35,6 +43,9 @@ class CMainFrame : public QMainWindow {
 public:
     static constexpr int kStartupDelayMs = 200;
     static constexpr int kWatchdogMs = 1000;
+    static constexpr int kReconnectMs = 1000;
+    static constexpr int kDefaultReconnectLimitS = 30;
+    static constexpr int kProbeMs = 2000;
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -73,6 +84,13 @@ public:
     QAction* CommandAction(int command) const;
     QAction* KindAction(WindowKind kind) const;
     bool IsWatchdogRunning() const { return m_watchdog.isActive(); }
+    // A lost line is looked for again instead of closing its windows, for up
+    // to `limitSeconds`; then it is given up as without the setting.
+    void SetReconnect(bool on, int limitSeconds = kDefaultReconnectLimitS);
+    bool IsReconnectOn() const { return m_reconnect; }
+    // The line is lost and being looked for.
+    bool IsReconnecting() const { return m_reconnectTimer.isActive(); }
+    int ReconnectAttempts() const { return m_reconnectAttempts; }
     bool IsStartupTimerRunning() const { return m_startupTimer.isActive(); }
     void StopStartupTimer() { m_startupTimer.stop(); }
 
@@ -98,6 +116,26 @@ private:
     bool RelayNotification(std::uint32_t code, std::uintptr_t first, std::uintptr_t second);
     void OnWatchdog();
     void OnLineLost();
+    // Reconnecting instead of closing: the windows stay, without their drives.
+    void BeginReconnect();
+    void OnReconnectTimer();
+    void GiveUpReconnect();
+    void StopReconnecting();
+    // The COM number to open again: the same port, or the one the same USB
+    // converter is found under now.
+    std::optional<unsigned> LineToReopen() const;
+    void ReattachWindows(std::uint8_t portNo);
+    // Drives found again whose RAM no longer holds what was written and not
+    // saved: they restarted; the user may write the changes again.
+    struct XLostDrive;
+    void CheckLostChanges(std::uint8_t portNo, std::vector<XLostDrive> lost);
+    static XLostDrive Snapshot(const CBoardInterface& drive);
+    // A drive that stops answering while the line stays, with reconnecting
+    // on: its windows wait, disabled, and it is asked again every 2 s.
+    void DriveOffline(std::uint8_t slave);
+    void OnProbeTimer();
+    void ForgetOfflineDrives();
+    void ShowOfflineInBoardLists();
     void ReleaseRemovedDrives();
     bool IsDriveGone(std::uint8_t slave, std::uintptr_t port) const;
     bool IsLineLost() const;
@@ -122,6 +160,33 @@ private:
     std::unique_ptr<CQtMainWindowLink> m_link;
     CUpdateLauncher m_updateLauncher;
     bool m_destroying = false;
+
+    // What a drive held unsaved when the line went.
+    struct XLostDrive {
+        std::uint8_t slave = 0;
+        std::uint8_t model = 0;
+        std::vector<std::pair<std::uint32_t, std::int32_t>> params;
+        bool ioMap = false;
+        bool posTable = false;
+    };
+    bool m_reconnect = false;
+    int m_reconnectLimitS = kDefaultReconnectLimitS;
+    // From the loss of the line until it is back or given up.
+    bool m_lineDown = false;
+    QTimer m_reconnectTimer;
+    QElapsedTimer m_lostSince;
+    int m_reconnectAttempts = 0;
+    std::uint8_t m_linePort = 0;
+    std::uint32_t m_lineBaud = 115200;
+    std::optional<UsbConverterInfo> m_lineConverter;
+    std::vector<XLostDrive> m_lostDrives;
+    struct XOfflineDrive {
+        XLostDrive was;
+        QString model;
+        QString since;
+    };
+    std::map<std::uint8_t, XOfflineDrive> m_offline;
+    QTimer m_probeTimer;
 };
 
 } // namespace tavo

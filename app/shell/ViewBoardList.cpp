@@ -106,6 +106,12 @@ QString CViewBoardList::MotorName(int motorNo)
         ReadProfileString(file, "MOTOR_NUMBER", std::to_string(motorNo), "", kMotorNameChars).c_str());
 }
 
+void CViewBoardList::SetOfflineRows(std::vector<XOfflineRow> rows)
+{
+    m_offline = std::move(rows);
+    RefreshList();
+}
+
 void CViewBoardList::RefreshList()
 {
     CFListCtrl* list = ui->listBoards;
@@ -142,6 +148,12 @@ void CViewBoardList::RefreshList()
         if (next == slave)
             break;
         slave = next;
+    }
+    for (const XOfflineRow& offline : m_offline) {
+        const CFListCtrl::Handle row =
+            list->InsertRow(portRow, CFListCtrl::INSERT_LAST, tr("Slave %1").arg(offline.slave));
+        list->SetCellText(row, kColType, offline.model);
+        list->SetCellText(row, kColInfo, tr("offline since %1").arg(offline.since));
     }
     list->SetCollapsed(list->GetNextRow(CFListCtrl::ROW_ROOT, CFListRows::NEXT_CHILD), false);
     ShowUnsavedMarks();

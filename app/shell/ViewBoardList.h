@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class CViewBoardList;
@@ -27,6 +28,14 @@ public:
     void OnRefresh(std::uint8_t slave) override;
 
     void RefreshList();
+    // Drives that stopped answering while the line stays, with their model
+    // and since when, listed after the answering ones.
+    struct XOfflineRow {
+        std::uint8_t slave;
+        QString model;
+        QString since;
+    };
+    void SetOfflineRows(std::vector<XOfflineRow> rows);
     // Port number in the low 16 bits, slave number in the high 16 bits; -1
     // when nothing can be addressed.
     std::int64_t GetSelection();
@@ -45,6 +54,7 @@ public:
     static constexpr int kUnsavedImage = 0;
 
 private:
+    std::vector<XOfflineRow> m_offline;
     void PostOpen(std::uint32_t notification);
 
     std::unique_ptr<Ui::CViewBoardList> ui;

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
+#include <utility>
+
 namespace tavo {
 
 CDriveView::CDriveView(WindowKind kind, QWidget* parent)
@@ -119,6 +121,28 @@ void CDriveView::DetachDrive()
 {
     DropDrive();
     EnableControls(false);
+}
+
+void CDriveView::LetGoForReconnect()
+{
+    // A window whose drive went offline before remembers it already.
+    if (m_drive) {
+        m_lostSlave = m_drive->GetSlaveNo();
+        m_lostModel = m_drive->GetModelCode();
+        m_lostModelName = m_drive->GetModelName();
+    }
+    DetachDrive();
+}
+
+bool CDriveView::ReattachDrive(std::uint8_t portNo)
+{
+    const std::optional<std::uint8_t> slave = std::exchange(m_lostSlave, std::nullopt);
+    CCommPort* port = m_master.FindPort(portNo);
+    CBoardInterface* drive = port && slave ? port->GetDrive(*slave) : nullptr;
+    if (!drive || drive->GetModelCode() != m_lostModel)
+        return false;
+    AttachDrive(portNo, *slave);
+    return true;
 }
 
 void CDriveView::UseJogButton(CJogButton* button, int direction, std::function<std::uint32_t()> speed)

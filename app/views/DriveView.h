@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QAbstractButton;
@@ -49,6 +51,15 @@ public:
     void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
     bool CloseForSlave(std::uint8_t slave) override;
     void DetachDrive() override;
+    // The line is lost and being reconnected: the window lets go of its drive
+    // (a held jog or a running test ends, nothing is sent again later), shows
+    // nothing and remembers the slave and model it showed.
+    void LetGoForReconnect();
+    // The line is back: attaches the drive now at the remembered slave if it
+    // is of the same model, and answers whether it did.
+    bool ReattachDrive(std::uint8_t portNo);
+    std::optional<std::uint8_t> LostSlave() const { return m_lostSlave; }
+    const std::string& LostModelName() const { return m_lostModelName; }
     void OnRefresh(std::uint8_t slave) override;
     void OnParameterChanged(std::uint8_t slave, std::uint32_t parameter) override;
 
@@ -143,6 +154,9 @@ private:
     CCommPort* m_port = nullptr;
     CBoardInterface* m_drive = nullptr;
     bool m_indicationRaised = false;
+    std::optional<std::uint8_t> m_lostSlave;
+    std::uint8_t m_lostModel = 0;
+    std::string m_lostModelName;
     int m_ioMapRetries = 0;
     bool m_updating = false;
     CSlaveSelector* m_selector = nullptr;

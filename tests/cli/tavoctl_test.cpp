@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace tavo;
 using namespace tavo::sim;
@@ -112,6 +113,50 @@ TEST_F(Tavoctl, MoveWithWaitEndsAtTheTarget)
     ASSERT_EQ(status.exitCode, 0) << status.err;
     EXPECT_NE(status.out.find("actual_pos\t3000\n"), std::string::npos) << status.out;
     EXPECT_NE(status.out.find("\tInposition\t"), std::string::npos) << status.out;
+}
+
+TEST_F(Tavoctl, WatchWithReconnectGoesOnAcrossAPulledLine)
+{
+    // Pulled once watch reads statuses; plugged in again (a new pseudo-terminal
+    // under the same COM number) once tavoctl says the line is lost.
+    std::thread pull([this] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (line.Counts().answers < 5 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        line.HangUp();
+    });
+    bool replugged = false;
+    unsigned answersAtReplug = 0;
+    auto r = RunProgramWatching("tavoctl", {"-p", std::to_string(kCom), "watch", "8", "--reconnect", "20"},
+                                [&](const std::string& err) {
+                                    if (!replugged && err.find("tavoctl: line lost\n") != std::string::npos) {
+                                        replugged = true;
+                                        answersAtReplug = line.Counts().answers;
+                                        EXPECT_TRUE(line.Replug());
+                                    }
+                                });
+    pull.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(replugged) << r.err;
+    EXPECT_NE(r.err.find("tavoctl: line back after "), std::string::npos) << r.err;
+    // Statuses after the gap, each the drive's answer.
+    EXPECT_GE(line.Counts().answers, answersAtReplug + 5);
+    EXPECT_GE(std::count(r.out.begin(), r.out.end(), '\n'), 5 * 8) << r.out;
+}
+
+TEST_F(Tavoctl, WatchWithReconnectEndsWithExit3WhenTheLineStaysAway)
+{
+    std::thread pull([this] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (line.Counts().answers < 5 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        line.HangUp();
+    });
+    auto r = Run({"watch", "--reconnect", "1"});
+    pull.join();
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("tavoctl: line lost\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("did not come back within 1 s"), std::string::npos) << r.err;
 }
 
 TEST_F(Tavoctl, AFailedCommandNamesItsReturnCode)

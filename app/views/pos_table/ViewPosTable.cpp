@@ -227,6 +227,12 @@ void CViewPosTable::DetachDrive()
     CDriveView::DetachDrive();
 }
 
+bool CViewPosTable::IsTestRunning() const
+{
+    const CBoardInterface* drive = Drive();
+    return drive && drive->m_tableRunning;
+}
+
 void CViewPosTable::StopRunningTable()
 {
     // A table left running has nobody watching it.

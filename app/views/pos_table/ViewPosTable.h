@@ -41,6 +41,7 @@ public:
 
     void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
     void DetachDrive() override;
+    bool IsTestRunning() const override;
     bool MovesDrive() const override { return true; }
     void OnRefresh(std::uint8_t slave) override;
     void OnItemWritten(std::uint8_t slave, std::uint32_t item) override;

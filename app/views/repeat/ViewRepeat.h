@@ -44,6 +44,7 @@ public:
     bool MovesDrive() const override { return true; }
     void StopDrive() override { OnStop(); }
     void StopRunningTest() override;
+    bool IsTestRunning() const override { return m_worker.Exists(); }
 
     const CSequenceWorker& Worker() const { return m_worker; }
     int AppliedControlCode() const { return m_controlCode; }
