@@ -21,7 +21,7 @@ int PrintStatus(CCliSession& session)
     CBoardInterface& drive = session.Drive();
     if (std::uint8_t code = drive.RequestFullStatus(); code != 0)
         return session.FailedWithCode("status", "DoCmdGetFullStatus", code);
-    const std::uint32_t axis = drive.m_axisStatus;
+    const std::uint32_t axis = drive.GetAxisStatus();
     std::printf("axis\t0x%08X", axis);
     for (unsigned bit = 0; bit < 32; ++bit)
         if (axis & (1u << bit))
@@ -29,8 +29,8 @@ int PrintStatus(CCliSession& session)
                 std::printf("\t%s", name);
     std::printf("\ncommand_pos\t%d\nactual_pos\t%d\nactual_vel\t%d\npos_error\t%d\n"
                 "input\t0x%08X\noutput\t0x%08X\n",
-                drive.m_commandPos.load(), drive.m_actualPos.load(), drive.m_actualVel.load(),
-                drive.m_posError.load(), drive.m_inputWord.load(), drive.m_outputWord.load());
+                drive.GetCommandPos(), drive.GetActualPos(), drive.GetActualVel(), drive.GetPosError(),
+                drive.GetInputWord(), drive.GetOutputWord());
     std::fflush(stdout);
     return kExitOk;
 }

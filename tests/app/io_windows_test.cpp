@@ -137,7 +137,7 @@ class IOWindowsTest : public QObject {
             [&] {
                 CViewIOMonitor* v = Monitor();
                 return v && v->Drive() && v->Drive()->GetSlaveNo() == slave && !v->IsLoading() &&
-                       v->Drive()->m_ioMapLoaded && v->IsStatusTimerRunning();
+                       v->Drive()->IsLoaded(DriveCache::IOMap) && v->IsStatusTimerRunning();
             },
             20000);
         return shown ? Monitor() : nullptr;
@@ -153,7 +153,8 @@ class IOWindowsTest : public QObject {
             [&] {
                 CViewIOSetting* v = Setting();
                 return v && v->Drive() && v->Drive()->GetSlaveNo() == slave && !v->IsLoading() &&
-                       v->Drive()->m_ioMapLoaded && v->findChild<QPushButton*>(QStringLiteral("btnDefault"))->isEnabled();
+                       v->Drive()->IsLoaded(DriveCache::IOMap) &&
+                       v->findChild<QPushButton*>(QStringLiteral("btnDefault"))->isEnabled();
             },
             20000);
     }

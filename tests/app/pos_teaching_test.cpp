@@ -109,7 +109,7 @@ private slots:
         view = rig.OpenView(1);
         QVERIFY(view);
         rig.line->WithDrive(1, [](sim::CSimDrive& d) { d.SetCommandPos(-4321); });
-        QTRY_COMPARE_WITH_TIMEOUT(view->Drive()->m_commandPos.load(), -4321, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->Drive()->GetCommandPos(), -4321, 10000);
         auto dialog = OpenDialog(2);
         QTRY_COMPARE(dialog->findChild<QLabel*>(QStringLiteral("readCmdPos"))->text(), QStringLiteral("-4321"));
         dialog->findChild<QPushButton*>(QStringLiteral("btnPositionSave"))->click();

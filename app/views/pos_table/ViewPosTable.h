@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QPushButton;
@@ -28,7 +29,6 @@ class CViewPosTable : public CDriveView {
     Q_OBJECT
 public:
     static constexpr std::uint32_t kNoItem = 0xFFFF;
-    static constexpr int kLoadPeriodMs = 100;
     static constexpr int kFollowPeriodMs = 120;
     enum class ClipMode { None, Copy, Cut };
 
@@ -42,7 +42,6 @@ public:
     void AttachDrive(std::uint8_t port, std::uint8_t slave) override;
     void DetachDrive() override;
     bool MovesDrive() const override { return true; }
-    void OnRefresh(std::uint8_t slave) override;
     void OnItemWritten(std::uint8_t slave, std::uint32_t item) override;
     void OnFollowItem(std::uint32_t portSlave, std::uint32_t item) override;
 
@@ -52,9 +51,6 @@ public:
     CDlgTeaching* TeachingDialog() const;
     std::uint32_t SelectedItem() const { return m_selected; }
     ClipMode ClipboardMode() const { return m_clipMode; }
-    bool IsTableLoading() const { return m_loadTimer.isActive(); }
-    bool IsLoading() const override { return IsTableLoading() || CDriveView::IsLoading(); }
-    CProgressDlg* LoadProgress() const { return m_loadProgress.get(); }
 
     // Buttons and menu commands.
     void OnRun();
@@ -75,14 +71,14 @@ public:
 
 protected:
     void ShowDrive() override;
-    bool NeedsParameters() const override { return false; }
+    QList<DriveCache> NeededCaches() const override { return {DriveCache::Parameters, DriveCache::PosTable}; }
+    void LoadEnded() override;
+    void LettingGoOfDrive() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
     void RefreshList();
-    void StartTableLoad();
-    void OnLoadTimer();
     void OnFollowTimer();
     void ApplyControlState(bool force);
     void FollowItem(std::uint32_t item);
@@ -95,6 +91,7 @@ private:
     void StopRunningTable();
     bool HasSelectedItem() const;
     void WriteItem(std::uint32_t item, const PosTableItem& record);
+    XFileFlow FileFlow() const;
     void ShowWrittenItem(std::uint32_t item);
 
     QTableView* m_list = nullptr;
@@ -120,14 +117,19 @@ private:
 
     CDlgPosTableItem* m_editor = nullptr;
     QPointer<CDlgTeaching> m_teachingDlg;
-    std::unique_ptr<CProgressDlg> m_loadProgress;
-    QTimer m_loadTimer;
     QTimer m_followTimer;
     std::uint32_t m_selected = kNoItem;
     std::uint32_t m_clipItem = kNoItem;
     ClipMode m_clipMode = ClipMode::None;
     std::uint32_t m_followed = kNoItem;
-    int m_stateCode = -1;
+    // What the buttons were last set for; none before the first time.
+    struct XControlState {
+        MotionState motion;
+        bool selection;
+        bool stepPending;
+        bool operator==(const XControlState&) const = default;
+    };
+    std::optional<XControlState> m_controlState;
 };
 
 } // namespace tavo
