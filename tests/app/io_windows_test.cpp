@@ -537,6 +537,11 @@ private slots:
         const QString ours = dir.filePath(QStringLiteral("five.fit"));
         const QString other = dir.filePath(QStringLiteral("small.fit"));
         test::CBoxAnswerer boxes;
+        QList<QMessageBox::Icon> icons;
+        boxes.m_onBox = [&icons](QMessageBox& box) {
+            icons << box.icon();
+            box.done(QMessageBox::Ok);
+        };
 
         CViewIOSetting* s = OpenSetting(kSmall);
         QVERIFY(s);
@@ -554,6 +559,7 @@ private slots:
         QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("btnSaveFile")), Qt::LeftButton);
         QVERIFY(picked);
         QCOMPARE(boxes.m_texts.last(), QStringLiteral("Saving to file is done."));
+        QCOMPARE(icons.last(), QMessageBox::Information);
 
         // Into the drive at slave 1: the other model's file is refused unsent.
         s->findChild<QLineEdit*>(QStringLiteral("editSlave"))->setText(QStringLiteral("1"));

@@ -203,6 +203,54 @@ TEST_F(BoardStatusTest, AFailedRequestedLoadIsClearedButLeavesTheCacheNotLoaded)
     EXPECT_TRUE(link.Questions().empty());
 }
 
+TEST_F(BoardStatusTest, LeavingSingleStepModeForgetsThePendingStep)
+{
+    sim::SimDriveOptions options;
+    options.servoOnAtStart = true;
+    CBoardInterface& board = Connect(30, options);
+    ASSERT_TRUE(board.PosTableWriteItem(4, Move(6000, 5), false));
+    ASSERT_TRUE(board.PosTableWriteItem(5, Move(0), false));
+    board.SetSingleStepMode(true);
+    ASSERT_TRUE(board.PosTableRunOneItem(1, 4));
+    ASSERT_TRUE(board.IsSingleStepPending());
+    board.SetSingleStepMode(true);
+    EXPECT_TRUE(board.IsSingleStepPending()) << "staying in the mode keeps the step";
+    board.SetSingleStepMode(false);
+    EXPECT_FALSE(board.IsSingleStepPending());
+    EXPECT_FALSE(board.IsSingleStepMode());
+    board.MoveStop(true);
+}
+
+TEST_F(BoardStatusTest, MotionStateOfPutsTheTableBeforeAJogBeforeAnyOtherMove)
+{
+    sim::SimDriveOptions options;
+    options.servoOnAtStart = true;
+    CBoardInterface& board = Connect(30, options);
+    board.AttachWindow(DriveWindow::Motion);
+    auto seen = [&](MotionState state) {
+        return WaitUntil([&] { return UpdateOnWorker(board) == 0 && MotionStateOf(board) == state; });
+    };
+    EXPECT_EQ(MotionStateOf(board), MotionState::Idle);
+
+    ASSERT_TRUE(board.MoveVelocity(5000, 1));
+    EXPECT_EQ(MotionStateOf(board), MotionState::VelocitySent) << "sent; no status read since";
+    EXPECT_TRUE(seen(MotionState::Jogging));
+    ASSERT_TRUE(board.MoveStop(true));
+    EXPECT_TRUE(seen(MotionState::Idle));
+
+    ASSERT_TRUE(board.MoveSingleAxisIncPos(100000, 5000, false));
+    EXPECT_TRUE(seen(MotionState::Moving));
+    ASSERT_TRUE(board.MoveStop(true));
+    EXPECT_TRUE(seen(MotionState::Idle));
+
+    // The running table moves the axis too; it is named first.
+    ASSERT_TRUE(board.PosTableWriteItem(0, Move(3000), false));
+    ASSERT_TRUE(board.PosTableRunItem(0));
+    EXPECT_TRUE(seen(MotionState::TableRunning));
+    board.MoveStop(true);
+    EXPECT_TRUE(seen(MotionState::Idle));
+}
+
 TEST_F(BoardStatusTest, ResetStateClearsIndicationsButKeepsCachesAndRepeatSettings)
 {
     CBoardInterface& board = Connect(30);

@@ -388,7 +388,8 @@ void CViewRepeat::ApplyControlRule(bool onlyIfChanged)
     int code = CodeIdle;
     if (m_worker.running)
         code = CodeRepeating;
-    else if (drive->IsMotionInProgress() || drive->IsMultiPosActive() || drive->IsTableRunning())
+    else if (const MotionState motion = MotionStateOf(*drive);
+             motion != MotionState::Idle && motion != MotionState::VelocitySent)
         code = CodeDriveBusy;
     if (onlyIfChanged && code == m_controlCode)
         return;
