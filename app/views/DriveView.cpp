@@ -143,7 +143,7 @@ void CDriveView::DropDrive()
     // The stop goes to the drive that was jogging, before it is let go.
     EndJogs();
     if (m_drive)
-        LettingGoOfDrive();
+        emit LettingGoOfDrive();
     m_loadWait.Stop();
     SetDriveIndication(false);
     m_drive = nullptr;

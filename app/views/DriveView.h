@@ -77,6 +77,12 @@ public:
     // sends the drive's stop.
     virtual void StopDrive();
 
+signals:
+    // The shown drive is about to be let go (another is shown, or none, or
+    // the view goes): the dialogs that act on it stop here, while their stop
+    // can still reach it.
+    void LettingGoOfDrive();
+
 protected:
     // Once the form is built: the selector (nullptr for none) and "Close".
     void UseKit(CSlaveSelector* selector, QAbstractButton* close);
@@ -123,9 +129,6 @@ protected:
     FileLoad LoadFromFile(const XFileFlow& flow);
     // Asks for a name and saves the drive's cache there, atomically.
     void SaveToFile(const XFileFlow& flow);
-    // The shown drive is let go (another is shown, or none): the dialogs that
-    // act on it stop here. Not called from the destructor.
-    virtual void LettingGoOfDrive() {}
     // A load wait ended (loaded or not); the default shows the drive again.
     virtual void LoadEnded() { Reload(); }
     // After a wait that ended without the I/O map (a line hiccup), asks the

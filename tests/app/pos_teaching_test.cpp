@@ -159,6 +159,30 @@ private slots:
         QVERIFY(!jog->IsJogging());
     }
 
+    void theDialogLetsGoOfTheDriveWhenItsWindowShowsAnother()
+    {
+        rig.Start({{1, kServo}, {2, kServo}});
+        rig.PutItem(1, 0, CPosTableRig::Item(3, 1));
+        rig.Connect();
+        view = rig.OpenView(1);
+        QVERIFY(view);
+        auto dialog = OpenDialog(0);
+        auto* absMove = dialog->findChild<QPushButton*>(QStringLiteral("btnAbsMove"));
+        QVERIFY(dialog->Drive() == view->Drive());
+        QVERIFY(absMove->isEnabled());
+
+        view->AttachDrive(std::uint8_t(kCom), 2);
+        QCOMPARE(view->Drive()->GetSlaveNo(), std::uint8_t{2});
+        QVERIFY(dialog->Drive() == nullptr);
+        QVERIFY(!absMove->isEnabled());
+        // A move asked of it reaches neither drive.
+        dialog->OnAbsMove();
+        QVERIFY(!SimMoving());
+        bool otherMoving = true;
+        rig.line->WithDrive(2, [&](sim::CSimDrive& d) { otherMoving = d.AxisStatus() & sim::axis::Motioning; });
+        QVERIFY(!otherMoving);
+    }
+
     void aStepperWithItsAlarmBitShowsStepOnAndSendsResetWithFlag0()
     {
         rig.Start({{1, kStep}});

@@ -85,6 +85,12 @@ CDlgPosTableItem::CDlgPosTableItem(CDriveView* view) : QDialog(view), m_view(vie
     BuildForm();
     m_lockTimer.setInterval(kRunningLockMs);
     connect(&m_lockTimer, &QTimer::timeout, this, [this] { ApplyRunningLock(false); });
+    // It edits items of the drive it was opened on.
+    if (view)
+        connect(view, &CDriveView::LettingGoOfDrive, this, [this] {
+            Detach();
+            hide();
+        });
 }
 
 CDlgPosTableItem::~CDlgPosTableItem() = default;

@@ -91,6 +91,9 @@ CDlgTeaching::CDlgTeaching(std::uint8_t modelCode, CDriveView* view)
     BuildForm();
     m_statusTimer.setInterval(kStatusPeriodMs);
     connect(&m_statusTimer, &QTimer::timeout, this, &CDlgTeaching::OnStatusTick);
+    // It teaches the drive it was opened on.
+    if (view)
+        connect(view, &CDriveView::LettingGoOfDrive, this, &CDlgTeaching::Detach);
 }
 
 CDlgTeaching::~CDlgTeaching()

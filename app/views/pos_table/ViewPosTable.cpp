@@ -198,17 +198,6 @@ void CViewPosTable::DetachDrive()
     CDriveView::DetachDrive();
 }
 
-void CViewPosTable::LettingGoOfDrive()
-{
-    // The dialogs edit items of the drive they were opened on.
-    if (m_teachingDlg)
-        m_teachingDlg->Detach();
-    if (m_editor) {
-        m_editor->Detach();
-        m_editor->hide();
-    }
-}
-
 void CViewPosTable::StopRunningTable()
 {
     // A table left running has nobody watching it.

@@ -73,7 +73,6 @@ protected:
     void ShowDrive() override;
     QList<DriveCache> NeededCaches() const override { return {DriveCache::Parameters, DriveCache::PosTable}; }
     void LoadEnded() override;
-    void LettingGoOfDrive() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
