@@ -37,7 +37,7 @@ constexpr double kTurnaroundMs = 1.0;
 bool WaitForLoad(CBoardInterface& drive, std::chrono::seconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (drive.IsLoadRequested(DriveCache::Parameters) || !drive.m_paramLoaded) {
+    while (drive.IsLoadRequested(DriveCache::Parameters) || !drive.IsLoaded(DriveCache::Parameters)) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     double wireS = 0;
     unsigned exchanges = 0;
     for (int r = 0; r < rounds; ++r) {
-        drive.m_paramLoaded = false;
+        drive.ForgetCache(DriveCache::Parameters);
         const auto before = line.Counts();
         const auto start = std::chrono::steady_clock::now();
         drive.RequestLoad(DriveCache::Parameters);

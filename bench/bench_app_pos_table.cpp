@@ -48,7 +48,7 @@ sim::PosRecord Record(std::int32_t position)
 bool WaitForTable(CBoardInterface& drive, std::chrono::seconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (drive.IsLoadRequested(DriveCache::PosTable) || !drive.m_tableLoaded) {
+    while (drive.IsLoadRequested(DriveCache::PosTable) || !drive.IsLoaded(DriveCache::PosTable)) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     double wireS = 0;
     unsigned exchanges = 0;
     for (int r = 0; r < rounds; ++r) {
-        drive.m_tableLoaded = false;
+        drive.ForgetCache(DriveCache::PosTable);
         const auto before = line.Counts();
         const auto start = std::chrono::steady_clock::now();
         drive.RequestLoad(DriveCache::PosTable);
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     view.OpenDrive(MakePortSlave(kCom, kLargeSlave));
     QElapsedTimer settle;
     settle.start();
-    while ((view.IsTableLoading() || view.Model()->rowCount() != 512) && settle.elapsed() < 60000)
+    while ((view.IsLoading() || view.Model()->rowCount() != 512) && settle.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     double worstMs = 0;
     double totalMs = 0;

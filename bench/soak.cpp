@@ -153,7 +153,7 @@ int main(int argc, char** argv)
         ++t.fileTripsTried[kind];
         bool ok = false, same = false;
         if (kind == 0) {
-            board->m_paramLoaded = false;
+            board->ForgetCache(DriveCache::Parameters);
             std::vector<std::int32_t> saved;
             ok = board->LoadAllParameters() && WriteModelHeader(path, board->GetModelName(), true) &&
                  board->SaveParametersToFile(path);
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
                     same = same && simParam(n) == saved[n];
             }
         } else if (kind == 1) {
-            board->m_ioMapLoaded = false;
+            board->ForgetCache(DriveCache::IOMap);
             std::vector<std::pair<std::uint32_t, std::uint8_t>> saved;
             line.WithDrive(kSlave, [&](sim::CSimDrive& d) {
                 for (std::uint32_t i = 0; i < d.IoMap().PinCount(); ++i)
@@ -184,7 +184,7 @@ int main(int argc, char** argv)
                     if (auto pin = d.IoMap().Get(last))
                         d.IoMap().Set(last, pin->mask, pin->level ? 0 : 1);
                 });
-                board->m_ioMapLoaded = false;
+                board->ForgetCache(DriveCache::IOMap);
                 ok = board->LoadIOAssignMap() && board->LoadIOMapFromFile(path, nullptr);
             }
             if (ok) {
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
                 for (std::uint16_t i = 0; i < 4; ++i)
                     saved.push_back(d.PosTable().Read(i));
             });
-            board->m_tableLoaded = false;
+            board->ForgetCache(DriveCache::PosTable);
             ok = board->LoadPosTable() && WriteModelHeader(path, board->GetModelName(), true) &&
                  board->SavePosTableToFile(path);
             if (ok) {

@@ -27,7 +27,7 @@ int PrintStatus(CCliSession& session, bool lineLostQuietly = false)
             return kLineLost;
         return session.FailedWithCode("status", "DoCmdGetFullStatus", code);
     }
-    const std::uint32_t axis = drive.m_axisStatus;
+    const std::uint32_t axis = drive.GetAxisStatus();
     std::printf("axis\t0x%08X", axis);
     for (unsigned bit = 0; bit < 32; ++bit)
         if (axis & (1u << bit))
@@ -35,8 +35,8 @@ int PrintStatus(CCliSession& session, bool lineLostQuietly = false)
                 std::printf("\t%s", name);
     std::printf("\ncommand_pos\t%d\nactual_pos\t%d\nactual_vel\t%d\npos_error\t%d\n"
                 "input\t0x%08X\noutput\t0x%08X\n",
-                drive.m_commandPos.load(), drive.m_actualPos.load(), drive.m_actualVel.load(),
-                drive.m_posError.load(), drive.m_inputWord.load(), drive.m_outputWord.load());
+                drive.GetCommandPos(), drive.GetActualPos(), drive.GetActualVel(), drive.GetPosError(),
+                drive.GetInputWord(), drive.GetOutputWord());
     std::fflush(stdout);
     return kExitOk;
 }

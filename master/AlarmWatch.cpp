@@ -8,7 +8,7 @@ namespace tavo {
 
 bool CAlarmWatch::Observe(const CBoardInterface& drive)
 {
-    const std::uint32_t status = drive.m_axisStatus.load();
+    const std::uint32_t status = drive.GetAxisStatus();
     const std::uint32_t flags = status & kAlarmFlagMask;
     const unsigned port = drive.GetPortNo() % kPorts;
     const unsigned slave = drive.GetSlaveNo() % kSlaves;
@@ -33,10 +33,10 @@ bool CAlarmWatch::Observe(const CBoardInterface& drive)
     e.axisStatus = status;
     // A clear names the flags that were active.
     e.flags = AlarmFlagNames(drive.GetKind(), rose ? flags : before);
-    e.commandPos = drive.m_commandPos.load();
-    e.actualPos = drive.m_actualPos.load();
-    e.velocity = drive.m_actualVel.load();
-    e.posError = drive.m_posError.load();
+    e.commandPos = drive.GetCommandPos();
+    e.actualPos = drive.GetActualPos();
+    e.velocity = drive.GetActualVel();
+    e.posError = drive.GetPosError();
     if (!m_journal.Add(e)) {
         ++m_failures;
         return false;

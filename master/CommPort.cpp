@@ -365,11 +365,11 @@ bool CCommPort::SampleScopes()
         sample.timeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             (sent + (answered - sent) / 2).time_since_epoch())
                             .count();
-        sample.axisStatus = drive->m_axisStatus;
-        sample.commandPos = drive->m_commandPos;
-        sample.actualPos = drive->m_actualPos;
-        sample.actualVel = drive->m_actualVel;
-        sample.posError = drive->m_posError;
+        sample.axisStatus = drive->GetAxisStatus();
+        sample.commandPos = drive->GetCommandPos();
+        sample.actualPos = drive->GetActualPos();
+        sample.actualVel = drive->GetActualVel();
+        sample.posError = drive->GetPosError();
         rings[slave]->Push(sample);
         sampled = true;
     }

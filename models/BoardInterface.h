@@ -78,10 +78,11 @@ struct XSequenceArgs {
 // only through it; what they show is its cache. The status worker calls
 // UpdateStatus; calls on the worker's thread neither log nor ask the user.
 //
-// Indications, counters and status values are atomics that windows read
-// directly; windows ask for loads and say when they watch the drive through
-// the calls named so. The caches are plain: a loader fills them and then
-// raises its loaded flag, which is what readers check first.
+// Indications, counters and status values are atomics that any thread reads
+// through the Get/Is calls; windows and scripts ask for loads, say when they
+// watch the drive and set what they choose through the calls named so, each
+// saying which thread may call it. The caches are plain: a loader fills them
+// and then raises its loaded indication, which is what readers check first.
 class CBoardInterface {
 public:
     CBoardInterface(std::uint8_t slave, CCommInterface& comm, const XBoardInfo* info,
@@ -259,32 +260,56 @@ public:
     // attached). Returns the code of the exchange.
     std::uint8_t RequestFullStatus();
 
-    // Status and indications that windows read; single-step mode and the repeat
-    // settings they also set.
-    std::atomic<std::uint16_t> m_keepAliveCount{0};
-    std::atomic<bool> m_paramLoaded{false};
-    std::atomic<std::uint32_t> m_paramsRead{0};
-    std::atomic<bool> m_ioMapLoaded{false};
-    std::atomic<std::uint32_t> m_pinsRead{0};
-    std::atomic<std::uint32_t> m_inputWord{0};
-    std::atomic<std::uint32_t> m_outputWord{0};
-    std::atomic<std::uint32_t> m_axisStatus{0};
-    std::atomic<std::int32_t> m_commandPos{0};
-    std::atomic<std::int32_t> m_actualPos{0};
-    std::atomic<std::int32_t> m_actualVel{0};
-    std::atomic<std::int32_t> m_posError{0};
-    std::atomic<bool> m_orgSearchActive{false};
-    std::atomic<bool> m_velocityMoveActive{false};
-    std::atomic<bool> m_stopRequest{false};
-    std::atomic<bool> m_multiPosActive{false};
-    std::atomic<bool> m_motionInProgress{false};
-    std::atomic<bool> m_tableRunning{false};
-    std::atomic<bool> m_singleStepPending{false};
-    std::atomic<bool> m_tableLoaded{false};
-    std::atomic<std::uint32_t> m_itemsRead{0};
-    std::atomic<std::uint16_t> m_currentItem{0};
-    std::atomic<bool> m_singleStepMode{false};
-    XRepeatSettings m_repeatSettings;
+    // Caches. Any thread may ask; the loaded indication is raised only once
+    // a load read the whole cache, the counter says how far the load under
+    // way (or the last) came.
+    bool IsLoaded(DriveCache cache) const;
+    std::uint32_t GetLoadedCount(DriveCache cache) const;
+    // The cache no longer counts as the drive's: the next load reads it
+    // afresh. Called by the thread that then loads or asks for the load (a
+    // window, tavoctl), never by the status worker.
+    void ForgetCache(DriveCache cache);
+
+    // The drive as the last status update read it. Any thread may read these;
+    // the status worker (or a caller of RequestFullStatus) writes them.
+    std::uint32_t GetAxisStatus() const { return m_axisStatus.load(); }
+    std::int32_t GetCommandPos() const { return m_commandPos.load(); }
+    std::int32_t GetActualPos() const { return m_actualPos.load(); }
+    std::int32_t GetActualVel() const { return m_actualVel.load(); }
+    std::int32_t GetPosError() const { return m_posError.load(); }
+    // The position table item the drive runs or last ran.
+    std::uint16_t GetCurrentItem() const { return m_currentItem.load(); }
+    // Updates since the last exchange with the drive (a keep-alive every sixth).
+    std::uint16_t GetKeepAliveCount() const { return m_keepAliveCount.load(); }
+
+    // What is under way on the drive. Any thread may read these.
+    // The status shows the axis moving.
+    bool IsMotionInProgress() const { return m_motionInProgress.load(); }
+    bool IsOrgSearchActive() const { return m_orgSearchActive.load(); }
+    // A velocity move was sent and no stop since.
+    bool IsVelocityMoveActive() const { return m_velocityMoveActive.load(); }
+    // A repeated-move sequence (RunSequence) runs.
+    bool IsMultiPosActive() const { return m_multiPosActive.load(); }
+    // A stop was asked for since the last move was started.
+    bool IsStopRequested() const { return m_stopRequest.load(); }
+    bool IsTableRunning() const { return m_tableRunning.load(); }
+
+    // Running the position table step by step: in single-step mode a run
+    // starts one item and leaves the next pending, which the next run
+    // continues. UI thread (or a script's thread); the status worker clears
+    // the pending step when the table reports it done.
+    bool IsSingleStepMode() const { return m_singleStepMode.load(); }
+    bool IsSingleStepPending() const { return m_singleStepPending.load(); }
+    // Leaving single-step mode forgets the pending step.
+    void SetSingleStepMode(bool on);
+    // The next run starts at the item it is given instead of continuing.
+    void ForgetPendingStep() { m_singleStepPending = false; }
+
+    // What the repeat test windows of this drive last used; kept while the
+    // drive is connected. UI thread only: the repeat thread gets its values
+    // through XSequenceArgs.
+    const XRepeatSettings& GetRepeatSettings() const { return m_repeatSettings; }
+    void SetRepeatSettings(const XRepeatSettings& settings) { m_repeatSettings = settings; }
 
     // Level changes and the parameters tied to I/O, by kind.
     struct XLevelLinks {
@@ -324,6 +349,32 @@ protected:
     const CDefaultParam& m_params;
 
 private:
+    // Status values and indications: written by one thread, read by any.
+    std::atomic<std::uint16_t> m_keepAliveCount{0};
+    std::atomic<bool> m_paramLoaded{false};
+    std::atomic<std::uint32_t> m_paramsRead{0};
+    std::atomic<bool> m_ioMapLoaded{false};
+    std::atomic<std::uint32_t> m_pinsRead{0};
+    std::atomic<std::uint32_t> m_inputWord{0};
+    std::atomic<std::uint32_t> m_outputWord{0};
+    std::atomic<std::uint32_t> m_axisStatus{0};
+    std::atomic<std::int32_t> m_commandPos{0};
+    std::atomic<std::int32_t> m_actualPos{0};
+    std::atomic<std::int32_t> m_actualVel{0};
+    std::atomic<std::int32_t> m_posError{0};
+    std::atomic<bool> m_orgSearchActive{false};
+    std::atomic<bool> m_velocityMoveActive{false};
+    std::atomic<bool> m_stopRequest{false};
+    std::atomic<bool> m_multiPosActive{false};
+    std::atomic<bool> m_motionInProgress{false};
+    std::atomic<bool> m_tableRunning{false};
+    std::atomic<bool> m_singleStepPending{false};
+    std::atomic<bool> m_tableLoaded{false};
+    std::atomic<std::uint32_t> m_itemsRead{0};
+    std::atomic<std::uint16_t> m_currentItem{0};
+    std::atomic<bool> m_singleStepMode{false};
+    XRepeatSettings m_repeatSettings;
+
     // Reads a file for a load: bounded, its frame checked; false with
     // m_fileProblem, else m_fileWarning set for a file that is not checked
     // whole. The body is checked next, then IsFileCut: a damage in the body
@@ -394,6 +445,17 @@ private:
     std::string m_fileProblem;
     std::string m_fileWarning;
 };
+
+// What a drive is busy with, in the order a window asks: a running table
+// first, then a jog, then any other motion.
+enum class MotionState : std::uint8_t {
+    Idle,
+    TableRunning,
+    Jogging,      // a velocity move, and the status shows motion
+    Moving,       // a move, origin search or repeated sequence
+    VelocitySent, // a velocity move not stopped, but the status shows no motion
+};
+MotionState MotionStateOf(const CBoardInterface& drive);
 
 template <class Send, class WriteLog>
 bool CBoardInterface::RunCommand(const char* name, Send&& send, WriteLog&& writeLog)

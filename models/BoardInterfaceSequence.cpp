@@ -46,7 +46,7 @@ bool SequenceStep(const CBoardInterface& board, const char* name, Send&& send)
         const std::uint8_t code = send();
         if (code == 0)
             return true;
-        if (board.m_stopRequest)
+        if (board.IsStopRequested())
             return false;
         if (board.ReportCommandError(name, code) != CommandErrorAnswer::Retry)
             return false;

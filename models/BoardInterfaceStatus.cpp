@@ -152,6 +152,64 @@ void CBoardInterface::RequestLoad(DriveCache cache)
     m_comm.WakeWorker();
 }
 
+bool CBoardInterface::IsLoaded(DriveCache cache) const
+{
+    switch (cache) {
+    case DriveCache::Parameters:
+        return m_paramLoaded;
+    case DriveCache::IOMap:
+        return m_ioMapLoaded;
+    case DriveCache::PosTable:
+        break;
+    }
+    return m_tableLoaded;
+}
+
+std::uint32_t CBoardInterface::GetLoadedCount(DriveCache cache) const
+{
+    switch (cache) {
+    case DriveCache::Parameters:
+        return m_paramsRead;
+    case DriveCache::IOMap:
+        return m_pinsRead;
+    case DriveCache::PosTable:
+        break;
+    }
+    return m_itemsRead;
+}
+
+void CBoardInterface::ForgetCache(DriveCache cache)
+{
+    switch (cache) {
+    case DriveCache::Parameters:
+        m_paramLoaded = false;
+        return;
+    case DriveCache::IOMap:
+        m_ioMapLoaded = false;
+        return;
+    case DriveCache::PosTable:
+        break;
+    }
+    m_tableLoaded = false;
+}
+
+void CBoardInterface::SetSingleStepMode(bool on)
+{
+    if (!on)
+        m_singleStepPending = false;
+    m_singleStepMode = on;
+}
+
+MotionState MotionStateOf(const CBoardInterface& drive)
+{
+    if (drive.IsTableRunning())
+        return MotionState::TableRunning;
+    const bool moving = drive.IsMotionInProgress() || drive.IsMultiPosActive();
+    if (drive.IsVelocityMoveActive())
+        return moving ? MotionState::Jogging : MotionState::VelocitySent;
+    return moving ? MotionState::Moving : MotionState::Idle;
+}
+
 bool CBoardInterface::IsLoadRequested(DriveCache cache) const
 {
     switch (cache) {

@@ -45,7 +45,7 @@ const char* CBoardServoKind::GetBaseResolutionText()
 
 bool CBoardServoKind::IsServoOn() const
 {
-    return (m_axisStatus.load() & kAxisServoOn) != 0;
+    return (GetAxisStatus() & kAxisServoOn) != 0;
 }
 
 bool CBoardServoKind::ServoEnable(bool on)

@@ -46,7 +46,7 @@ bool CBoardStepKind::GetMotorInfo(std::uint8_t& motorNo, char* text, std::uint32
 
 bool CBoardStepKind::IsAlarmResetOn() const
 {
-    return (m_axisStatus.load() & kAxisAlarmReset) != 0;
+    return (GetAxisStatus() & kAxisAlarmReset) != 0;
 }
 
 bool CBoardStepKind::StepAlarmReset(bool flag)

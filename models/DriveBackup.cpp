@@ -68,7 +68,7 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
 {
     // Fresh from the drive, not what the cache last knew.
     if (!files.parameters.empty()) {
-        drive.m_paramLoaded = false;
+        drive.ForgetCache(DriveCache::Parameters);
         if (!drive.LoadAllParameters()) {
             problem = DriveFailureCause(drive, "the parameters could not be read");
             return false;
@@ -78,7 +78,7 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
             return false;
     }
     if (!files.ioMap.empty()) {
-        drive.m_ioMapLoaded = false;
+        drive.ForgetCache(DriveCache::IOMap);
         if (!drive.LoadIOAssignMap()) {
             problem = DriveFailureCause(drive, "the I/O map could not be read");
             return false;
@@ -88,7 +88,7 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
             return false;
     }
     if (!files.posTable.empty()) {
-        drive.m_tableLoaded = false;
+        drive.ForgetCache(DriveCache::PosTable);
         if (!drive.LoadPosTable()) {
             problem = DriveFailureCause(drive, "the position table could not be read");
             return false;
@@ -195,7 +195,7 @@ XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFil
     // its old value.
     CheckParametersHeld(drive, writes, report);
     if (!files.ioMap.empty()) {
-        drive.m_ioMapLoaded = false;
+        drive.ForgetCache(DriveCache::IOMap);
         if (!drive.LoadIOAssignMap()) {
             report.failures.push_back(DriveFailureCause(drive, "the I/O map could not be read back"));
         } else {
@@ -206,7 +206,7 @@ XCheckedWriteReport RestoreDriveSettings(CBoardInterface& drive, const XDriveFil
         }
     }
     if (!files.posTable.empty()) {
-        drive.m_tableLoaded = false;
+        drive.ForgetCache(DriveCache::PosTable);
         if (!drive.LoadPosTable()) {
             report.failures.push_back(DriveFailureCause(drive, "the position table could not be read back"));
         } else {

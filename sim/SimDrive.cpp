@@ -90,7 +90,7 @@ CSimDrive::FullStatus CSimDrive::Status() const
         else
             a |= axis::MotionConstant;
     }
-    f.axis = a;
+    f.axis = m_axisWordShown.value_or(a);
     f.input = InputWord();
     f.output = OutputWord();
     double lag = servoKind ? kServoLagS : 0.0;

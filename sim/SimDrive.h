@@ -93,6 +93,9 @@ public:
 
     FullStatus Status() const;
     std::uint32_t AxisStatus() const { return Status().axis; }
+    // A drive that reports this axis word whatever it does (nullopt: its
+    // own), so that a window can be shown every bit.
+    void ShowAxisWord(std::optional<std::uint32_t> word) { m_axisWordShown = word; }
     std::uint32_t InputWord() const override;
     std::uint32_t OutputWord() const;
     bool IsServoOn() const { return m_servoOn; }
@@ -187,6 +190,7 @@ private:
     bool m_servoOn = false;
     bool m_silent = false;
     std::uint32_t m_alarmBits = 0;
+    std::optional<std::uint32_t> m_axisWordShown;
     bool m_eStopLatch = false;
     bool m_stepAlarmReset = false;
     std::uint32_t m_virtualInputs = 0;

@@ -714,6 +714,30 @@ Disconnect anyway?</source>
 <context>
     <name>tavo::CDriveView</name>
     <message>
+      <source>Loading Position Table Data</source>
+      <translation>위치 테이블 데이터 불러오는 중</translation>
+    </message>
+    <message>
+      <source>Failed to read file.</source>
+      <translation>파일을 읽지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to load file.</source>
+      <translation>파일을 불러오지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Saving to file is done.</source>
+      <translation>파일 저장이 완료되었습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save data to file.</source>
+      <translation>데이터를 파일로 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>Failed to save to file.</source>
+      <translation>파일에 저장하지 못했습니다.</translation>
+    </message>
+    <message>
       <source>The file names no model; this drive is %1.</source>
       <translation>파일에 모델이 적혀 있지 않습니다. 이 드라이브는 %1입니다.</translation>
     </message>

@@ -21,10 +21,13 @@
 namespace tavo {
 
 CDriveView::CDriveView(WindowKind kind, QWidget* parent)
-    : CChildView(parent), m_master(CCommMaster::GetInstance()), m_kind(kind), m_loadWait(this),
+    : CChildView(parent),
+      m_master(CCommMaster::GetInstance()),
+      m_kind(kind),
+      m_loadWait(this, [this] { return m_drive; }),
       m_jogs(this, [this] { return m_drive; })
 {
-    connect(&m_loadWait, &CParamLoadWait::Loaded, this, &CDriveView::OnParameterLoadEnded);
+    connect(&m_loadWait, &CParamLoadWait::Loaded, this, &CDriveView::OnLoadWaitEnded);
     // Shows nothing rather than a cache part read; a lost drive closes the window anyway.
     connect(&m_loadWait, &CParamLoadWait::Abandoned, this, [this] { EnableControls(false); });
     auto* undo = new QShortcut(QKeySequence::Undo, this);
@@ -97,15 +100,19 @@ void CDriveView::AttachDrive(std::uint8_t portNo, std::uint8_t slave)
         EnableControls(false);
         return;
     }
-    const bool parameters = NeedsParameters() && !m_drive->m_paramLoaded;
-    const bool ioMap = NeedsIOMap() && !m_drive->m_ioMapLoaded;
-    if (!parameters && !ioMap)
+    if (const QList<DriveCache> missing = MissingCaches(); missing.isEmpty())
         Reload();
-    else if (!NeedsIOMap())
-        StartParameterLoad();
     else
-        // Both are asked for; the worker skips what it holds already.
-        StartLoad(NeedsParameters(), true);
+        StartLoad(missing);
+}
+
+QList<DriveCache> CDriveView::MissingCaches() const
+{
+    QList<DriveCache> missing;
+    for (DriveCache cache : NeededCaches())
+        if (!m_drive->IsLoaded(cache))
+            missing.append(cache);
+    return missing;
 }
 
 bool CDriveView::CloseForSlave(std::uint8_t slave)
@@ -159,6 +166,8 @@ void CDriveView::DropDrive()
 {
     // The stop goes to the drive that was jogging, before it is let go.
     EndJogs();
+    if (m_drive)
+        emit LettingGoOfDrive();
     m_loadWait.Stop();
     SetDriveIndication(false);
     m_drive = nullptr;
@@ -178,60 +187,53 @@ void CDriveView::SetDriveIndication(bool on)
         m_drive->DetachWindow(*window);
 }
 
-void CDriveView::StartParameterLoad()
+void CDriveView::StartLoad(const QList<DriveCache>& caches)
 {
-    // The status worker reads the parameters while the request is set.
-    m_drive->RequestLoad(DriveCache::Parameters);
-    m_loadWait.Start(m_drive, LoadProgressText());
-}
-
-void CDriveView::StartLoad(bool parameters, bool ioMap)
-{
+    // The status worker loads what is asked for on its next poll, in this
+    // order, and skips what it holds already.
     QList<CParamLoadWait::XStage> stages;
-    if (parameters) {
-        m_drive->RequestLoad(DriveCache::Parameters);
-        stages.append({DriveCache::Parameters, LoadProgressText()});
+    for (DriveCache cache : caches) {
+        m_drive->RequestLoad(cache);
+        switch (cache) {
+        case DriveCache::Parameters:
+            stages.append({cache, LoadProgressText()});
+            break;
+        case DriveCache::IOMap:
+            stages.append({cache, tr("Reading I/O Map")});
+            break;
+        case DriveCache::PosTable:
+            stages.append({cache, tr("Loading Position Table Data")});
+            break;
+        }
     }
-    if (ioMap) {
-        m_drive->RequestLoad(DriveCache::IOMap);
-        stages.append({DriveCache::IOMap, tr("Reading I/O Map")});
-    }
-    m_loadWait.Start(m_drive, stages);
+    m_loadWait.Start(stages);
 }
 
 bool CDriveView::RetryIOMapLoad()
 {
     constexpr int kRetries = 3;
-    if (!m_drive || m_drive->m_ioMapLoaded || m_ioMapRetries >= kRetries) {
+    if (!m_drive || m_drive->IsLoaded(DriveCache::IOMap) || m_ioMapRetries >= kRetries) {
         m_ioMapRetries = 0;
         return false;
     }
     ++m_ioMapRetries;
-    StartLoad(false, true);
+    StartLoad({DriveCache::IOMap});
     return true;
 }
 
-void CDriveView::ReloadIOMapFromDrive()
+void CDriveView::ReloadFromDrive(DriveCache cache)
 {
     if (!m_drive)
         return;
-    m_drive->m_ioMapLoaded = false;
-    StartLoad(false, true);
+    m_drive->ForgetCache(cache);
+    StartLoad({cache});
 }
 
-void CDriveView::ReloadParametersFromDrive()
-{
-    if (!m_drive)
-        return;
-    m_drive->m_paramLoaded = false;
-    StartParameterLoad();
-}
-
-void CDriveView::OnParameterLoadEnded()
+void CDriveView::OnLoadWaitEnded()
 {
     // A load that broke off leaves a cache part read, part old: nothing of it
     // is shown as the drive's values.
-    if (m_drive && NeedsParameters() && !m_drive->m_paramLoaded) {
+    if (m_drive && NeededCaches().contains(DriveCache::Parameters) && !m_drive->IsLoaded(DriveCache::Parameters)) {
         EnableControls(false);
         if (!m_drive->IsReachable())
             return;
@@ -240,7 +242,7 @@ void CDriveView::OnParameterLoadEnded()
                     tr("The drive's parameters could not be read.\nThe window shows no values until they are read."),
                     QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
         if (answer == QMessageBox::Retry && m_drive)
-            StartParameterLoad();
+            StartLoad(MissingCaches());
         return;
     }
     LoadEnded();

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/shell/ChildView.h"
+#include "app/shell/ProgressDlg.h"
 #include "app/shell/WindowKind.h"
 #include "app/views/JogLinks.h"
 #include "app/views/ParamLoadWait.h"
 #include "app/widgets/ParameterTarget.h"
+#include "models/BoardInterface.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,6 +23,8 @@ namespace tavo {
 
 class CBoardInterface;
 class CCommMaster;
+class CProfile;
+class CProgInterface;
 class CJogButton;
 class CCommPort;
 class CSlaveSelector;
@@ -83,6 +87,12 @@ public:
     // sends the drive's stop.
     virtual void StopDrive();
 
+signals:
+    // The shown drive is about to be let go (another is shown, or none, or
+    // the view goes): the dialogs that act on it stop here, while their stop
+    // can still reach it.
+    void LettingGoOfDrive();
+
 protected:
     // Once the form is built: the selector (nullptr for none) and "Close".
     void UseKit(CSlaveSelector* selector, QAbstractButton* close);
@@ -95,19 +105,40 @@ protected:
     virtual void ShowDrive() = 0;
     // One parameter changed on the shown drive; runs with updating set.
     virtual void ShowParameter(std::uint32_t parameter) { (void)parameter; }
-    // Windows that show no parameters attach without waiting for them.
-    virtual bool NeedsParameters() const { return true; }
-    // Windows that show the I/O assignment map wait for it on attach too.
-    virtual bool NeedsIOMap() const { return false; }
+    // The drive's caches the window shows, in the order they load: on attach
+    // the window waits for those not loaded yet. Without its parameters, when
+    // it lists them, a window shows nothing.
+    virtual QList<DriveCache> NeededCaches() const { return {DriveCache::Parameters}; }
     // Beside the read counter while the parameters load.
     virtual QString LoadProgressText() const;
     // For a refused file: the model it names beside the drive's, so that the
     // user sees whose file it is.
     static QString FileModelsText(const std::string& path, const std::string& driveModel);
-    // Forgets the drive's parameters and has the worker read them again.
-    void ReloadParametersFromDrive();
-    // Forgets the drive's I/O map and has the worker read it again.
-    void ReloadIOMapFromDrive();
+    // Forgets one of the drive's caches and has the worker read it again.
+    void ReloadFromDrive(DriveCache cache);
+    // "Load from file" and "Save to file" of a window that moves one of the
+    // drive's caches between the drive and a file.
+    struct XFileFlow {
+        QString filter; // of the file dialog
+        QString suffix; // given to a saved name without one
+        QString loadCaption;
+        QString saveCaption;
+        QString notThisKind; // a file that is not of this kind or not for this model
+        CProgressDlg::Caption progressCaption = CProgressDlg::kCaptionLoading;
+        // Loads the checked file into the drive behind the progress window.
+        std::function<bool(CBoardInterface&, const std::string& path, CProgInterface* progress)> load;
+        // Writes the file's body (the caller writes no header).
+        std::function<void(const CBoardInterface&, CProfile&)> write;
+        // When set and true once the file is chosen, nothing is done.
+        std::function<bool()> busy;
+    };
+    enum class FileLoad { NothingSent, Failed, Loaded, DriveGone };
+    // Asks for a file, checks that it is one for the shown drive and loads it;
+    // every refusal and failure is told the user. Failed: the load ran and
+    // stopped, so the drive may hold part of the file.
+    FileLoad LoadFromFile(const XFileFlow& flow);
+    // Asks for a name and saves the drive's cache there, atomically.
+    void SaveToFile(const XFileFlow& flow);
     // A load wait ended (loaded or not); the default shows the drive again.
     virtual void LoadEnded() { Reload(); }
     // After a wait that ended without the I/O map (a line hiccup), asks the
@@ -139,9 +170,9 @@ protected:
     };
 
 private:
-    void StartParameterLoad();
-    void OnParameterLoadEnded();
-    void StartLoad(bool parameters, bool ioMap);
+    QList<DriveCache> MissingCaches() const;
+    void StartLoad(const QList<DriveCache>& caches);
+    void OnLoadWaitEnded();
     void DropDrive();
     void EndJogs();
     void SetDriveIndication(bool on);

@@ -4,7 +4,10 @@
 
 namespace tavo {
 
-CParamLoadWait::CParamLoadWait(QWidget* owner) : QObject(owner), m_owner(owner)
+CParamLoadWait::CParamLoadWait(QWidget* owner, std::function<CBoardInterface*()> drive)
+    : QObject(owner),
+      m_owner(owner),
+      m_drive(std::move(drive))
 {
     m_timer.setInterval(kPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &CParamLoadWait::OnTimer);
@@ -17,14 +20,8 @@ CProgressDlg* CParamLoadWait::Progress() const
     return m_progress.get();
 }
 
-void CParamLoadWait::Start(CBoardInterface* drive, QString text)
+void CParamLoadWait::Start(QList<XStage> stages)
 {
-    Start(drive, QList<XStage>{{DriveCache::Parameters, std::move(text)}});
-}
-
-void CParamLoadWait::Start(CBoardInterface* drive, QList<XStage> stages)
-{
-    m_drive = drive;
     m_stages = std::move(stages);
     m_shownStage = -1;
     m_timer.start();
@@ -33,45 +30,35 @@ void CParamLoadWait::Start(CBoardInterface* drive, QList<XStage> stages)
 void CParamLoadWait::Stop()
 {
     m_timer.stop();
-    m_drive = nullptr;
     m_progress.reset();
 }
 
-int CParamLoadWait::StageTotal(DriveCache cache) const
+int CParamLoadWait::StageTotal(const CBoardInterface& drive, DriveCache cache)
 {
     if (cache == DriveCache::IOMap) {
-        const CIOInfo& io = m_drive->GetIOInfo();
+        const CIOInfo& io = drive.GetIOInfo();
         return io.GetInputPinCount() + io.GetOutputPinCount();
     }
     if (cache == DriveCache::PosTable)
-        return m_drive->GetPosTableCount();
-    return m_drive->GetParameterCount();
-}
-
-int CParamLoadWait::StageCount(DriveCache cache) const
-{
-    switch (cache) {
-    case DriveCache::IOMap: return static_cast<int>(m_drive->m_pinsRead.load());
-    case DriveCache::PosTable: return static_cast<int>(m_drive->m_itemsRead.load());
-    case DriveCache::Parameters: break;
-    }
-    return static_cast<int>(m_drive->m_paramsRead.load());
+        return drive.GetPosTableCount();
+    return drive.GetParameterCount();
 }
 
 void CParamLoadWait::OnTimer()
 {
-    if (!m_drive) {
+    const CBoardInterface* drive = m_drive();
+    if (!drive) {
         Stop();
         return;
     }
-    if (!m_drive->IsReachable() || (m_progress && m_progress->WasCancelled())) {
+    if (!drive->IsReachable() || (m_progress && m_progress->WasCancelled())) {
         Stop();
         emit Abandoned();
         return;
     }
     int stage = -1;
     for (int i = 0; i < m_stages.size() && stage < 0; ++i)
-        if (m_drive->IsLoadRequested(m_stages[i].cache))
+        if (drive->IsLoadRequested(m_stages[i].cache))
             stage = i;
     if (stage < 0) {
         Stop();
@@ -83,16 +70,16 @@ void CParamLoadWait::OnTimer()
         m_progress = std::make_unique<CProgressDlg>(CProgressDlg::kCaptionLoading);
         m_progress->SetPumping(false);
         m_progress->Open(m_owner);
-        m_progress->SetBarRange(0, StageTotal(cache));
+        m_progress->SetBarRange(0, StageTotal(*drive, cache));
         m_shownStage = stage;
         return;
     }
     if (stage != m_shownStage) {
-        m_progress->SetBarRange(0, StageTotal(cache));
+        m_progress->SetBarRange(0, StageTotal(*drive, cache));
         m_shownStage = stage;
     }
     m_progress->SetText(m_stages[stage].text.toLocal8Bit().toStdString());
-    m_progress->SetBarPosition(StageCount(cache));
+    m_progress->SetBarPosition(static_cast<int>(drive->GetLoadedCount(cache)));
 }
 
 } // namespace tavo

@@ -16,7 +16,7 @@ namespace tavo {
 
 class CProgressDlg;
 
-// Watches a background load that a window asked the status worker for: every
+// Watches the background loads that a window asked the status worker for: every
 // 100 ms it looks whether the request is still set, shows a progress window
 // with the read counter meanwhile, and reports when the worker is done
 // (whether the load succeeded or not). A wait may cover several caches the
@@ -33,14 +33,13 @@ public:
         QString text; // shown beside the counter
     };
 
-    explicit CParamLoadWait(QWidget* owner);
+    // `drive` gives the owner's drive (null once it is let go): the wait keeps
+    // no pointer of its own.
+    CParamLoadWait(QWidget* owner, std::function<CBoardInterface*()> drive);
     ~CParamLoadWait() override;
 
-    // Watches the drive's parameter load; `text` is shown in the progress
-    // window beside the counter.
-    void Start(CBoardInterface* drive, QString text);
-    // Watches the loads of several caches, in the order the worker runs them.
-    void Start(CBoardInterface* drive, QList<XStage> stages);
+    // Watches the loads of the caches, in the order the worker runs them.
+    void Start(QList<XStage> stages);
     // Stops watching without reporting; the progress window goes.
     void Stop();
     bool IsRunning() const { return m_timer.isActive(); }
@@ -53,12 +52,11 @@ signals:
 
 private:
     void OnTimer();
-    int StageTotal(DriveCache cache) const;
-    int StageCount(DriveCache cache) const;
+    static int StageTotal(const CBoardInterface& drive, DriveCache cache);
 
     QWidget* m_owner;
+    std::function<CBoardInterface*()> m_drive;
     QTimer m_timer;
-    CBoardInterface* m_drive = nullptr;
     QList<XStage> m_stages;
     int m_shownStage = -1;
     std::unique_ptr<CProgressDlg> m_progress;

@@ -93,8 +93,8 @@ public:
     {
         return QTest::qWaitFor(
             [&] {
-                return view.Drive() && view.Drive()->GetSlaveNo() == slave && !view.IsTableLoading() &&
-                       view.Drive()->m_tableLoaded && view.List()->isEnabled();
+                return view.Drive() && view.Drive()->GetSlaveNo() == slave && !view.IsLoading() &&
+                       view.Drive()->IsLoaded(DriveCache::PosTable) && view.List()->isEnabled();
             },
             20000);
     }

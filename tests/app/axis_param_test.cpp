@@ -277,7 +277,7 @@ private slots:
         // The drive answers 2 when read again.
         UncheckSimRanges(kServoSlave);
         SetSimRam(kServoSlave, 28, 2);
-        Port()->GetDrive(kServoSlave)->m_paramLoaded = false;
+        Port()->GetDrive(kServoSlave)->ForgetCache(DriveCache::Parameters);
         Open(kServoSlave);
         QTRY_VERIFY_WITH_TIMEOUT(Port()->GetDrive(kServoSlave)->GetParameter(28) == 2 && !View()->IsLoading(), 20000);
         QCOMPARE(Checked(motor), motor->button(1));

@@ -135,7 +135,7 @@ class IOWindowsTest : public QObject {
             [&] {
                 CViewIOMonitor* v = Monitor();
                 return v && v->Drive() && v->Drive()->GetSlaveNo() == slave && !v->IsLoading() &&
-                       v->Drive()->m_ioMapLoaded && v->IsStatusTimerRunning();
+                       v->Drive()->IsLoaded(DriveCache::IOMap) && v->IsStatusTimerRunning();
             },
             20000);
         return shown ? Monitor() : nullptr;
@@ -151,7 +151,8 @@ class IOWindowsTest : public QObject {
             [&] {
                 CViewIOSetting* v = Setting();
                 return v && v->Drive() && v->Drive()->GetSlaveNo() == slave && !v->IsLoading() &&
-                       v->Drive()->m_ioMapLoaded && v->findChild<QPushButton*>(QStringLiteral("btnDefault"))->isEnabled();
+                       v->Drive()->IsLoaded(DriveCache::IOMap) &&
+                       v->findChild<QPushButton*>(QStringLiteral("btnDefault"))->isEnabled();
             },
             20000);
     }
@@ -520,6 +521,11 @@ private slots:
         const QString ours = dir.filePath(QStringLiteral("five.fit"));
         const QString other = dir.filePath(QStringLiteral("small.fit"));
         test::CBoxAnswerer boxes;
+        QList<QMessageBox::Icon> icons;
+        boxes.m_onBox = [&icons](QMessageBox& box) {
+            icons << box.icon();
+            box.done(QMessageBox::Ok);
+        };
 
         CViewIOSetting* s = OpenSetting(kSmall);
         QVERIFY(s);
@@ -537,6 +543,7 @@ private slots:
         QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("btnSaveFile")), Qt::LeftButton);
         QVERIFY(picked);
         QCOMPARE(boxes.m_texts.last(), QStringLiteral("Saving to file is done."));
+        QCOMPARE(icons.last(), QMessageBox::Information);
 
         // Into the drive at slave 1: the other model's file is refused unsent.
         s->findChild<QLineEdit*>(QStringLiteral("editSlave"))->setText(QStringLiteral("1"));

@@ -297,7 +297,7 @@ private slots:
         Advance(50);
         QTRY_VERIFY(view->Lamp(27)->IsLit()); // "Motioning"
         QVERIFY(!view->Lamp(19)->IsLit());
-        QTRY_COMPARE(view->MotionStateCode(), int(CViewMotion::kBusy));
+        QTRY_COMPARE(view->ShownMotionState(), MotionState::Moving);
         for (const char* name : {"btnAbsMove", "btnIncMove", "btnOrigin", "btnEnable", "btnJogPlus", "btnJogMinus"})
             QVERIFY2(!Button(name)->isEnabled(), name);
         QVERIFY(Button("btnStop")->isEnabled());
@@ -311,8 +311,8 @@ private slots:
         QCOMPARE(SimStatus(kServoSlave).commandPos, 5000);
         QCOMPARE(ReadOut("readActualVel"), QStringLiteral("0"));
         QCOMPARE(ReadOut("readPosError"), QStringLiteral("0"));
-        QTRY_COMPARE(ReadOut("readStatusValue"), Hex(Drive(kServoSlave)->m_axisStatus.load()));
-        QTRY_COMPARE(view->MotionStateCode(), int(CViewMotion::kIdle));
+        QTRY_COMPARE(ReadOut("readStatusValue"), Hex(Drive(kServoSlave)->GetAxisStatus()));
+        QTRY_COMPARE(view->ShownMotionState(), MotionState::Idle);
         for (const char* name : {"btnAbsMove", "btnJogPlus", "btnJogMinus", "btnEnable"})
             QVERIFY2(Button(name)->isEnabled(), name);
     }
@@ -340,7 +340,7 @@ private slots:
         Advance(300);
         QVERIFY(SimStatus(kServoSlave).velocity > 0);
         // While it runs only the jog buttons, STOP and E-STOP! stay.
-        QTRY_COMPARE(View()->MotionStateCode(), int(CViewMotion::kVelocity));
+        QTRY_COMPARE(View()->ShownMotionState(), MotionState::Jogging);
         for (const char* name : {"btnAbsMove", "btnDecMove", "btnLimitPlus", "btnOrigin", "btnClearPosition",
                                  "btnEnable", "btnAlarmReset"})
             QVERIFY2(!Button(name)->isEnabled(), name);
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(StopsMoving(kServoSlave));
         if (CViewMotion* view = View()) {
             QVERIFY(!plus->IsJogging());
-            QTRY_COMPARE(view->MotionStateCode(), int(CViewMotion::kIdle));
+            QTRY_COMPARE(view->ShownMotionState(), MotionState::Idle);
             QVERIFY(Button("btnAbsMove")->isEnabled());
         }
     }
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(SimStatus(kServoSlave).velocity > 0);
         QTest::mouseRelease(plus, Qt::LeftButton);
         QVERIFY(StopsMoving(kServoSlave));
-        QTRY_COMPARE(View()->MotionStateCode(), int(CViewMotion::kIdle));
+        QTRY_COMPARE(View()->ShownMotionState(), MotionState::Idle);
         QTRY_VERIFY(plus->hasFocus());
         // The next key reaches no edit: nothing is written.
         Port()->StopWorker();
@@ -477,7 +477,9 @@ private slots:
         CViewMotion* view = View();
         // The worker keeps off the cache, which then holds this word alone.
         Port()->StopWorker();
-        Drive(s)->m_axisStatus = word;
+        line->WithDrive(s, [&](sim::CSimDrive& d) { d.ShowAxisWord(word); });
+        QCOMPARE(Drive(s)->RequestFullStatus(), std::uint8_t{0});
+        line->WithDrive(s, [](sim::CSimDrive& d) { d.ShowAxisWord(std::nullopt); });
         QTRY_COMPARE(ReadOut("readStatusValue"), Hex(word));
         QStringList lit;
         for (unsigned bit = 0; bit < 32; ++bit) {

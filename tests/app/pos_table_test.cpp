@@ -359,7 +359,7 @@ private slots:
         QVERIFY(view);
         QPushButton* run = ButtonOf(*view, "btnRun");
         view->findChild<QRadioButton*>(QStringLiteral("radioSingleStep"))->click();
-        QVERIFY(view->Drive()->m_singleStepMode);
+        QVERIFY(view->Drive()->IsSingleStepMode());
         CPosTableRig::ClickRow(*view, 0);
         QTRY_VERIFY(run->isEnabled());
         QCOMPARE(run->text(), QStringLiteral("Run"));
@@ -367,11 +367,11 @@ private slots:
         auto stepAndSettle = [&] {
             run->click();
             QTRY_VERIFY_WITH_TIMEOUT(!rig.SimRunning(1), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!view->Drive()->m_tableRunning && !view->Drive()->m_motionInProgress, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!view->Drive()->IsTableRunning() && !view->Drive()->IsMotionInProgress(), 10000);
         };
         stepAndSettle();
         QCOMPARE(rig.SimHistory(1), (std::vector<std::uint16_t>{0}));
-        QVERIFY(view->Drive()->m_singleStepPending);
+        QVERIFY(view->Drive()->IsSingleStepPending());
         QTRY_COMPARE(run->text(), QStringLiteral("Next"));
 
         stepAndSettle();
@@ -379,15 +379,15 @@ private slots:
 
         // A click on a row: the next press is a first step of that row.
         CPosTableRig::ClickRow(*view, 0);
-        QVERIFY(!view->Drive()->m_singleStepPending);
+        QVERIFY(!view->Drive()->IsSingleStepPending());
         QCOMPARE(run->text(), QStringLiteral("Run"));
         stepAndSettle();
         QCOMPARE(rig.SimHistory(1), (std::vector<std::uint16_t>{0, 1, 0}));
 
         // "Normal" forgets the pending step.
         view->findChild<QRadioButton*>(QStringLiteral("radioNormal"))->click();
-        QVERIFY(!view->Drive()->m_singleStepPending);
-        QVERIFY(!view->Drive()->m_singleStepMode);
+        QVERIFY(!view->Drive()->IsSingleStepPending());
+        QVERIFY(!view->Drive()->IsSingleStepMode());
         QCOMPARE(run->text(), QStringLiteral("Run"));
     }
 

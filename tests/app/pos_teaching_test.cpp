@@ -105,7 +105,7 @@ private slots:
         view = rig.OpenView(1);
         QVERIFY(view);
         rig.line->WithDrive(1, [](sim::CSimDrive& d) { d.SetCommandPos(-4321); });
-        QTRY_COMPARE_WITH_TIMEOUT(view->Drive()->m_commandPos.load(), -4321, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->Drive()->GetCommandPos(), -4321, 10000);
         auto dialog = OpenDialog(2);
         QTRY_COMPARE(dialog->findChild<QLabel*>(QStringLiteral("readCmdPos"))->text(), QStringLiteral("-4321"));
         dialog->findChild<QPushButton*>(QStringLiteral("btnPositionSave"))->click();
@@ -153,6 +153,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!SimMoving(), 10000);
         QCOMPARE(ended.count(), 1);
         QVERIFY(!jog->IsJogging());
+    }
+
+    void theDialogLetsGoOfTheDriveWhenItsWindowShowsAnother()
+    {
+        rig.Start({{1, kServo}, {2, kServo}});
+        rig.PutItem(1, 0, CPosTableRig::Item(3, 1));
+        rig.Connect();
+        view = rig.OpenView(1);
+        QVERIFY(view);
+        auto dialog = OpenDialog(0);
+        auto* absMove = dialog->findChild<QPushButton*>(QStringLiteral("btnAbsMove"));
+        QVERIFY(dialog->Drive() == view->Drive());
+        QVERIFY(absMove->isEnabled());
+
+        view->AttachDrive(std::uint8_t(kCom), 2);
+        QCOMPARE(view->Drive()->GetSlaveNo(), std::uint8_t{2});
+        QVERIFY(dialog->Drive() == nullptr);
+        QVERIFY(!absMove->isEnabled());
+        // A move asked of it reaches neither drive.
+        dialog->OnAbsMove();
+        QVERIFY(!SimMoving());
+        bool otherMoving = true;
+        rig.line->WithDrive(2, [&](sim::CSimDrive& d) { otherMoving = d.AxisStatus() & sim::axis::Motioning; });
+        QVERIFY(!otherMoving);
     }
 
     void aStepperWithItsAlarmBitShowsStepOnAndSendsResetWithFlag0()

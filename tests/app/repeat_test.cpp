@@ -185,7 +185,7 @@ class RepeatTest : public QObject {
     // until the test runs. No message may come.
     static bool StartRepeat(CViewRepeat& view)
     {
-        if (!QTest::qWaitFor([&] { return (view.Drive()->m_axisStatus & kAxisServoOn) != 0; }, 10000))
+        if (!QTest::qWaitFor([&] { return (view.Drive()->GetAxisStatus() & kAxisServoOn) != 0; }, 10000))
             return false;
         test::CBoxAnswerer boxes;
         QTest::mouseClick(Button(view, "btnRepeat"), Qt::LeftButton);
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(view->AppliedControlCode(), int(CViewRepeat::CodeIdle));
         QVERIFY(view->findChild<CSlaveSelector*>()->Edit()->isEnabled());
         QVERIFY(Button(*view, "btnMovePos1")->isEnabled());
-        QVERIFY(!view->Drive()->m_multiPosActive);
+        QVERIFY(!view->Drive()->IsMultiPosActive());
     }
 
     void positionThreeTickedAndCountedCycles_data()
@@ -284,7 +284,7 @@ private slots:
         rig.WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(1500); });
         auto view = OpenView(3);
         QVERIFY(view);
-        QTRY_COMPARE(view->Drive()->m_commandPos.load(), 1500);
+        QTRY_COMPARE(view->Drive()->GetCommandPos(), 1500);
         Type(*view, "editPosition1", "200");
         Type(*view, "editPosition2", "3000");
         Type(*view, "editMoveSpeed", "20000");
@@ -308,7 +308,7 @@ private slots:
             seen << t;
         QCOMPARE(seen, targets);
         // Kept in the drive object for the next window.
-        const XRepeatSettings& s = view->Drive()->m_repeatSettings;
+        const XRepeatSettings& s = view->Drive()->GetRepeatSettings();
         QCOMPARE(s.position1, 200);
         QCOMPARE(s.position2, 3000);
         QCOMPARE(s.usePosition3, third ? 1 : 0);
@@ -360,7 +360,7 @@ private slots:
         rig.WithDrive(3, [](sim::CSimDrive& d) { d.SetCommandPos(-1000); });
         auto view = OpenView(3);
         QVERIFY(view);
-        QTRY_COMPARE(view->Drive()->m_commandPos.load(), -1000);
+        QTRY_COMPARE(view->Drive()->GetCommandPos(), -1000);
         Type(*view, "editPosition2", "2500");
         Type(*view, "editMoveSpeed", "20000");
         Type(*view, "editDelayTime", "600000"); // far longer than the test may take
@@ -376,7 +376,7 @@ private slots:
         QVERIFY(StandsAt(3, 2500));
         if (axisBit)
             QVERIFY(rig.SimStatus(3).axis & axisBit);
-        QVERIFY(!view->Drive()->m_multiPosActive);
+        QVERIFY(!view->Drive()->IsMultiPosActive());
     }
 
     void servoOffOrAlarmResetRefusesTheStart_data()
@@ -399,7 +399,7 @@ private slots:
         if (model == kStep) {
             QVERIFY(!view->findChild<QCheckBox*>(QStringLiteral("checkInposition"))->isVisibleTo(view.get()));
             QVERIFY(dynamic_cast<CBoardStepKind&>(*drive).StepAlarmReset(true));
-            QTRY_VERIFY(drive->m_axisStatus & kAxisAlarmReset);
+            QTRY_VERIFY(drive->GetAxisStatus() & kAxisAlarmReset);
         }
         test::CBoxAnswerer boxes;
         QTest::mouseClick(Button(*view, "btnRepeat"), Qt::LeftButton);
@@ -407,7 +407,7 @@ private slots:
         QCOMPARE(boxes.m_captions, QStringList{"Error"});
         QVERIFY(!Button(*view, "btnRepeat")->isChecked());
         QVERIFY(!view->Worker().Exists());
-        QVERIFY(!drive->m_multiPosActive);
+        QVERIFY(!drive->IsMultiPosActive());
         QVERIFY(StandsAt(3, 0));
     }
 
@@ -438,8 +438,8 @@ private slots:
         for (std::int32_t t : log1.Targets())
             QVERIFY(t == 3000 || t == 0);
         QCOMPARE(log2.Targets(), (std::vector<std::int32_t>{-2000, 0, -2000, 0}));
-        QCOMPARE(endless->Drive()->m_repeatSettings.position2, 3000);
-        QCOMPARE(counted->Drive()->m_repeatSettings.position2, -2000);
+        QCOMPARE(endless->Drive()->GetRepeatSettings().position2, 3000);
+        QCOMPARE(counted->Drive()->GetRepeatSettings().position2, -2000);
     }
 
     void closingOrDisconnectingStopsTheWorkersFirst()
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(CSequenceWorker::LiveCount(), 0);
         QTRY_VERIFY(window.isNull());
         QVERIFY(frame.RepeatWindows().empty());
-        QVERIFY(!drive1->m_multiPosActive);
+        QVERIFY(!drive1->IsMultiPosActive());
         QCOMPARE(drive1->GetAttachedWindowCount(DriveWindow::Repeat), 0u);
         QTRY_VERIFY((rig.SimStatus(1).axis & sim::axis::Motioning) == 0); // stopped by command
 

@@ -453,22 +453,23 @@ TEST_F(Master, StopDuringALongLoadGivesTheLoadUp)
     slow.delayMs = 20; // the whole load would take more than ten seconds
     line->SetFaults(slow);
     drive->RequestLoad(DriveCache::PosTable);
-    ASSERT_TRUE(link.ServeUntil([&] { return drive->m_itemsRead >= 3; }));
+    ASSERT_TRUE(link.ServeUntil([&] { return drive->GetLoadedCount(DriveCache::PosTable) >= 3; }));
     port->StopWorker();
 
     EXPECT_FALSE(port->IsWorkerRunning());
     EXPECT_EQ(test::ReadWholeFile(logDir.Path() + "Serial_Logfile_13_05_15.txt").find("StopThread : Terminate Thread"),
               std::string::npos)
         << "the worker ended within an exchange or two";
-    EXPECT_FALSE(drive->m_tableLoaded) << "an unfinished load reads as not loaded";
+    EXPECT_FALSE(drive->IsLoaded(DriveCache::PosTable)) << "an unfinished load reads as not loaded";
     EXPECT_FALSE(drive->IsLoadRequested(DriveCache::PosTable));
-    EXPECT_LT(drive->m_itemsRead, kItems);
+    EXPECT_LT(drive->GetLoadedCount(DriveCache::PosTable), kItems);
 
     // A later request loads the table afresh.
     line->SetFaults(SimFaultConfig{});
     port->StartWorker();
     drive->RequestLoad(DriveCache::PosTable);
-    ASSERT_TRUE(link.ServeUntil([&] { return drive->m_tableLoaded && !drive->IsLoadRequested(DriveCache::PosTable); }, 60s));
-    EXPECT_EQ(drive->m_itemsRead, kItems);
+    ASSERT_TRUE(link.ServeUntil(
+        [&] { return drive->IsLoaded(DriveCache::PosTable) && !drive->IsLoadRequested(DriveCache::PosTable); }, 60s));
+    EXPECT_EQ(drive->GetLoadedCount(DriveCache::PosTable), kItems);
     EXPECT_EQ(drive->GetPosTableItem(kItems - 1)->position, 1000 + kItems - 1);
 }

@@ -92,7 +92,7 @@ TEST_F(ScopeSampling, RecordsATrapezoidMoveWhileTheOtherDriveKeepsItsCycle)
                (samples.back().axisStatus & kAxisMotioning) == 0;
     });
     ASSERT_TRUE(ended) << samples.size() << " samples";
-    EXPECT_TRUE(WaitUntil([&] { return other->m_actualPos == -500; })) << "the other drive is still polled";
+    EXPECT_TRUE(WaitUntil([&] { return other->GetActualPos() == -500; })) << "the other drive is still polled";
 
     std::int32_t topSpeed = 0;
     bool timesRise = true;
@@ -148,7 +148,7 @@ TEST_F(ScopeSampling, AFullRingNeverHoldsTheWorkerUp)
     CBoardInterface* other = port->GetDrive(5);
     other->AttachWindow(DriveWindow::Motion);
     ASSERT_TRUE(other->MoveSingleAxisAbsPos(700, 20000, false));
-    EXPECT_TRUE(WaitUntil([&] { return other->m_actualPos == 700; }));
+    EXPECT_TRUE(WaitUntil([&] { return other->GetActualPos() == 700; }));
     other->DetachWindow(DriveWindow::Motion);
     const std::uint64_t dropped = ring->Dropped();
     EXPECT_TRUE(WaitUntil([&] { return ring->Dropped() > dropped + 50; })) << "sampling goes on";

@@ -111,25 +111,25 @@ TEST_F(BoardCommandsTest, EveryServoWrapperLogsOneLineWithPortSlaveValuesAndCode
          {}},
         {"MoveVelocity", [](CBoardInterface& b) { return b.MoveVelocity(3000, 1); },
          [](CBoardInterface& b, auto&) {
-             EXPECT_TRUE(b.m_velocityMoveActive);
+             EXPECT_TRUE(b.IsVelocityMoveActive());
              return std::string("DRV_MoveVelocity(21, 3, 3000, 1); Return : 0x00");
          },
          stand},
         {"MoveStop", [](CBoardInterface& b) { return b.MoveStop(true); },
          [](CBoardInterface& b, auto&) {
-             EXPECT_FALSE(b.m_velocityMoveActive);
+             EXPECT_FALSE(b.IsVelocityMoveActive());
              return std::string("DRV_MoveStop(21, 3); Return : 0x00");
          },
          {}},
         {"MoveToLimit", [](CBoardInterface& b) { return b.MoveToLimit(2000, 0, false); },
          [](CBoardInterface& b, auto&) {
-             EXPECT_TRUE(b.m_orgSearchActive);
+             EXPECT_TRUE(b.IsOrgSearchActive());
              return std::string("DRV_MoveToLimit(21, 3, 2000, 0); Return : 0x00");
          },
          stand},
         {"MoveOriginSingleAxis", [](CBoardInterface& b) { return b.MoveOriginSingleAxis(false); },
          [](CBoardInterface& b, auto&) {
-             EXPECT_TRUE(b.m_orgSearchActive);
+             EXPECT_TRUE(b.IsOrgSearchActive());
              return std::string("DRV_MoveOriginSingleAxis(21, 3); Return : 0x00");
          },
          stand},
@@ -273,7 +273,7 @@ TEST_F(BoardCommandsTest, AJogIsSentOnceAndNeverAsksTheUser)
 
     EXPECT_EQ(link.Texts(), std::vector<std::string>{"DRV_MoveVelocity(21, 3, 500, 0); Return : 0x06"});
     EXPECT_TRUE(link.Questions().empty());
-    EXPECT_FALSE(board.m_velocityMoveActive);
+    EXPECT_FALSE(board.IsVelocityMoveActive());
 }
 
 TEST_F(BoardCommandsTest, TheStatusWorkerNeitherLogsNorAsks)

@@ -30,8 +30,8 @@ TEST_F(BoardIOMapTest, LoadingTheMapMirrorsTheDriveAndReadsTheLevelParameters)
 
     ASSERT_TRUE(board.LoadIOAssignMap());
 
-    EXPECT_TRUE(board.m_ioMapLoaded);
-    EXPECT_EQ(board.m_pinsRead, 12u);
+    EXPECT_TRUE(board.IsLoaded(DriveCache::IOMap));
+    EXPECT_EQ(board.GetLoadedCount(DriveCache::IOMap), 12u);
     const CIOInfo& io = board.GetIOInfo();
     std::vector<std::string> expectedLines;
     for (std::uint32_t index = 0; index < 12; ++index) {
@@ -67,7 +67,7 @@ TEST_F(BoardIOMapTest, ReadingTheRomMapAsksForAFreshLoad)
     CBoardInterface& board = Connect(30);
     ASSERT_TRUE(board.LoadIOAssignMap());
     ASSERT_TRUE(board.IOAssignMapReadROM());
-    EXPECT_FALSE(board.m_ioMapLoaded);
+    EXPECT_FALSE(board.IsLoaded(DriveCache::IOMap));
 }
 
 TEST_F(BoardIOMapTest, AssigningAnInputLogicWiresThePinOnTheDriveAndInTheCache)

@@ -37,8 +37,8 @@ TEST_F(BoardParamsTest, LoadingAllParametersFillsTheCacheFromTheDriveOnce)
 
     ASSERT_TRUE(board.LoadAllParameters());
 
-    EXPECT_TRUE(board.m_paramLoaded);
-    EXPECT_EQ(board.m_paramsRead, count);
+    EXPECT_TRUE(board.IsLoaded(DriveCache::Parameters));
+    EXPECT_EQ(board.GetLoadedCount(DriveCache::Parameters), count);
     OnDrive([&](sim::CSimDrive& d) {
         for (std::uint32_t p = 0; p < count; ++p) {
             SCOPED_TRACE(p);
@@ -67,8 +67,8 @@ TEST_F(BoardParamsTest, ALoadThatFailsPartWayKeepsWhatItReadAndStaysNotLoaded)
 
     EXPECT_FALSE(board.LoadAllParameters());
 
-    EXPECT_FALSE(board.m_paramLoaded);
-    EXPECT_EQ(board.m_paramsRead, 12u);
+    EXPECT_FALSE(board.IsLoaded(DriveCache::Parameters));
+    EXPECT_EQ(board.GetLoadedCount(DriveCache::Parameters), 12u);
     EXPECT_EQ(board.GetParameter(11), -3) << "values read so far stay";
     EXPECT_EQ(link.Questions().size(), 1u) << "the user was told about the refused read";
 }

@@ -50,8 +50,8 @@ TEST_F(BoardPosTableTest, BlockOccupancyReadsOnlyTheUsedItems)
 
     ASSERT_TRUE(board.LoadPosTable());
 
-    EXPECT_TRUE(board.m_tableLoaded);
-    EXPECT_EQ(board.m_itemsRead, 64u);
+    EXPECT_TRUE(board.IsLoaded(DriveCache::PosTable));
+    EXPECT_EQ(board.GetLoadedCount(DriveCache::PosTable), 64u);
     EXPECT_EQ(*board.GetPosTableItem(0), Item(100));
     EXPECT_EQ(*board.GetPosTableItem(5), Item(-2500));
     EXPECT_EQ(*board.GetPosTableItem(63), Item(7));
@@ -78,7 +78,7 @@ TEST_F(BoardPosTableTest, BlockOccupancyCoversAllBlocksOfA512ItemDrive)
 
     ASSERT_TRUE(board.LoadPosTable());
 
-    EXPECT_EQ(board.m_itemsRead, 512u);
+    EXPECT_EQ(board.GetLoadedCount(DriveCache::PosTable), 512u);
     EXPECT_EQ(*board.GetPosTableItem(70), Item(70));
     EXPECT_EQ(*board.GetPosTableItem(511), Item(511));
     EXPECT_TRUE(board.GetPosTableItem(300)->IsEmpty());
@@ -96,8 +96,8 @@ TEST_F(BoardPosTableTest, WithoutBlockQueriesTheBitmapCoversOnlyTheFirst256Items
 
     ASSERT_TRUE(board.LoadPosTable());
 
-    EXPECT_TRUE(board.m_tableLoaded);
-    EXPECT_EQ(board.m_itemsRead, 512u);
+    EXPECT_TRUE(board.IsLoaded(DriveCache::PosTable));
+    EXPECT_EQ(board.GetLoadedCount(DriveCache::PosTable), 512u);
     EXPECT_EQ(*board.GetPosTableItem(3), Item(3));
     EXPECT_TRUE(board.GetPosTableItem(4)->IsEmpty());
     EXPECT_EQ(board.GetPosTableItem(255)->command, PosTableItem::kEmptyCommand);
@@ -120,8 +120,8 @@ TEST_F(BoardPosTableTest, ALoadThatFailsPartWayStaysNotLoaded)
 
     EXPECT_FALSE(board.LoadPosTable());
 
-    EXPECT_FALSE(board.m_tableLoaded);
-    EXPECT_EQ(board.m_itemsRead, 256u);
+    EXPECT_FALSE(board.IsLoaded(DriveCache::PosTable));
+    EXPECT_EQ(board.GetLoadedCount(DriveCache::PosTable), 256u);
     EXPECT_EQ(*board.GetPosTableItem(0), Item(0)) << "items read so far stay";
     EXPECT_EQ(link.Questions().size(), 1u);
 }
@@ -183,7 +183,7 @@ TEST_F(BoardPosTableTest, ReadingTheRomTableAsksForAFreshLoad)
     CBoardInterface& board = Connect(30);
     ASSERT_TRUE(board.LoadPosTable());
     ASSERT_TRUE(board.PosTableReadROM());
-    EXPECT_FALSE(board.m_tableLoaded);
+    EXPECT_FALSE(board.IsLoaded(DriveCache::PosTable));
 }
 
 TEST_F(BoardPosTableTest, The60iModelAlwaysHas64Items)

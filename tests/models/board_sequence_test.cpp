@@ -93,12 +93,12 @@ TEST_F(BoardSequenceTest, ThreeCyclesEndBackAtTheFirstPosition)
     settings.inPosition = true;
 
     Start();
-    EXPECT_TRUE(WaitUntil([&] { return board->m_multiPosActive.load(); }) || done);
+    EXPECT_TRUE(WaitUntil([&] { return board->IsMultiPosActive(); }) || done);
     ASSERT_TRUE(Finished());
 
     EXPECT_EQ(settings.cycle, 3u);
     EXPECT_NE(settings.startTime, 0u);
-    EXPECT_FALSE(board->m_multiPosActive);
+    EXPECT_FALSE(board->IsMultiPosActive());
     const auto s = DriveStatus();
     EXPECT_EQ(s.commandPos, 1000);
     EXPECT_EQ(s.axis & sim::axis::Motioning, 0u);
@@ -113,13 +113,13 @@ TEST_F(BoardSequenceTest, AStopCutsADwellShort)
     settings.delayMs = 600000; // far longer than the test may take
     Start();
     ASSERT_TRUE(StandsAt(3000)); // now dwelling after the first move
-    ASSERT_TRUE(board->m_multiPosActive);
+    ASSERT_TRUE(board->IsMultiPosActive());
 
     board->StopSequence();
 
     ASSERT_TRUE(Finished());
     EXPECT_EQ(settings.cycle, 1u);
-    EXPECT_FALSE(board->m_multiPosActive);
+    EXPECT_FALSE(board->IsMultiPosActive());
     EXPECT_EQ(DriveStatus().commandPos, 3000) << "stopped where it was, not moved back";
 }
 
@@ -134,7 +134,7 @@ TEST_F(BoardSequenceTest, AnEStopInputSwitchedOnEndsTheSequence)
     ASSERT_TRUE(board->SetIOInput(0x00200000, 0));
 
     ASSERT_TRUE(Finished());
-    EXPECT_TRUE(board->m_stopRequest);
+    EXPECT_TRUE(board->IsStopRequested());
     ASSERT_TRUE(board->SetIOInput(0, 0x00200000));
 }
 
@@ -152,7 +152,7 @@ TEST_F(BoardSequenceTest, ARefusedMoveEndsTheSequenceAfterReportingIt)
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_NE(questions[0].text.find("DRV_MoveSingleAxisAbsPos"), std::string::npos);
     EXPECT_EQ(settings.cycle, 0u) << "no cycle began";
-    EXPECT_FALSE(board->m_multiPosActive);
+    EXPECT_FALSE(board->IsMultiPosActive());
     EXPECT_TRUE(link.Texts().empty());
 }
 
@@ -186,7 +186,7 @@ TEST_F(BoardSequenceTest, AStopAtAnyMomentEndsTheSequence)
         std::this_thread::sleep_for(std::chrono::milliseconds(wait * 7)); // a different moment each time
         board->MoveStop(false);
         ASSERT_TRUE(Finished());
-        EXPECT_FALSE(board->m_multiPosActive);
+        EXPECT_FALSE(board->IsMultiPosActive());
         ASSERT_TRUE(WaitUntil([&] { return (DriveStatus().axis & sim::axis::Motioning) == 0; }));
     }
 }
@@ -197,7 +197,7 @@ TEST_F(BoardSequenceTest, NoPositionsEndsAtOnce)
     Start();
     ASSERT_TRUE(Finished());
     EXPECT_EQ(settings.cycle, 0u);
-    EXPECT_FALSE(board->m_multiPosActive);
+    EXPECT_FALSE(board->IsMultiPosActive());
 }
 
 TEST_F(BoardSequenceTest, AFailureAfterAStopIsNotPutToTheUser)
@@ -236,7 +236,7 @@ TEST_F(BoardSequenceTest, AFailureAfterAStopIsNotPutToTheUser)
     }
     ASSERT_TRUE(Finished());
     EXPECT_EQ(link.Questions().size(), 1u);
-    EXPECT_FALSE(board->m_multiPosActive);
+    EXPECT_FALSE(board->IsMultiPosActive());
     OnDrive([](sim::CSimDrive& d) { d.SetSilent(false); });
 }
 

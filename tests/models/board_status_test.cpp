@@ -36,14 +36,14 @@ TEST_F(BoardStatusTest, WithNoWindowAttachedOnlyEverySixthUpdateSendsAKeepAlive)
         const unsigned before = Requests();
         for (int i = 1; i <= 5; ++i) {
             EXPECT_EQ(board.UpdateStatus(), 0);
-            EXPECT_EQ(board.m_keepAliveCount, i);
+            EXPECT_EQ(board.GetKeepAliveCount(), i);
         }
         EXPECT_EQ(Requests(), before) << "five quiet updates";
         EXPECT_EQ(board.UpdateStatus(), 0);
         EXPECT_EQ(Requests(), before + 1);
-        EXPECT_EQ(board.m_keepAliveCount, 0);
+        EXPECT_EQ(board.GetKeepAliveCount(), 0);
     }
-    EXPECT_EQ(board.m_axisStatus, 0u) << "a keep-alive reads no status";
+    EXPECT_EQ(board.GetAxisStatus(), 0u) << "a keep-alive reads no status";
 
     // A drive that stopped answering shows on the sixth update.
     DropAnswers(1.0);
@@ -74,30 +74,30 @@ TEST_F(BoardStatusTest, AnAttachedWindowGetsTheFullStatusOnEveryUpdate)
         const unsigned before = Requests();
         EXPECT_EQ(board.UpdateStatus(), 0);
         EXPECT_EQ(Requests(), before + 1);
-        EXPECT_EQ(board.m_actualPos, position);
+        EXPECT_EQ(board.GetActualPos(), position);
         set(false);
     }
 
     board.AttachWindow(DriveWindow::Motion);
     ASSERT_TRUE(board.MoveVelocity(5000, 1));
     ASSERT_EQ(board.UpdateStatus(), 0);
-    EXPECT_TRUE(board.m_motionInProgress);
+    EXPECT_TRUE(board.IsMotionInProgress());
     OnDrive([&](sim::CSimDrive& d) {
         const auto s = d.Status();
         EXPECT_NE(s.axis & sim::axis::Motioning, 0u);
-        EXPECT_EQ(board.m_outputWord, s.output);
-        EXPECT_EQ(board.m_inputWord, s.input);
+        EXPECT_EQ(board.GetOutputWord(), s.output);
+        EXPECT_EQ(board.GetInputWord(), s.input);
     });
     ASSERT_TRUE(board.MoveStop(true));
     ASSERT_EQ(board.UpdateStatus(), 0);
-    EXPECT_FALSE(board.m_motionInProgress);
+    EXPECT_FALSE(board.IsMotionInProgress());
     OnDrive([&](sim::CSimDrive& d) {
         const auto s = d.Status();
-        EXPECT_EQ(board.m_axisStatus, s.axis);
-        EXPECT_EQ(board.m_commandPos, s.commandPos);
-        EXPECT_EQ(board.m_actualPos, s.actualPos);
-        EXPECT_EQ(board.m_posError, s.posError);
-        EXPECT_EQ(board.m_actualVel, s.velocity);
+        EXPECT_EQ(board.GetAxisStatus(), s.axis);
+        EXPECT_EQ(board.GetCommandPos(), s.commandPos);
+        EXPECT_EQ(board.GetActualPos(), s.actualPos);
+        EXPECT_EQ(board.GetPosError(), s.posError);
+        EXPECT_EQ(board.GetActualVel(), s.velocity);
     });
 
     DropAnswers(1.0);
@@ -111,7 +111,7 @@ TEST_F(BoardStatusTest, AReaderThatIsNoWindowGetsTheStatusWithoutWatchingTheDriv
     const unsigned before = Requests();
     EXPECT_EQ(board.RequestFullStatus(), 0);
     EXPECT_EQ(Requests(), before + 1);
-    EXPECT_EQ(board.m_actualPos, 4321);
+    EXPECT_EQ(board.GetActualPos(), 4321);
 
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(board.UpdateStatus(), 0);
@@ -119,7 +119,7 @@ TEST_F(BoardStatusTest, AReaderThatIsNoWindowGetsTheStatusWithoutWatchingTheDriv
 
     DropAnswers(1.0);
     EXPECT_EQ(board.RequestFullStatus(), DMC_TIMEOUT_ERROR);
-    EXPECT_EQ(board.m_actualPos, 4321);
+    EXPECT_EQ(board.GetActualPos(), 4321);
 }
 
 TEST_F(BoardStatusTest, RepeatWindowsAreCountedAndAStrayDetachLeavesNoneAttached)
@@ -155,21 +155,21 @@ TEST_F(BoardStatusTest, ARunningTableAndAPendingSingleStepFollowTheDrive)
 
     // A step with nothing after it: the pending step is confirmed finished.
     ASSERT_TRUE(board.PosTableRunOneItem(0, 0));
-    EXPECT_TRUE(board.m_singleStepPending);
-    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && board.m_tableRunning; }));
-    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && !board.m_tableRunning; }));
-    EXPECT_FALSE(board.m_singleStepPending);
+    EXPECT_TRUE(board.IsSingleStepPending());
+    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && board.IsTableRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && !board.IsTableRunning(); }));
+    EXPECT_FALSE(board.IsSingleStepPending());
 
     // A step that waits for its next one stays pending.
     ASSERT_TRUE(board.PosTableRunOneItem(1, 4));
-    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && board.m_tableRunning; }));
-    EXPECT_EQ(board.m_currentItem, 4);
-    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && !board.m_tableRunning; }));
-    EXPECT_TRUE(board.m_singleStepPending);
+    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && board.IsTableRunning(); }));
+    EXPECT_EQ(board.GetCurrentItem(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && !board.IsTableRunning(); }));
+    EXPECT_TRUE(board.IsSingleStepPending());
 
     // Running the whole table clears it.
     ASSERT_TRUE(board.PosTableRunItem(0));
-    EXPECT_FALSE(board.m_singleStepPending);
+    EXPECT_FALSE(board.IsSingleStepPending());
     board.MoveStop(true);
 }
 
@@ -185,9 +185,9 @@ TEST_F(BoardStatusTest, LoadRequestsRunOnTheWorkerQuietlyAndAreCleared)
     EXPECT_FALSE(board.IsLoadRequested(DriveCache::Parameters));
     EXPECT_FALSE(board.IsLoadRequested(DriveCache::IOMap));
     EXPECT_FALSE(board.IsLoadRequested(DriveCache::PosTable));
-    EXPECT_TRUE(board.m_paramLoaded);
-    EXPECT_TRUE(board.m_ioMapLoaded);
-    EXPECT_TRUE(board.m_tableLoaded);
+    EXPECT_TRUE(board.IsLoaded(DriveCache::Parameters));
+    EXPECT_TRUE(board.IsLoaded(DriveCache::IOMap));
+    EXPECT_TRUE(board.IsLoaded(DriveCache::PosTable));
     EXPECT_TRUE(link.Texts().empty());
     EXPECT_TRUE(link.Questions().empty());
 }
@@ -199,28 +199,78 @@ TEST_F(BoardStatusTest, AFailedRequestedLoadIsClearedButLeavesTheCacheNotLoaded)
     board.RequestLoad(DriveCache::Parameters);
     UpdateOnWorker(board);
     EXPECT_FALSE(board.IsLoadRequested(DriveCache::Parameters));
-    EXPECT_FALSE(board.m_paramLoaded);
+    EXPECT_FALSE(board.IsLoaded(DriveCache::Parameters));
     EXPECT_TRUE(link.Questions().empty());
+}
+
+TEST_F(BoardStatusTest, LeavingSingleStepModeForgetsThePendingStep)
+{
+    sim::SimDriveOptions options;
+    options.servoOnAtStart = true;
+    CBoardInterface& board = Connect(30, options);
+    ASSERT_TRUE(board.PosTableWriteItem(4, Move(6000, 5), false));
+    ASSERT_TRUE(board.PosTableWriteItem(5, Move(0), false));
+    board.SetSingleStepMode(true);
+    ASSERT_TRUE(board.PosTableRunOneItem(1, 4));
+    ASSERT_TRUE(board.IsSingleStepPending());
+    board.SetSingleStepMode(true);
+    EXPECT_TRUE(board.IsSingleStepPending()) << "staying in the mode keeps the step";
+    board.SetSingleStepMode(false);
+    EXPECT_FALSE(board.IsSingleStepPending());
+    EXPECT_FALSE(board.IsSingleStepMode());
+    board.MoveStop(true);
+}
+
+TEST_F(BoardStatusTest, MotionStateOfPutsTheTableBeforeAJogBeforeAnyOtherMove)
+{
+    sim::SimDriveOptions options;
+    options.servoOnAtStart = true;
+    CBoardInterface& board = Connect(30, options);
+    board.AttachWindow(DriveWindow::Motion);
+    auto seen = [&](MotionState state) {
+        return WaitUntil([&] { return UpdateOnWorker(board) == 0 && MotionStateOf(board) == state; });
+    };
+    EXPECT_EQ(MotionStateOf(board), MotionState::Idle);
+
+    ASSERT_TRUE(board.MoveVelocity(5000, 1));
+    EXPECT_EQ(MotionStateOf(board), MotionState::VelocitySent) << "sent; no status read since";
+    EXPECT_TRUE(seen(MotionState::Jogging));
+    ASSERT_TRUE(board.MoveStop(true));
+    EXPECT_TRUE(seen(MotionState::Idle));
+
+    ASSERT_TRUE(board.MoveSingleAxisIncPos(100000, 5000, false));
+    EXPECT_TRUE(seen(MotionState::Moving));
+    ASSERT_TRUE(board.MoveStop(true));
+    EXPECT_TRUE(seen(MotionState::Idle));
+
+    // The running table moves the axis too; it is named first.
+    ASSERT_TRUE(board.PosTableWriteItem(0, Move(3000), false));
+    ASSERT_TRUE(board.PosTableRunItem(0));
+    EXPECT_TRUE(seen(MotionState::TableRunning));
+    board.MoveStop(true);
+    EXPECT_TRUE(seen(MotionState::Idle));
 }
 
 TEST_F(BoardStatusTest, ResetStateClearsIndicationsButKeepsCachesAndRepeatSettings)
 {
     CBoardInterface& board = Connect(30);
     ASSERT_TRUE(board.LoadAllParameters());
-    board.m_repeatSettings.position2 = 777;
+    XRepeatSettings settings = board.GetRepeatSettings();
+    settings.position2 = 777;
+    board.SetRepeatSettings(settings);
     board.AttachWindow(DriveWindow::Motion);
     for (int i = 0; i < 3; ++i)
         board.AttachWindow(DriveWindow::Repeat);
-    board.m_singleStepMode = true;
+    board.SetSingleStepMode(true);
     const std::int32_t speed = board.GetParameter(1);
 
     board.ResetState();
 
-    EXPECT_FALSE(board.m_paramLoaded);
+    EXPECT_FALSE(board.IsLoaded(DriveCache::Parameters));
     EXPECT_EQ(board.GetAttachedWindowCount(DriveWindow::Motion), 0u);
     EXPECT_EQ(board.GetAttachedWindowCount(DriveWindow::Repeat), 0u);
-    EXPECT_FALSE(board.m_singleStepMode);
-    EXPECT_EQ(board.m_repeatSettings.position2, 777);
+    EXPECT_FALSE(board.IsSingleStepMode());
+    EXPECT_EQ(board.GetRepeatSettings().position2, 777);
     EXPECT_EQ(board.GetParameter(1), speed);
 }
 

@@ -123,7 +123,7 @@ TEST_F(SequenceWorkerTest, DestroyingARunningWorkerEndsItsThreadFirst)
     worker.reset();
 
     EXPECT_EQ(CSequenceWorker::LiveCount(), 0);
-    EXPECT_FALSE(board->m_multiPosActive);
+    EXPECT_FALSE(board->IsMultiPosActive());
     EXPECT_TRUE(link.Questions().empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(SequenceWorkerTest, WaitingForTheThreadAnswersItsQuestion)
     EXPECT_TRUE(served.OfferedToGiveUpForTheAsker());
     EXPECT_EQ(served.Unserved(), 0);
     EXPECT_EQ(CSequenceWorker::LiveCount(), 0);
-    EXPECT_FALSE(board->m_multiPosActive);
+    EXPECT_FALSE(board->IsMultiPosActive());
 }
 
 } // namespace

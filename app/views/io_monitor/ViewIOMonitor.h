@@ -51,8 +51,7 @@ public:
 
 protected:
     void ShowDrive() override;
-    bool NeedsParameters() const override { return false; }
-    bool NeedsIOMap() const override { return true; }
+    QList<DriveCache> NeededCaches() const override { return {DriveCache::IOMap}; }
     void ControlsEnabled(bool enable) override;
     void LoadEnded() override;
 

@@ -417,7 +417,7 @@ void CViewIOSetting::OnSetDefault()
             }
         }
     }
-    ReloadIOMapFromDrive();
+    ReloadFromDrive(DriveCache::IOMap);
 }
 
 void CViewIOSetting::OnLoadRom()
@@ -429,7 +429,7 @@ void CViewIOSetting::OnLoadRom()
     if (!AskYesNo(this, caption, tr("Do you really want to load saved data?")) || !(drive = Drive()))
         return;
     if (drive->IOAssignMapReadROM())
-        ReloadIOMapFromDrive();
+        ReloadFromDrive(DriveCache::IOMap);
     else
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to load data."));
 }
@@ -448,62 +448,33 @@ void CViewIOSetting::OnSaveRom()
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data."));
 }
 
+CDriveView::XFileFlow CViewIOSetting::FileFlow() const
+{
+    XFileFlow flow;
+    flow.filter = QStringLiteral("I/O Map File(*.fit)");
+    flow.suffix = QStringLiteral("fit");
+    flow.loadCaption = tr("Load I/O map from file");
+    flow.saveCaption = tr("Save I/O map to file");
+    flow.notThisKind = tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again.");
+    flow.progressCaption = CProgressDlg::kCaptionLoadingIOMap;
+    flow.load = [](CBoardInterface& d, const std::string& path, CProgInterface* progress) {
+        return d.LoadIOMapFromFile(path, progress);
+    };
+    flow.write = [](const CBoardInterface& d, CProfile& p) { d.WriteIOMapTo(p); };
+    flow.busy = [this] { return IsMapBusy(); };
+    return flow;
+}
+
 void CViewIOSetting::OnLoadFile()
 {
-    if (!Port() || !Drive())
-        return;
-    const QString path = AskFileToOpen(this, QStringLiteral("I/O Map File(*.fit)"));
-    if (path.isEmpty())
-        return;
-    // The drive may have gone while the dialog was open.
-    CBoardInterface* drive = Drive();
-    if (!drive || IsMapBusy())
-        return;
-    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
-        TellUser(this, QMessageBox::Warning, tr("Error"), tr("Failed to read file."));
-        return;
-    }
-    const QString caption = tr("Load I/O map from file");
-    const std::string local = path.toLocal8Bit().toStdString();
-    if (!IsModelHeaderMatching(local, drive->GetModelName())) {
-        TellUser(this, QMessageBox::Warning, caption,
-                 tr("It is NOT a I/O setting file or not a supported one.\nPlease check it again."),
-                 FileModelsText(local, drive->GetModelName()));
-        return;
-    }
-    bool loaded = false;
-    {
-        CProgressDlg progress(CProgressDlg::kCaptionLoadingIOMap);
-        progress.Open(this);
-        loaded = drive->LoadIOMapFromFile(local, &progress);
-    }
-    if (!loaded)
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
-                 QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
     // Read back what the drive holds now, also after a load that stopped half way.
-    if (Drive())
-        ReloadIOMapFromDrive();
+    if (LoadFromFile(FileFlow()) != FileLoad::NothingSent && Drive())
+        ReloadFromDrive(DriveCache::IOMap);
 }
 
 void CViewIOSetting::OnSaveFile()
 {
-    if (!Port() || !Drive())
-        return;
-    const QString picked = AskFileToSave(this, QStringLiteral("I/O Map File(*.fit)"), QStringLiteral("fit"));
-    if (picked.isEmpty())
-        return;
-    CBoardInterface* drive = Drive();
-    if (!drive || IsMapBusy())
-        return;
-    const std::string path = picked.toLocal8Bit().toStdString();
-    const QString caption = tr("Save I/O map to file");
-    // Header and map in one save: the old file stays whole if it fails.
-    std::string error;
-    if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WriteIOMapTo(p); }, &error))
-        TellUser(this, QMessageBox::Warning, caption, tr("Saving to file is done."));
-    else
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
-                 QString::fromLocal8Bit(error.c_str()));
+    SaveToFile(FileFlow());
 }
 
 } // namespace tavo

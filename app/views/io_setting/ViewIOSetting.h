@@ -49,7 +49,7 @@ public:
 
 protected:
     void ShowDrive() override;
-    bool NeedsIOMap() const override { return true; }
+    QList<DriveCache> NeededCaches() const override { return {DriveCache::Parameters, DriveCache::IOMap}; }
     QString LoadProgressText() const override;
     void LoadEnded() override;
     void ControlsEnabled(bool enable) override;
@@ -78,6 +78,7 @@ private:
     bool ChooseLogic(bool output, int pin, int index);
     void OnLevelClicked(bool output, int pin);
     bool IsMapBusy() const;
+    XFileFlow FileFlow() const;
 
     std::unique_ptr<Ui::CViewIOSetting> ui;
     std::array<XPinRow, kMaxInputPins> m_inRows;

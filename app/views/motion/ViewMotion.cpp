@@ -193,7 +193,7 @@ void CViewMotion::ShowDrive()
         m_lampLabels[bit]->setEnabled(!reserved);
     }
     ShowPositions();
-    ShowStatus(Drive()->m_axisStatus.load());
+    ShowStatus(Drive()->GetAxisStatus());
     ApplyMotionState(false);
     m_statusTimer.start();
 }
@@ -261,8 +261,7 @@ void CViewMotion::ShowEnable(bool state)
 void CViewMotion::ShowPositions()
 {
     const CBoardInterface& d = *Drive();
-    const std::array<std::int32_t, 4> values = {d.m_commandPos.load(), d.m_actualPos.load(), d.m_actualVel.load(),
-                                                d.m_posError.load()};
+    const std::array<std::int32_t, 4> values = {d.GetCommandPos(), d.GetActualPos(), d.GetActualVel(), d.GetPosError()};
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i] == m_lastPositions[i])
             continue;
@@ -271,29 +270,25 @@ void CViewMotion::ShowPositions()
     }
 }
 
-int CViewMotion::CurrentMotionState() const
-{
-    const CBoardInterface& d = *Drive();
-    if (!d.m_motionInProgress && !d.m_multiPosActive && !d.m_tableRunning)
-        return kIdle;
-    return d.m_velocityMoveActive ? kVelocity : kBusy;
-}
-
 void CViewMotion::ApplyMotionState(bool onlyIfChanged)
 {
     if (!Drive())
         return;
-    const int code = CurrentMotionState();
-    if (onlyIfChanged && code == m_motionState)
+    MotionState state = MotionStateOf(*Drive());
+    // A velocity move the status does not show yet holds nothing back.
+    if (state == MotionState::VelocitySent)
+        state = MotionState::Idle;
+    if (onlyIfChanged && state == m_motionState)
         return;
     for (QWidget* w : std::initializer_list<QWidget*>{ui->btnAbsMove, ui->btnDecMove, ui->btnIncMove,
                                                       ui->btnLimitMinus, ui->btnLimitPlus, ui->btnOrigin,
                                                       ui->btnClearPosition, ui->btnEnable, ui->btnAlarmReset})
-        w->setEnabled(code == kIdle);
+        w->setEnabled(state == MotionState::Idle);
     // A jog under way keeps its buttons: releasing one must reach it.
-    ui->btnJogMinus->setEnabled(code == kIdle || code == kVelocity);
-    ui->btnJogPlus->setEnabled(code == kIdle || code == kVelocity);
-    m_motionState = code;
+    const bool jogs = state == MotionState::Idle || state == MotionState::Jogging;
+    ui->btnJogMinus->setEnabled(jogs);
+    ui->btnJogPlus->setEnabled(jogs);
+    m_motionState = state;
 }
 
 void CViewMotion::OnStatusTimer()
@@ -302,7 +297,7 @@ void CViewMotion::OnStatusTimer()
         m_statusTimer.stop();
         return;
     }
-    ShowStatus(Drive()->m_axisStatus.load());
+    ShowStatus(Drive()->GetAxisStatus());
     ShowPositions();
     ApplyMotionState(true);
 }

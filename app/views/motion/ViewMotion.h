@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -28,8 +29,6 @@ class CValueEdit;
 class CViewMotion : public CDriveView {
     Q_OBJECT
 public:
-    // Motion-state codes: which moves the buttons allow.
-    enum MotionState { kUnknown = -1, kIdle = 0, kBusy = 1, kVelocity = 3 };
     static constexpr int kStatusPeriodMs = 120;
 
     explicit CViewMotion(const XViewVariant& variant, QWidget* parent = nullptr);
@@ -42,7 +41,8 @@ public:
 
     CLamp* Lamp(unsigned bit) const { return m_lamps[bit]; }
     QLabel* LampLabel(unsigned bit) const { return m_lampLabels[bit]; }
-    int MotionStateCode() const { return m_motionState; }
+    // What the buttons were last set for.
+    MotionState ShownMotionState() const { return m_motionState.value_or(MotionState::Idle); }
     bool EnableState() const { return m_enableState; }
 
 protected:
@@ -67,7 +67,6 @@ private:
     void ShowEnable(bool energised);
     void ShowPositions();
     void ApplyMotionState(bool onlyIfChanged);
-    int CurrentMotionState() const;
     void OnStatusTimer();
     void OnMethodChosen(int index);
     void OnMove(bool relative, bool negative);
@@ -91,7 +90,7 @@ private:
     std::uint32_t m_jogSpeed = 0;
     std::uint32_t m_lastStatus = 0;
     std::array<std::int32_t, 4> m_lastPositions{};
-    int m_motionState = kUnknown;
+    std::optional<MotionState> m_motionState;
     bool m_enableState = false;
 };
 

@@ -430,7 +430,7 @@ void CViewParamList::OnSetDefault()
         }
     }
     // Read back what the drive took.
-    ReloadParametersFromDrive();
+    ReloadFromDrive(DriveCache::Parameters);
 }
 
 void CViewParamList::OnLoadRom()
@@ -468,60 +468,31 @@ void CViewParamList::OnSaveRom()
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data."));
 }
 
+CDriveView::XFileFlow CViewParamList::FileFlow() const
+{
+    XFileFlow flow;
+    flow.filter = QStringLiteral("Parameter File(*.fpt)");
+    flow.suffix = QStringLiteral("fpt");
+    flow.loadCaption = tr("Load Parameters from file");
+    flow.saveCaption = tr("Save parameters to file");
+    flow.notThisKind = tr("It is NOT a paramerer file or not a supported one.\nPlease check it again.");
+    flow.progressCaption = CProgressDlg::kCaptionLoadingParameters;
+    flow.load = [](CBoardInterface& d, const std::string& path, CProgInterface* progress) {
+        return d.LoadParametersFromFile(path, progress);
+    };
+    flow.write = [](const CBoardInterface& d, CProfile& p) { d.WriteParametersTo(p); };
+    return flow;
+}
+
 void CViewParamList::OnLoadFile()
 {
-    if (!Port() || !Drive())
-        return;
-    const QString path = AskFileToOpen(this, QStringLiteral("Parameter File(*.fpt)"));
-    if (path.isEmpty())
-        return;
-    // The drive may have gone while the dialog was open.
-    CBoardInterface* drive = Drive();
-    if (!drive)
-        return;
-    const QString caption = tr("Load Parameters from file");
-    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."));
-        return;
-    }
-    const std::string local = path.toLocal8Bit().toStdString();
-    if (!IsModelHeaderMatching(local, drive->GetModelName())) {
-        TellUser(this, QMessageBox::Warning, caption,
-                 tr("It is NOT a paramerer file or not a supported one.\nPlease check it again."),
-                 FileModelsText(local, drive->GetModelName()));
-        return;
-    }
-    bool loaded = false;
-    {
-        CProgressDlg progress(CProgressDlg::kCaptionLoadingParameters);
-        progress.Open(this);
-        loaded = drive->LoadParametersFromFile(local, &progress);
-    }
-    if (!loaded)
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
-                 QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
-    Reload();
+    if (LoadFromFile(FileFlow()) != FileLoad::NothingSent)
+        Reload();
 }
 
 void CViewParamList::OnSaveFile()
 {
-    if (!Port() || !Drive())
-        return;
-    const QString picked = AskFileToSave(this, QStringLiteral("Parameter File(*.fpt)"), QStringLiteral("fpt"));
-    if (picked.isEmpty())
-        return;
-    CBoardInterface* drive = Drive();
-    if (!drive)
-        return;
-    const std::string path = picked.toLocal8Bit().toStdString();
-    const QString caption = tr("Save parameters to file");
-    // Header and values in one save: the old file stays whole if it fails.
-    std::string error;
-    if (SaveDriveFile(path, drive->GetModelName(), [drive](CProfile& p) { drive->WriteParametersTo(p); }, &error))
-        TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
-    else
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to save data to file."),
-                 QString::fromLocal8Bit(error.c_str()));
+    SaveToFile(FileFlow());
 }
 
 } // namespace tavo
@@ -688,7 +659,7 @@ void CViewParamList::RestoreFrom(const QString& dir)
                  stored ? tr("Saving is done.") : tr("Failed to save data."));
     }
     if (Drive())
-        ReloadParametersFromDrive();
+        ReloadFromDrive(DriveCache::Parameters);
 }
 
 } // namespace tavo

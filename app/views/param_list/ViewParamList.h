@@ -56,6 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    XFileFlow FileFlow() const;
     void BuildGrid();
     void SetCell(int row, int column, const QString& text);
     void ShowValue(std::uint32_t parameter);

@@ -1,5 +1,7 @@
 #include "app/views/pos_table/DlgPosTableItem.h"
 
+#include "app/views/DriveView.h"
+
 #include "app/shell/WindowKind.h"
 #include "app/views/pos_table/PosTableFields.h"
 #include "app/widgets/ModalRuns.h"
@@ -75,7 +77,7 @@ QLabel* Label(QWidget* parent, const QString& text, const char* name = nullptr)
 
 } // namespace
 
-CDlgPosTableItem::CDlgPosTableItem(QWidget* parent) : QDialog(parent)
+CDlgPosTableItem::CDlgPosTableItem(CDriveView* view) : QDialog(view), m_view(view)
 {
     setObjectName(QStringLiteral("CDlgPosTableItem"));
     setWindowTitle(tr("Position Table Item Editor"));
@@ -83,6 +85,12 @@ CDlgPosTableItem::CDlgPosTableItem(QWidget* parent) : QDialog(parent)
     BuildForm();
     m_lockTimer.setInterval(kRunningLockMs);
     connect(&m_lockTimer, &QTimer::timeout, this, [this] { ApplyRunningLock(false); });
+    // It edits items of the drive it was opened on.
+    if (view)
+        connect(view, &CDriveView::LettingGoOfDrive, this, [this] {
+            Detach();
+            hide();
+        });
 }
 
 CDlgPosTableItem::~CDlgPosTableItem() = default;
@@ -295,18 +303,22 @@ void CDlgPosTableItem::BuildForm()
 
 bool CDlgPosTableItem::IsServo() const
 {
-    return m_drive && IsServoType(m_drive->GetModelCode());
+    return Drive() && IsServoType(Drive()->GetModelCode());
 }
 
 std::uint32_t CDlgPosTableItem::Count() const
 {
-    return m_drive ? m_drive->GetPosTableCount() : 0;
+    return Drive() ? Drive()->GetPosTableCount() : 0;
 }
 
-void CDlgPosTableItem::Load(CBoardInterface* drive, std::uint8_t portNo, std::uint32_t item, const PosTableItem& record)
+CBoardInterface* CDlgPosTableItem::Drive() const
 {
-    m_drive = drive;
-    m_portNo = portNo;
+    return m_attached && m_view ? m_view->Drive() : nullptr;
+}
+
+void CDlgPosTableItem::Load(std::uint32_t item, const PosTableItem& record)
+{
+    m_attached = m_view && m_view->Drive();
     m_item = item;
     m_record = record;
     Refresh();
@@ -315,7 +327,7 @@ void CDlgPosTableItem::Load(CBoardInterface* drive, std::uint8_t portNo, std::ui
 void CDlgPosTableItem::Detach()
 {
     m_lockTimer.stop();
-    m_drive = nullptr;
+    m_attached = false;
 }
 
 void CDlgPosTableItem::showEvent(QShowEvent* event)
@@ -330,7 +342,7 @@ void CDlgPosTableItem::Refresh()
     m_itemBox->setTitle(tr("Item No. : %1").arg(m_item, 4, 10, QLatin1Char('0')));
     const std::uint32_t count = Count();
     const PosTableItem& r = m_record;
-    const bool model35 = m_drive && m_drive->GetModelCode() == modelcode::ServoVimaQAllAbs;
+    const bool model35 = Drive() && Drive()->GetModelCode() == modelcode::ServoVimaQAllAbs;
     if (r.IsEmpty()) {
         m_command->setCurrentIndex(-1);
         for (QLineEdit* e : {m_position, m_lowSpeed, m_highSpeed, m_accel, m_decel, m_wait, m_loopClear, m_jump,
@@ -419,7 +431,7 @@ void CDlgPosTableItem::Refresh()
     for (auto it = m_invalid.keyBegin(); it != m_invalid.keyEnd(); ++it)
         CheckField(const_cast<QLineEdit*>(*it));
     ApplyRunningLock(true);
-    if (m_drive)
+    if (Drive())
         m_lockTimer.start();
 }
 
@@ -443,12 +455,12 @@ void CDlgPosTableItem::ApplyCommand()
     else
         for (QWidget* w : std::as_const(m_pulseWidgets))
             w->setEnabled(false);
-    if (command == kMoveOriginCommand && m_drive) {
+    if (command == kMoveOriginCommand && Drive()) {
         // Origin search runs at the drive's own origin parameters: shown, not edited.
-        m_lowSpeed->setText(QString::number(m_drive->GetParameter(param::OrgSearchSpeed)));
-        m_highSpeed->setText(QString::number(m_drive->GetParameter(param::OrgSpeed)));
-        m_accel->setText(QString::number(m_drive->GetParameter(param::OrgAccDecTime)));
-        m_decel->setText(QString::number(m_drive->GetParameter(param::OrgAccDecTime)));
+        m_lowSpeed->setText(QString::number(Drive()->GetParameter(param::OrgSearchSpeed)));
+        m_highSpeed->setText(QString::number(Drive()->GetParameter(param::OrgSpeed)));
+        m_accel->setText(QString::number(Drive()->GetParameter(param::OrgAccDecTime)));
+        m_decel->setText(QString::number(Drive()->GetParameter(param::OrgAccDecTime)));
     } else if (command == kClearPositionCommand) {
         m_position->setText(QStringLiteral("0"));
     }
@@ -499,16 +511,16 @@ bool CDlgPosTableItem::FieldInvalid(const QLineEdit* edit) const
     if (edit == m_lowSpeed || edit == m_highSpeed) {
         if (!value || !Fits32(*value))
             return true;
-        if (!m_drive)
+        if (!Drive())
             return false;
         const auto v = static_cast<std::int32_t>(*value);
-        return edit == m_lowSpeed ? !m_drive->CheckLowSpeed(v) : !m_drive->CheckHighSpeed(v);
+        return edit == m_lowSpeed ? !Drive()->CheckLowSpeed(v) : !Drive()->CheckHighSpeed(v);
     }
     if (edit == m_accel || edit == m_decel) {
         const auto v = static_cast<std::uint16_t>(UnsignedOf(edit));
-        if (!m_drive)
+        if (!Drive())
             return false;
-        return edit == m_accel ? !m_drive->CheckAccelTime(v) : !m_drive->CheckDecelTime(v);
+        return edit == m_accel ? !Drive()->CheckAccelTime(v) : !Drive()->CheckDecelTime(v);
     }
     if (edit == m_wait)
         return !value || *value < 0 || *value > kMaxWaitMs;
@@ -551,7 +563,8 @@ void CDlgPosTableItem::Refuse(QWidget* focus)
 
 void CDlgPosTableItem::OnSave()
 {
-    if (!m_drive)
+    CBoardInterface* drive = Drive();
+    if (!drive)
         return;
     if (m_command->currentIndex() < 0)
         return Refuse(m_command);
@@ -619,7 +632,7 @@ void CDlgPosTableItem::OnSave()
     }
     r.ptSet = 0;
     if (m_ptOutput->isChecked()) {
-        const bool model35 = m_drive->GetModelCode() == modelcode::ServoVimaQAllAbs;
+        const bool model35 = drive->GetModelCode() == modelcode::ServoVimaQAllAbs;
         if (m_endSign->isChecked())
             r.ptSet = model35 ? 0x10 : 0x08;
         else if (m_passSign->isChecked())
@@ -635,7 +648,7 @@ void CDlgPosTableItem::OnSave()
     r.pushPosition = Prefix(m_pushPosition);
     r.pushMode = m_nonStop->isChecked() ? static_cast<std::uint16_t>(Prefix(m_pulseCount)) : 0;
 
-    const bool written = m_drive->PosTableWriteItem(m_item, r, true);
+    const bool written = drive->PosTableWriteItem(m_item, r, true);
     if (written && m_written)
         m_written(m_item);
     if (!written) {
@@ -645,14 +658,14 @@ void CDlgPosTableItem::OnSave()
 
 void CDlgPosTableItem::Navigate(std::uint32_t item)
 {
-    if (!m_drive || !m_navigator)
+    if (!Drive() || !m_navigator)
         return;
-    m_navigator(MakePortSlave(m_portNo, m_drive->GetSlaveNo()), item);
+    m_navigator(MakePortSlave(m_view->PortNo(), Drive()->GetSlaveNo()), item);
 }
 
 void CDlgPosTableItem::ApplyRunningLock(bool force)
 {
-    const bool enable = m_drive && !m_drive->m_tableRunning;
+    const bool enable = Drive() && !Drive()->IsTableRunning();
     if (!force && enable == m_navEnabled)
         return;
     m_navEnabled = enable;

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -21,11 +22,13 @@ class QToolButton;
 namespace tavo {
 
 class CBoardInterface;
+class CDriveView;
 
 // One item of a drive's position table as a form: the fields its command
 // uses, every value checked while it is typed, written to the drive on
 // "Save". Modeless; owned by the position table window, which also moves it
-// from item to item.
+// from item to item. It acts on its view's drive and keeps no pointer of its
+// own to it.
 class CDlgPosTableItem : public QDialog {
     Q_OBJECT
 public:
@@ -34,14 +37,14 @@ public:
     // Asks the position table window to move to an item.
     using Navigator = std::function<void(std::uint32_t portSlave, std::uint32_t item)>;
 
-    explicit CDlgPosTableItem(QWidget* parent = nullptr);
+    explicit CDlgPosTableItem(CDriveView* view);
     ~CDlgPosTableItem() override;
 
     void SetNavigator(Navigator navigator) { m_navigator = std::move(navigator); }
     // Told after every item the editor wrote.
     void SetWritten(std::function<void(std::uint32_t item)> written) { m_written = std::move(written); }
-    // Takes a copy of the item and shows it.
-    void Load(CBoardInterface* drive, std::uint8_t portNo, std::uint32_t item, const PosTableItem& record);
+    // Takes a copy of the view's drive's item and shows it.
+    void Load(std::uint32_t item, const PosTableItem& record);
     // The drive is going: nothing is sent from here on.
     void Detach();
     void Refresh();
@@ -77,8 +80,11 @@ private:
     std::uint32_t Count() const;
     void Refuse(QWidget* focus);
 
-    CBoardInterface* m_drive = nullptr;
-    std::uint8_t m_portNo = 0;
+    // The view's drive while the editor is attached to it, else null.
+    CBoardInterface* Drive() const;
+
+    QPointer<CDriveView> m_view;
+    bool m_attached = false;
     std::uint32_t m_item = 0;
     PosTableItem m_record{};
     Navigator m_navigator;

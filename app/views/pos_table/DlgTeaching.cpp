@@ -1,6 +1,7 @@
 #include "app/views/pos_table/DlgTeaching.h"
 
 #include "app/shell/WindowKind.h"
+#include "app/views/DriveView.h"
 #include "app/views/JogLinks.h"
 #include "app/views/pos_table/PosTableFields.h"
 #include "app/widgets/AppIcons.h"
@@ -8,7 +9,6 @@
 #include "app/widgets/NumberText.h"
 #include "app/widgets/ReadOut.h"
 #include "app/widgets/ValueEdit.h"
-#include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardServoKind.h"
 #include "models/BoardStepKind.h"
@@ -79,15 +79,21 @@ QString CDlgTeaching::VariantClass(std::uint8_t modelCode)
     }
 }
 
-CDlgTeaching::CDlgTeaching(std::uint8_t modelCode, QWidget* parent)
-    : QDialog(parent), m_modelCode(modelCode), m_stepper(!IsServoType(modelCode))
+CDlgTeaching::CDlgTeaching(std::uint8_t modelCode, CDriveView* view)
+    : QDialog(view),
+      m_modelCode(modelCode),
+      m_stepper(!IsServoType(modelCode)),
+      m_view(view)
 {
     setObjectName(VariantClass(modelCode));
     setWindowTitle(tr("Teaching Dialog"));
-    m_jogs = new CJogLinks(this, [this] { return m_drive; });
+    m_jogs = new CJogLinks(this, [this] { return Drive(); });
     BuildForm();
     m_statusTimer.setInterval(kStatusPeriodMs);
     connect(&m_statusTimer, &QTimer::timeout, this, &CDlgTeaching::OnStatusTick);
+    // It teaches the drive it was opened on.
+    if (view)
+        connect(view, &CDriveView::LettingGoOfDrive, this, &CDlgTeaching::Detach);
 }
 
 CDlgTeaching::~CDlgTeaching()
@@ -228,16 +234,18 @@ void CDlgTeaching::BuildForm()
     m_jogs->Use(m_plusJog, 1, [this] { return static_cast<std::uint32_t>(m_speed); });
 }
 
+CBoardInterface* CDlgTeaching::Drive() const
+{
+    return m_attached && m_view ? m_view->Drive() : nullptr;
+}
+
 void CDlgTeaching::SetTarget(std::uint8_t portNo, std::uint8_t slave, std::uint32_t item)
 {
-    m_portNo = portNo;
     m_item = item;
-    m_port = CCommMaster::GetInstance().FindPort(portNo);
-    m_drive = nullptr;
-    if (m_port) {
-        // Only a drive of this dialog's model; else the port's first one of it.
-        m_drive = m_port->FindDriveOfModel(slave, m_modelCode);
-    }
+    // Only the view's drive, and only while it is this dialog's model.
+    const CBoardInterface* shown = m_view ? m_view->Drive() : nullptr;
+    m_attached =
+        shown && m_view->PortNo() == portNo && shown->GetSlaveNo() == slave && shown->GetModelCode() == m_modelCode;
     m_axisShownOnce = false;
     m_shownAxis = 0;
     m_shownOn = false;
@@ -250,8 +258,7 @@ void CDlgTeaching::Detach()
 {
     m_jogs->EndAll();
     m_statusTimer.stop();
-    m_drive = nullptr;
-    m_port = nullptr;
+    m_attached = false;
     Refresh();
 }
 
@@ -259,7 +266,7 @@ void CDlgTeaching::Refresh()
 {
     m_statusTimer.stop();
     const QList<QWidget*> controls = findChildren<QWidget*>();
-    if (!m_port || !m_drive || !m_port->IsOpen()) {
+    if (!Drive() || !m_view->Port() || !m_view->Port()->IsOpen()) {
         for (QWidget* w : controls)
             if (w != m_close && !qobject_cast<QGroupBox*>(w) && !qobject_cast<QLabel*>(w))
                 w->setEnabled(false);
@@ -295,7 +302,8 @@ void CDlgTeaching::OnSpeedText()
     const auto value = ParseValueText(m_speedEdit->text(), kMaxChars);
     const bool fits = value && *value >= std::numeric_limits<std::int32_t>::min() &&
                       *value <= std::numeric_limits<std::int32_t>::max();
-    m_speedInvalid = !fits || !m_drive || !m_drive->IsParameterValueValid(param::MoveSpeed, std::int32_t(*value));
+    const CBoardInterface* drive = Drive();
+    m_speedInvalid = !fits || !drive || !drive->IsParameterValueValid(param::MoveSpeed, std::int32_t(*value));
     if (!m_speedInvalid)
         m_speed = static_cast<std::int32_t>(*value);
     MarkInvalid(m_speedEdit, m_speedInvalid);
@@ -314,13 +322,13 @@ void CDlgTeaching::SetItem(std::uint32_t item)
 
 void CDlgTeaching::Follow(std::uint32_t item)
 {
-    if (m_navigator && m_drive)
-        m_navigator(MakePortSlave(m_portNo, m_drive->GetSlaveNo()), item);
+    if (const CBoardInterface* drive = Drive(); m_navigator && drive)
+        m_navigator(MakePortSlave(m_view->PortNo(), drive->GetSlaveNo()), item);
 }
 
 void CDlgTeaching::OnItemText()
 {
-    if (!m_port || !m_drive || m_settingItem)
+    if (!Drive() || m_settingItem)
         return;
     Follow(m_item);
     bool ok = false;
@@ -339,33 +347,37 @@ void CDlgTeaching::OnItemText()
 
 bool CDlgTeaching::IsTeachableItem(std::uint32_t item) const
 {
-    const PosTableItem* r = m_drive ? m_drive->GetPosTableItem(item) : nullptr;
+    const CBoardInterface* drive = Drive();
+    const PosTableItem* r = drive ? drive->GetPosTableItem(item) : nullptr;
     return r && IsTeachable(r->command);
 }
 
 void CDlgTeaching::OnBegin()
 {
-    if (!m_drive)
+    const CBoardInterface* drive = Drive();
+    if (!drive)
         return;
-    for (std::uint32_t i = 0; i < m_drive->GetPosTableCount(); ++i)
+    for (std::uint32_t i = 0; i < drive->GetPosTableCount(); ++i)
         if (IsTeachableItem(i))
             return SetItem(i);
 }
 
 void CDlgTeaching::OnEnd()
 {
-    if (!m_drive)
+    const CBoardInterface* drive = Drive();
+    if (!drive)
         return;
-    for (std::uint32_t i = m_drive->GetPosTableCount(); i-- > 0;)
+    for (std::uint32_t i = drive->GetPosTableCount(); i-- > 0;)
         if (IsTeachableItem(i))
             return SetItem(i);
 }
 
 void CDlgTeaching::OnStep(bool forward)
 {
-    if (!m_drive)
+    const CBoardInterface* drive = Drive();
+    if (!drive)
         return;
-    const std::uint32_t count = m_drive->GetPosTableCount();
+    const std::uint32_t count = drive->GetPosTableCount();
     if (forward) {
         for (std::uint32_t i = m_item + 1; i < count; ++i)
             if (IsTeachableItem(i))
@@ -379,60 +391,64 @@ void CDlgTeaching::OnStep(bool forward)
 
 void CDlgTeaching::OnAbsMove()
 {
-    if (m_port && m_drive)
-        m_drive->MoveSingleAxisAbsPos(m_target, static_cast<std::uint32_t>(m_speed), false);
+    if (CBoardInterface* drive = Drive())
+        drive->MoveSingleAxisAbsPos(m_target, static_cast<std::uint32_t>(m_speed), false);
 }
 
 void CDlgTeaching::OnIncMove(bool minus)
 {
-    if (m_port && m_drive)
-        m_drive->MoveSingleAxisIncPos(minus ? -m_target : m_target, static_cast<std::uint32_t>(m_speed), false);
+    if (CBoardInterface* drive = Drive())
+        drive->MoveSingleAxisIncPos(minus ? -m_target : m_target, static_cast<std::uint32_t>(m_speed), false);
 }
 
 void CDlgTeaching::OnStop()
 {
-    if (m_port && m_drive)
-        m_drive->MoveStop(false);
+    if (CBoardInterface* drive = Drive())
+        drive->MoveStop(false);
 }
 
 void CDlgTeaching::OnOnOff()
 {
-    if (!m_port || !m_drive)
+    // The object outlives a box of the command even when the drive is lost meanwhile.
+    CBoardInterface* drive = Drive();
+    if (!drive)
         return;
-    if (auto* servo = dynamic_cast<CBoardServoKind*>(m_drive); servo && !m_stepper)
+    if (auto* servo = dynamic_cast<CBoardServoKind*>(drive); servo && !m_stepper)
         servo->ServoEnable(!m_shownOn);
-    else if (auto* step = dynamic_cast<CBoardStepKind*>(m_drive))
+    else if (auto* step = dynamic_cast<CBoardStepKind*>(drive))
         step->StepAlarmReset(!m_shownOn);
     if (CMainWindowLink* link = GetMainWindowLink())
-        link->PostNotification(kNotifyServoState, m_drive->GetSlaveNo(), 0);
+        link->PostNotification(kNotifyServoState, drive->GetSlaveNo(), 0);
 }
 
 void CDlgTeaching::OnAlarmReset()
 {
-    if (!m_port || !m_drive)
+    CBoardInterface* drive = Drive();
+    if (!drive)
         return;
-    if (auto* servo = dynamic_cast<CBoardServoKind*>(m_drive); servo && !m_stepper)
+    if (auto* servo = dynamic_cast<CBoardServoKind*>(drive); servo && !m_stepper)
         servo->ServoAlarmReset();
-    else if (auto* step = dynamic_cast<CBoardStepKind*>(m_drive); step && step->StepAlarmReset(true))
+    else if (auto* step = dynamic_cast<CBoardStepKind*>(drive); step && step->StepAlarmReset(true))
         step->StepAlarmReset(false);
 }
 
 void CDlgTeaching::OnPositionSave()
 {
-    if (!m_port || !m_drive)
+    CBoardInterface* drive = Drive();
+    if (!drive)
         return;
-    const PosTableItem* record = m_drive->GetPosTableItem(m_item);
+    const PosTableItem* record = drive->GetPosTableItem(m_item);
     if (!record)
         return;
     PosTableItem taught = *record;
-    taught.position = m_drive->m_commandPos;
-    if (m_drive->PosTableWriteItem(m_item, taught, true) && m_written)
+    taught.position = drive->GetCommandPos();
+    if (drive->PosTableWriteItem(m_item, taught, true) && m_written)
         m_written(m_item);
 }
 
 void CDlgTeaching::UpdateOnOff(bool force)
 {
-    const std::uint32_t axis = m_drive->m_axisStatus;
+    const std::uint32_t axis = Drive()->GetAxisStatus();
     if (!force && m_axisShownOnce && axis == m_shownAxis)
         return;
     m_axisShownOnce = true;
@@ -453,9 +469,10 @@ void CDlgTeaching::UpdateOnOff(bool force)
 
 void CDlgTeaching::OnStatusTick()
 {
-    if (!m_drive)
+    const CBoardInterface* drive = Drive();
+    if (!drive)
         return;
-    if (!m_drive->IsReachable()) {
+    if (!drive->IsReachable()) {
         // Its window closes with the drive; until then nothing looks live.
         m_statusTimer.stop();
         for (CReadOut* readOut : {m_cmdPos, m_actualPos, m_actualVel, m_posError})
@@ -463,10 +480,10 @@ void CDlgTeaching::OnStatusTick()
         return;
     }
     UpdateOnOff(false);
-    const std::pair<CReadOut*, std::int32_t> values[] = {{m_cmdPos, m_drive->m_commandPos},
-                                                         {m_actualPos, m_drive->m_actualPos},
-                                                         {m_actualVel, m_drive->m_actualVel},
-                                                         {m_posError, m_drive->m_posError}};
+    const std::pair<CReadOut*, std::int32_t> values[] = {{m_cmdPos, drive->GetCommandPos()},
+                                                         {m_actualPos, drive->GetActualPos()},
+                                                         {m_actualVel, drive->GetActualVel()},
+                                                         {m_posError, drive->GetPosError()}};
     for (const auto& [readOut, value] : values) {
         const QString text = QString::number(value);
         if (readOut->text() != text)
@@ -477,21 +494,23 @@ void CDlgTeaching::OnStatusTick()
 
 void CDlgTeaching::ApplyControlState(bool force)
 {
-    int code = 0;
-    if (m_drive && (m_drive->m_motionInProgress || m_drive->m_multiPosActive || m_drive->m_tableRunning))
-        code = m_drive->m_velocityMoveActive ? 3 : 1;
-    if (!force && code == m_stateCode)
+    const CBoardInterface* drive = Drive();
+    MotionState state = drive ? MotionStateOf(*drive) : MotionState::Idle;
+    // A velocity move the status does not show yet holds nothing back.
+    if (state == MotionState::VelocitySent)
+        state = MotionState::Idle;
+    if (!force && m_motionState == state)
         return;
-    m_stateCode = code;
-    if (!m_drive)
+    m_motionState = state;
+    if (!drive)
         return;
-    const bool idle = code == 0;
+    const bool idle = state == MotionState::Idle;
     for (QWidget* w : std::initializer_list<QWidget*>{m_absMove, m_decMove, m_incMove, m_onOff, m_alarmReset,
                                                       m_positionSave})
         w->setEnabled(idle);
     // A running jog stays releasable.
-    m_minusJog->setEnabled(idle || code == 3);
-    m_plusJog->setEnabled(idle || code == 3);
+    m_minusJog->setEnabled(idle || state == MotionState::Jogging);
+    m_plusJog->setEnabled(idle || state == MotionState::Jogging);
     m_stop->setEnabled(true);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
+#include "models/BoardInterface.h"
+
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -12,8 +16,7 @@ class QToolButton;
 
 namespace tavo {
 
-class CBoardInterface;
-class CCommPort;
+class CDriveView;
 class CJogButton;
 class CJogLinks;
 class CReadOut;
@@ -22,14 +25,15 @@ class CReadOut;
 // chooses one of the table's absolute-position items and stores the drive's
 // command position in it. One class serves every model; the model code
 // chooses servo or stepper on/off and alarm reset. It attaches only to a
-// drive of the model it was made for.
+// drive of the model it was made for, and acts on its view's drive: it keeps
+// no pointer of its own to it.
 class CDlgTeaching : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kStatusPeriodMs = 120;
     using Navigator = std::function<void(std::uint32_t portSlave, std::uint32_t item)>;
 
-    CDlgTeaching(std::uint8_t modelCode, QWidget* parent = nullptr);
+    CDlgTeaching(std::uint8_t modelCode, CDriveView* view);
     ~CDlgTeaching() override;
 
     // The class name of the model's variant ("CDlgTeaching2").
@@ -38,13 +42,14 @@ public:
     void SetNavigator(Navigator navigator) { m_navigator = std::move(navigator); }
     // Told after every item the dialog wrote.
     void SetWritten(std::function<void(std::uint32_t item)> written) { m_written = std::move(written); }
-    // Before the dialog is shown: the drive and the item to teach.
+    // Before the dialog is shown: the drive (the view's) and the item to teach.
     void SetTarget(std::uint8_t portNo, std::uint8_t slave, std::uint32_t item);
     // The drive is going: running jogs stop, nothing is sent from here on.
     void Detach();
     void Refresh();
 
-    CBoardInterface* Drive() const { return m_drive; }
+    // The view's drive while the dialog is attached to it, else null.
+    CBoardInterface* Drive() const;
     std::uint32_t ItemNumber() const { return m_item; }
     std::int32_t TargetPosition() const { return m_target; }
     std::int32_t MoveSpeed() const { return m_speed; }
@@ -79,9 +84,8 @@ private:
 
     std::uint8_t m_modelCode;
     bool m_stepper;
-    std::uint8_t m_portNo = 0;
-    CCommPort* m_port = nullptr;
-    CBoardInterface* m_drive = nullptr;
+    QPointer<CDriveView> m_view;
+    bool m_attached = false;
     std::uint32_t m_item = 0;
     std::int32_t m_target = 10000;
     std::int32_t m_speed = 100000;
@@ -90,7 +94,7 @@ private:
     bool m_shownOn = false;
     std::uint32_t m_shownAxis = 0;
     bool m_axisShownOnce = false;
-    int m_stateCode = -1;
+    std::optional<MotionState> m_motionState;
     bool m_settingItem = false;
     Navigator m_navigator;
     std::function<void(std::uint32_t)> m_written;

@@ -10,7 +10,7 @@ namespace tavo {
 void CPosTableModel::Refresh(const CBoardInterface& drive)
 {
     const std::uint32_t count = drive.GetPosTableCount();
-    const bool loaded = drive.m_tableLoaded.load();
+    const bool loaded = drive.IsLoaded(DriveCache::PosTable);
     const bool resize = count != m_items.size();
     if (resize)
         beginResetModel();

@@ -55,8 +55,6 @@ CViewPosTable::CViewPosTable(QWidget* parent) : CDriveView(WindowKind::PosTable,
 {
     setObjectName(QStringLiteral("CViewPosTable"));
     BuildForm();
-    m_loadTimer.setInterval(kLoadPeriodMs);
-    connect(&m_loadTimer, &QTimer::timeout, this, &CViewPosTable::OnLoadTimer);
     m_followTimer.setInterval(kFollowPeriodMs);
     connect(&m_followTimer, &QTimer::timeout, this, &CViewPosTable::OnFollowTimer);
     UseKit(m_selector, m_close);
@@ -198,97 +196,35 @@ CDlgTeaching* CViewPosTable::TeachingDialog() const
 
 void CViewPosTable::AttachDrive(std::uint8_t port, std::uint8_t slave)
 {
-    CBoardInterface* before = Drive();
     CDriveView::AttachDrive(port, slave);
-    CBoardInterface* drive = Drive();
-    if (!drive)
-        return;
-    if (drive != before && m_editor) {
-        // The editor edits items of the drive it was opened on.
-        m_editor->Detach();
-        m_editor->hide();
-    }
-    if (!drive->m_paramLoaded || !drive->m_tableLoaded)
-        StartTableLoad();
+    // The list shows the drive's table as it loads.
+    if (Drive() && IsLoading())
+        Reload();
 }
 
 void CViewPosTable::DetachDrive()
 {
     m_followTimer.stop();
-    m_loadTimer.stop();
-    m_loadProgress.reset();
     StopRunningTable();
-    if (m_teachingDlg)
-        m_teachingDlg->Detach();
-    if (m_editor) {
-        m_editor->Detach();
-        m_editor->hide();
-    }
     CDriveView::DetachDrive();
 }
 
 bool CViewPosTable::IsTestRunning() const
 {
     const CBoardInterface* drive = Drive();
-    return drive && drive->m_tableRunning;
+    return drive && drive->IsTableRunning();
 }
 
 void CViewPosTable::StopRunningTable()
 {
     // A table left running has nobody watching it.
-    if (CBoardInterface* drive = Drive(); drive && drive->m_tableRunning)
+    if (CBoardInterface* drive = Drive(); drive && drive->IsTableRunning())
         drive->MoveStop(false);
 }
 
-void CViewPosTable::OnRefresh(std::uint8_t slave)
+void CViewPosTable::LoadEnded()
 {
-    if (!IsTableLoading())
-        CDriveView::OnRefresh(slave);
-}
-
-void CViewPosTable::StartTableLoad()
-{
-    CBoardInterface* drive = Drive();
-    if (!drive->m_paramLoaded)
-        drive->RequestLoad(DriveCache::Parameters);
-    if (!drive->m_tableLoaded)
-        drive->RequestLoad(DriveCache::PosTable);
-    m_loadTimer.start();
-}
-
-void CViewPosTable::OnLoadTimer()
-{
-    CBoardInterface* drive = Drive();
-    if (!drive) {
-        m_loadTimer.stop();
-        m_loadProgress.reset();
-        return;
-    }
-    auto percent = [](std::uint32_t done, std::uint32_t count) {
-        return count == 0 ? 0 : static_cast<int>(done * 100 / count);
-    };
-    const bool params = drive->IsLoadRequested(DriveCache::Parameters);
-    const bool table = drive->IsLoadRequested(DriveCache::PosTable);
-    if (params || table) {
-        if (!m_loadProgress) {
-            m_loadProgress = std::make_unique<CProgressDlg>(CProgressDlg::kCaptionLoading);
-            m_loadProgress->Open(this);
-            m_loadProgress->SetBarRange(0, 100);
-        } else if (params) {
-            m_loadProgress->SetText(tr("Loading Parameters").toLocal8Bit().toStdString());
-            m_loadProgress->SetBarPosition(percent(drive->m_paramsRead, drive->GetParameterCount()));
-        } else {
-            m_loadProgress->SetText(tr("Loading Position Table Data").toLocal8Bit().toStdString());
-            m_loadProgress->SetBarPosition(percent(drive->m_itemsRead, drive->GetPosTableCount()));
-        }
-        return;
-    }
-    m_loadTimer.stop();
-    if (m_loadProgress) {
-        m_loadProgress->SetBarPosition(100);
-        m_loadProgress.reset();
-    }
-    if (!drive->m_tableLoaded)
+    if (CBoardInterface* drive = Drive(); drive && !drive->IsLoaded(DriveCache::PosTable))
         TellUser(this, QMessageBox::Warning, tr("Error"), tr("Failed to load Position Table items."));
     Reload();
 }
@@ -305,8 +241,8 @@ void CViewPosTable::RefreshList()
     ApplyControlState(true);
     ShowCheckInposColumn();
     m_model->Refresh(*drive);
-    m_singleStep->setChecked(drive->m_singleStepMode);
-    m_normal->setChecked(!drive->m_singleStepMode);
+    m_singleStep->setChecked(drive->IsSingleStepMode());
+    m_normal->setChecked(!drive->IsSingleStepMode());
     UpdateActions();
     m_followTimer.start();
 }
@@ -347,7 +283,7 @@ void CViewPosTable::FollowItem(std::uint32_t item)
     m_list->scrollTo(m_model->index(static_cast<int>(item), 0), QAbstractItemView::EnsureVisible);
     if (m_editor && m_editor->isVisible())
         if (const PosTableItem* record = Drive()->GetPosTableItem(item))
-            m_editor->Load(Drive(), PortNo(), item, *record);
+            m_editor->Load(item, *record);
 }
 
 void CViewPosTable::SelectRow(std::uint32_t item)
@@ -364,13 +300,13 @@ void CViewPosTable::OnFollowTimer()
     if (!Port() || !drive)
         return;
     ApplyControlState(false);
-    const std::uint32_t current = drive->m_currentItem;
-    if (drive->m_tableRunning) {
+    const std::uint32_t current = drive->GetCurrentItem();
+    if (drive->IsTableRunning()) {
         if (m_selected != current && current < drive->GetPosTableCount()) {
             FollowItem(current);
             m_followed = current;
         }
-    } else if (m_followed != current && drive->m_singleStepPending && current < drive->GetPosTableCount()) {
+    } else if (m_followed != current && drive->IsSingleStepPending() && current < drive->GetPosTableCount()) {
         FollowItem(current);
         m_followed = current;
     }
@@ -386,33 +322,29 @@ void CViewPosTable::ApplyControlState(bool force)
     CBoardInterface* drive = Drive();
     if (!drive)
         return;
-    int code = 0;
-    if (drive->m_tableRunning)
-        code = 8;
-    else if (drive->m_motionInProgress || drive->m_multiPosActive)
-        code = 1;
-    if (!m_list->selectionModel()->hasSelection())
-        code += 16;
-    if (drive->m_singleStepPending)
-        code += 32;
-    if (!force && code == m_stateCode)
+    // A velocity move the status does not show yet leaves the table's buttons as they are.
+    MotionState motion = MotionStateOf(*drive);
+    if (motion == MotionState::VelocitySent)
+        motion = MotionState::Idle;
+    const XControlState state{motion, m_list->selectionModel()->hasSelection(), drive->IsSingleStepPending()};
+    if (!force && m_controlState == state)
         return;
-    const bool running = (code & 8) != 0;
+    const bool running = motion == MotionState::TableRunning;
     if (running) {
         m_run->setText(tr("Stop"));
         m_run->setEnabled(true);
     } else {
-        m_run->setText(drive->m_singleStepPending ? tr("Next") : tr("Run"));
-        m_run->setEnabled((code & 16) == 0);
+        m_run->setText(state.stepPending ? tr("Next") : tr("Run"));
+        m_run->setEnabled(state.selection);
     }
     m_normal->setEnabled(!running);
     m_singleStep->setEnabled(!running);
     const std::uint8_t slave = drive->GetSlaveNo();
     m_selector->SetStepEnabled(Port()->PrevSlave(slave) != slave, Port()->NextSlave(slave) != slave);
-    const bool idle = (code & 15) == 0;
+    const bool idle = motion == MotionState::Idle;
     for (QPushButton* b : {m_teaching, m_refresh, m_loadRom, m_saveRom, m_loadFile, m_saveFile})
         b->setEnabled(idle);
-    m_stateCode = code;
+    m_controlState = state;
 }
 
 bool CViewPosTable::eventFilter(QObject* watched, QEvent* event)
@@ -420,7 +352,7 @@ bool CViewPosTable::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         // A key in the list ends a pending single step, as a click does.
         if (CBoardInterface* drive = Drive())
-            drive->m_singleStepPending = false;
+            drive->ForgetPendingStep();
         const QModelIndexList rows = m_list->selectionModel()->selectedRows();
         if (!rows.isEmpty())
             m_selected = static_cast<std::uint32_t>(rows.first().row());
@@ -434,18 +366,16 @@ void CViewPosTable::OnRowClicked(int row)
     if (!drive || row < 0 || std::uint32_t(row) >= drive->GetPosTableCount())
         return;
     m_selected = static_cast<std::uint32_t>(row);
-    drive->m_singleStepPending = false;
+    drive->ForgetPendingStep();
     ApplyControlState(true);
 }
 
 void CViewPosTable::OnModeChosen(bool singleStep)
 {
     CBoardInterface* drive = Drive();
-    if (!drive || drive->m_tableRunning)
+    if (!drive || drive->IsTableRunning())
         return;
-    if (!singleStep)
-        drive->m_singleStepPending = false;
-    drive->m_singleStepMode = singleStep;
+    drive->SetSingleStepMode(singleStep);
     ApplyControlState(true);
 }
 
@@ -454,11 +384,11 @@ void CViewPosTable::OnRun()
     CBoardInterface* drive = Drive();
     if (!Port() || !drive)
         return;
-    if (drive->m_tableRunning) {
+    if (drive->IsTableRunning()) {
         drive->MoveStop(false);
         return;
     }
-    if (drive->m_motionInProgress || drive->m_velocityMoveActive || drive->m_multiPosActive) {
+    if (MotionStateOf(*drive) != MotionState::Idle) {
         TellUser(this, QMessageBox::Warning, tr("Run Error"),
              tr("The motor is busy now. You can run it after stopping the motor."));
         return;
@@ -467,7 +397,7 @@ void CViewPosTable::OnRun()
         return;
     m_followed = m_selected;
     if (m_singleStep->isChecked())
-        drive->PosTableRunOneItem(drive->m_singleStepPending ? 1 : 0, m_selected);
+        drive->PosTableRunOneItem(drive->IsSingleStepPending() ? 1 : 0, m_selected);
     else
         drive->PosTableRunItem(m_selected);
     ApplyControlState(true);
@@ -476,7 +406,7 @@ void CViewPosTable::OnRun()
 void CViewPosTable::OpenEditor(std::uint32_t item)
 {
     CBoardInterface* drive = Drive();
-    if (!Port() || !drive || item >= drive->GetPosTableCount() || drive->m_tableRunning)
+    if (!Port() || !drive || item >= drive->GetPosTableCount() || drive->IsTableRunning())
         return;
     const PosTableItem* record = drive->GetPosTableItem(item);
     if (!record)
@@ -486,7 +416,7 @@ void CViewPosTable::OpenEditor(std::uint32_t item)
         m_editor->SetNavigator([this](std::uint32_t portSlave, std::uint32_t target) { OnFollowItem(portSlave, target); });
         m_editor->SetWritten([this](std::uint32_t item) { ShowWrittenItem(item); });
     }
-    m_editor->Load(drive, PortNo(), item, *record);
+    m_editor->Load(item, *record);
     m_editor->show();
     m_editor->raise();
 }
@@ -508,7 +438,7 @@ void CViewPosTable::UpdateActions()
 void CViewPosTable::ShowContextMenu(const QPoint& pos)
 {
     CBoardInterface* drive = Drive();
-    if (!drive || drive->m_tableRunning)
+    if (!drive || drive->IsTableRunning())
         return;
     UpdateActions();
     QMenu menu(this);
@@ -597,8 +527,7 @@ void CViewPosTable::OnRunSelected()
     if (!HasSelectedItem())
         return;
     const PosTableItem* record = drive->GetPosTableItem(m_selected);
-    if (!record || record->IsEmpty() || drive->m_tableRunning || drive->m_motionInProgress ||
-        drive->m_velocityMoveActive || drive->m_multiPosActive)
+    if (!record || record->IsEmpty() || MotionStateOf(*drive) != MotionState::Idle)
         return;
     drive->PosTableRunItem(m_selected);
 }

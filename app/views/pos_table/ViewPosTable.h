@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QPushButton;
@@ -28,7 +29,6 @@ class CViewPosTable : public CDriveView {
     Q_OBJECT
 public:
     static constexpr std::uint32_t kNoItem = 0xFFFF;
-    static constexpr int kLoadPeriodMs = 100;
     static constexpr int kFollowPeriodMs = 120;
     enum class ClipMode { None, Copy, Cut };
 
@@ -43,7 +43,6 @@ public:
     void DetachDrive() override;
     bool IsTestRunning() const override;
     bool MovesDrive() const override { return true; }
-    void OnRefresh(std::uint8_t slave) override;
     void OnItemWritten(std::uint8_t slave, std::uint32_t item) override;
     void OnFollowItem(std::uint32_t portSlave, std::uint32_t item) override;
 
@@ -53,9 +52,6 @@ public:
     CDlgTeaching* TeachingDialog() const;
     std::uint32_t SelectedItem() const { return m_selected; }
     ClipMode ClipboardMode() const { return m_clipMode; }
-    bool IsTableLoading() const { return m_loadTimer.isActive(); }
-    bool IsLoading() const override { return IsTableLoading() || CDriveView::IsLoading(); }
-    CProgressDlg* LoadProgress() const { return m_loadProgress.get(); }
 
     // Buttons and menu commands.
     void OnRun();
@@ -76,14 +72,13 @@ public:
 
 protected:
     void ShowDrive() override;
-    bool NeedsParameters() const override { return false; }
+    QList<DriveCache> NeededCaches() const override { return {DriveCache::Parameters, DriveCache::PosTable}; }
+    void LoadEnded() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
     void RefreshList();
-    void StartTableLoad();
-    void OnLoadTimer();
     void OnFollowTimer();
     void ApplyControlState(bool force);
     void FollowItem(std::uint32_t item);
@@ -96,6 +91,7 @@ private:
     void StopRunningTable();
     bool HasSelectedItem() const;
     void WriteItem(std::uint32_t item, const PosTableItem& record);
+    XFileFlow FileFlow() const;
     void ShowWrittenItem(std::uint32_t item);
 
     QTableView* m_list = nullptr;
@@ -121,14 +117,19 @@ private:
 
     CDlgPosTableItem* m_editor = nullptr;
     QPointer<CDlgTeaching> m_teachingDlg;
-    std::unique_ptr<CProgressDlg> m_loadProgress;
-    QTimer m_loadTimer;
     QTimer m_followTimer;
     std::uint32_t m_selected = kNoItem;
     std::uint32_t m_clipItem = kNoItem;
     ClipMode m_clipMode = ClipMode::None;
     std::uint32_t m_followed = kNoItem;
-    int m_stateCode = -1;
+    // What the buttons were last set for; none before the first time.
+    struct XControlState {
+        MotionState motion;
+        bool selection;
+        bool stepPending;
+        bool operator==(const XControlState&) const = default;
+    };
+    std::optional<XControlState> m_controlState;
 };
 
 } // namespace tavo

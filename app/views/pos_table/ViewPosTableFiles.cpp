@@ -1,14 +1,9 @@
 #include "app/views/pos_table/ViewPosTable.h"
 
 #include "app/shell/ProgressDlg.h"
-#include "app/widgets/FileDialogs.h"
 #include "app/widgets/ModalRuns.h"
 #include "models/BoardInterface.h"
-#include "models/ModelFileHeader.h"
 
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QPushButton>
 
 // The table between the drive's RAM, its ROM and text files.
@@ -26,8 +21,7 @@ void CViewPosTable::OnLoadRom()
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to load data."));
         return;
     }
-    drive->m_tableLoaded = false;
-    StartTableLoad();
+    ReloadFromDrive(DriveCache::PosTable);
 }
 
 void CViewPosTable::OnSaveRom()
@@ -48,74 +42,36 @@ void CViewPosTable::OnSaveRom()
     m_saveRom->setEnabled(true);
 }
 
+CDriveView::XFileFlow CViewPosTable::FileFlow() const
+{
+    XFileFlow flow;
+    flow.filter = QStringLiteral("Text File(*.txt)");
+    flow.suffix = QStringLiteral("txt");
+    flow.loadCaption = tr("Load PosTable from file");
+    flow.saveCaption = tr("Save PosTable to file");
+    flow.notThisKind = tr("It is NOT a Position Table file or not a supported one.\nPlease check it again.");
+    flow.progressCaption = CProgressDlg::kCaptionLoadingPosTable;
+    flow.load = [](CBoardInterface& d, const std::string& path, CProgInterface* progress) {
+        return d.LoadPosTableFromFile(path, progress);
+    };
+    flow.write = [](const CBoardInterface& d, CProfile& p) { d.WritePosTableTo(p); };
+    return flow;
+}
+
 void CViewPosTable::OnLoadFile()
 {
-    if (!Port() || !Drive())
+    const FileLoad result = LoadFromFile(FileFlow());
+    if (result == FileLoad::NothingSent || result == FileLoad::DriveGone)
         return;
-    const QString path = AskFileToOpen(this, QStringLiteral("Text File(*.txt)"));
-    if (path.isEmpty())
-        return;
-    CBoardInterface* drive = Drive();
-    if (!drive)
-        return;
-    const QString caption = tr("Load PosTable from file");
-    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."));
-        return;
-    }
-    const std::string local = path.toLocal8Bit().toStdString();
-    if (!IsModelHeaderMatching(local, drive->GetModelName())) {
-        TellUser(this, QMessageBox::Warning, caption,
-                 tr("It is NOT a Position Table file or not a supported one.\nPlease check it again."),
-                 FileModelsText(local, drive->GetModelName()));
-        return;
-    }
-    bool loaded = false;
-    {
-        CProgressDlg progress(CProgressDlg::kCaptionLoadingPosTable);
-        progress.Open(this);
-        loaded = drive->LoadPosTableFromFile(local, &progress);
-    }
-    if (Drive() != drive)
-        return;
-    if (loaded) {
-        // Show what the drive holds now, read back.
-        drive->m_tableLoaded = false;
-        StartTableLoad();
-    } else {
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
-             QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
-    }
+    // Show what the drive holds now, read back.
+    if (result == FileLoad::Loaded)
+        ReloadFromDrive(DriveCache::PosTable);
     Reload();
 }
 
 void CViewPosTable::OnSaveFile()
 {
-    if (!Port() || !Drive())
-        return;
-    const QString picked = AskFileToSave(this, QStringLiteral("Text File(*.txt)"), QStringLiteral("txt"));
-    if (picked.isEmpty())
-        return;
-    CBoardInterface* drive = Drive();
-    if (!drive)
-        return;
-    const std::string path = picked.toLocal8Bit().toStdString();
-    const QString caption = tr("Save PosTable to file");
-    // Header and items in one save: the old file stays whole if it fails.
-    std::string error;
-    if (SaveDriveFile(
-            path, drive->GetModelName(), [drive](CProfile& p) { drive->WritePosTableTo(p); }, &error)) {
-        TellUser(this, QMessageBox::Information, caption, tr("Saving to file is done."));
-        return;
-    }
-    // A file that cannot be made where it was asked for, or a failure while its items are written.
-    const QFileInfo target(picked);
-    const QFileInfo folder(target.absolutePath());
-    const bool creatable =
-        folder.isDir() && folder.isWritable() && !target.isDir() && (!target.exists() || target.isWritable());
-    TellUser(this, QMessageBox::Warning, caption,
-             creatable ? tr("Failed to save data to file.") : tr("Failed to save to file."),
-             QString::fromLocal8Bit(error.c_str()));
+    SaveToFile(FileFlow());
 }
 
 } // namespace tavo

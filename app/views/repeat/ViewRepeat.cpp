@@ -146,7 +146,7 @@ void CViewRepeat::StopRunningTest()
 {
     CBoardInterface* drive = Drive();
     if (m_worker.Exists()) {
-        if (drive && !m_driveLost && drive->m_multiPosActive && Port() && Port()->IsOpen())
+        if (drive && !m_driveLost && drive->IsMultiPosActive() && Port() && Port()->IsOpen())
             drive->MoveStop(false);
         // Also without a command (closed line, lost drive): the sequence must
         // end before its drive may go.
@@ -160,7 +160,7 @@ void CViewRepeat::ShowDrive()
 {
     m_statusTimer.stop();
     CBoardInterface* drive = Drive();
-    const XRepeatSettings& s = drive->m_repeatSettings;
+    const XRepeatSettings& s = drive->GetRepeatSettings();
     ui->editPosition1->ShowValue(s.position1);
     ui->editPosition2->ShowValue(s.position2);
     ui->editPosition3->ShowValue(s.position3);
@@ -190,7 +190,7 @@ void CViewRepeat::OnSettingAccepted(Setting setting, std::int32_t value)
     CBoardInterface* drive = Drive();
     if (!drive)
         return;
-    XRepeatSettings& s = drive->m_repeatSettings;
+    XRepeatSettings s = drive->GetRepeatSettings();
     const auto unsignedValue = static_cast<std::uint32_t>(value);
     switch (setting) {
     case SetPosition1:
@@ -214,6 +214,7 @@ void CViewRepeat::OnSettingAccepted(Setting setting, std::int32_t value)
     case SettingCount:
         break;
     }
+    drive->SetRepeatSettings(s);
 }
 
 void CViewRepeat::OnPosition3Clicked(bool ticked)
@@ -228,10 +229,13 @@ void CViewRepeat::ApplyPosition3(bool ticked)
     CBoardInterface* drive = Drive();
     m_worker.positionCount = ticked ? 3 : 2;
     ui->editPosition3->setEnabled(ticked);
-    const bool busy = m_worker.running || (drive && (drive->m_motionInProgress || drive->m_multiPosActive));
+    const bool busy = m_worker.running || (drive && (drive->IsMotionInProgress() || drive->IsMultiPosActive()));
     ui->btnMovePos3->setEnabled(ticked && !busy);
-    if (drive)
-        drive->m_repeatSettings.usePosition3 = ticked ? 1 : 0;
+    if (drive) {
+        XRepeatSettings s = drive->GetRepeatSettings();
+        s.usePosition3 = ticked ? 1 : 0;
+        drive->SetRepeatSettings(s);
+    }
     // The edit is read again: its value counts from now on.
     if (const auto value = ParseValueText(ui->editPosition3->text(), CValueEdit::kDefaultMaxChars);
         value && !ui->editPosition3->IsInvalid())
@@ -242,7 +246,9 @@ void CViewRepeat::OnInpositionClicked(bool ticked)
 {
     if (CBoardInterface* drive = Drive()) {
         m_worker.inPosition = ticked;
-        drive->m_repeatSettings.checkInposition = ticked ? 1 : 0;
+        XRepeatSettings s = drive->GetRepeatSettings();
+        s.checkInposition = ticked ? 1 : 0;
+        drive->SetRepeatSettings(s);
     }
 }
 
@@ -267,11 +273,11 @@ void CViewRepeat::OnRepeatClicked(bool pressed)
         m_worker.repeatCount =
             static_cast<std::uint32_t>(std::min<std::int64_t>(*count, std::numeric_limits<std::uint32_t>::max()));
     else if (Drive())
-        m_worker.repeatCount = static_cast<std::uint32_t>(Drive()->m_repeatSettings.repeatCount);
+        m_worker.repeatCount = static_cast<std::uint32_t>(Drive()->GetRepeatSettings().repeatCount);
     ui->readCycleTime->setText(QStringLiteral("0"));
 
     CBoardInterface* drive = Drive();
-    if (!Port() || !drive || m_worker.Exists() || drive->m_multiPosActive)
+    if (!Port() || !drive || m_worker.Exists() || drive->IsMultiPosActive())
         return;
     if (RefusesStart()) {
         ui->btnRepeat->setChecked(false);
@@ -365,8 +371,8 @@ void CViewRepeat::OnStatusTimer()
 void CViewRepeat::UpdateReadOuts(bool always)
 {
     CBoardInterface* drive = Drive();
-    const std::array<std::int32_t, 4> now = {drive->m_commandPos, drive->m_actualPos, drive->m_actualVel,
-                                             drive->m_posError};
+    const std::array<std::int32_t, 4> now = {drive->GetCommandPos(), drive->GetActualPos(), drive->GetActualVel(),
+                                             drive->GetPosError()};
     for (std::size_t k = 0; k < now.size(); ++k) {
         if (always || now[k] != m_lastShown[k])
             m_readOuts[k]->setText(QString::number(now[k]));
@@ -382,7 +388,8 @@ void CViewRepeat::ApplyControlRule(bool onlyIfChanged)
     int code = CodeIdle;
     if (m_worker.running)
         code = CodeRepeating;
-    else if (drive->m_motionInProgress || drive->m_multiPosActive || drive->m_tableRunning)
+    else if (const MotionState motion = MotionStateOf(*drive);
+             motion != MotionState::Idle && motion != MotionState::VelocitySent)
         code = CodeDriveBusy;
     if (onlyIfChanged && code == m_controlCode)
         return;

@@ -53,7 +53,7 @@ public:
 
 protected:
     void ShowDrive() override;
-    bool NeedsParameters() const override { return false; }
+    QList<DriveCache> NeededCaches() const override { return {}; }
 
 private:
     class CSettingTarget;

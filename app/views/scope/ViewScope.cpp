@@ -246,7 +246,7 @@ void CViewScope::BuildForm()
 
 void CViewScope::ShowDrive()
 {
-    if (Port() != m_scopePort || Drive()->GetSlaveNo() != m_scopeSlave || !m_ring) {
+    if (!m_ring || PortNo() != m_scopePortNo || Drive()->GetSlaveNo() != m_scopeSlave) {
         StopSampling();
         StartSampling();
         UpdateFlagList();
@@ -302,7 +302,7 @@ void CViewScope::StartSampling()
         return;
     }
     m_ring = std::move(ring);
-    m_scopePort = Port();
+    m_scopePortNo = PortNo();
     m_scopeSlave = Drive()->GetSlaveNo();
     m_timer.start();
 }
@@ -310,11 +310,11 @@ void CViewScope::StartSampling()
 void CViewScope::StopSampling()
 {
     m_timer.stop();
-    // The port may be gone already when its last drive went.
-    if (m_ring && m_scopePort && CCommMaster::GetInstance().FindPort(m_scopePort->GetPortNo()) == m_scopePort)
-        m_scopePort->DetachScope(m_scopeSlave, m_ring.get());
+    // The port may be gone already when its last drive went; a port opened
+    // again under its number does not hold this ring.
+    if (CCommPort* port = m_ring ? CCommMaster::GetInstance().FindPort(m_scopePortNo) : nullptr)
+        port->DetachScope(m_scopeSlave, m_ring.get());
     m_ring.reset();
-    m_scopePort = nullptr;
 }
 
 void CViewScope::SetPaused(bool paused)
@@ -617,10 +617,12 @@ void CViewScope::ShowCursor(double x)
 bool CViewScope::SaveCsv(const QString& path, QString* error)
 {
     XScopeCsvHeader header;
-    header.port = m_scopePort ? m_scopePort->GetPortNo() : PortNo();
+    // While sampling, the shown port is the sampled one.
+    const CCommPort* sampled = m_ring ? Port() : nullptr;
+    header.port = sampled ? m_scopePortNo : PortNo();
     header.slave = m_scopeSlave;
     header.model = Drive() ? Drive()->GetModelName() : "";
-    header.baud = m_scopePort ? m_scopePort->GetBaudrate() : 0;
+    header.baud = sampled ? sampled->GetBaudrate() : 0;
     // The plot's time base: seconds since the window's first sample.
     if (m_haveT0)
         header.timeZeroNs = m_t0;

@@ -60,7 +60,7 @@ public:
 
 protected:
     void ShowDrive() override;
-    bool NeedsParameters() const override { return false; }
+    QList<DriveCache> NeededCaches() const override { return {}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -103,7 +103,7 @@ private:
 
     QTimer m_timer;
     std::shared_ptr<CScopeRing> m_ring;
-    CCommPort* m_scopePort = nullptr;
+    std::uint8_t m_scopePortNo = 0;
     std::uint8_t m_scopeSlave = 0;
     std::vector<XScopeSample> m_history;
     std::vector<XScopeSample> m_shown;
