@@ -103,21 +103,21 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
 bool ReadDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::string& problem)
 {
     if (!files.parameters.empty()) {
-        drive.m_paramLoaded = false;
+        drive.ForgetCache(DriveCache::Parameters);
         if (!drive.LoadAllParameters()) {
             problem = DriveFailureCause(drive, "the parameters could not be read");
             return false;
         }
     }
     if (!files.ioMap.empty()) {
-        drive.m_ioMapLoaded = false;
+        drive.ForgetCache(DriveCache::IOMap);
         if (!drive.LoadIOAssignMap()) {
             problem = DriveFailureCause(drive, "the I/O map could not be read");
             return false;
         }
     }
     if (!files.posTable.empty()) {
-        drive.m_tableLoaded = false;
+        drive.ForgetCache(DriveCache::PosTable);
         if (!drive.LoadPosTable()) {
             problem = DriveFailureCause(drive, "the position table could not be read");
             return false;

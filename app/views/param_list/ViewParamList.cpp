@@ -102,7 +102,7 @@ CViewParamList::CViewParamList(QWidget* parent)
         if (Port() && Drive())
             CompareLineWithBackup(this, Port()->GetPortNo());
         if (Drive())
-            ReloadParametersFromDrive();
+            ReloadFromDrive(DriveCache::Parameters);
     });
     connect(ui->editFilter, &QLineEdit::textChanged, this, &CViewParamList::ApplyFilter);
     // A store to ROM from another window announces nothing.
