@@ -402,6 +402,10 @@
         <translation>드라이브가 받은 패킷의 CRC를 검사하는 중 오류가 발생했습니다.</translation>
     </message>
     <message>
+        <source>The drive may have carried the command out: check its state before you send it again.</source>
+        <translation>드라이브가 명령을 이미 실행했을 수 있습니다. 다시 보내기 전에 드라이브의 상태를 확인하십시오.</translation>
+    </message>
+    <message>
         <source>The command is failed.
 
    Command : %1

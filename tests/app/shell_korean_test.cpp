@@ -256,25 +256,32 @@ private slots:
 
     void commandErrorBoxesSpeakKorean_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<int>("code");
         const int codes[] = {DMC_TIMEOUT_ERROR, DMC_DISCONNECTED, DMM_POSTABLE_ERROR, DMP_SERVOONFAIL2,
                              DMP_PACKETCRCERROR, 0x99};
         for (int code : codes)
-            QTest::addRow("0x%02X", code) << code;
+            QTest::addRow("0x%02X", code) << QStringLiteral("DRV_GetParameter") << code;
+        // With the warning that the drive may have moved.
+        QTest::addRow("move, 0x%02X", DMC_TIMEOUT_ERROR)
+            << QStringLiteral("DRV_MoveSingleAxisAbsPos") << int(DMC_TIMEOUT_ERROR);
     }
 
     void commandErrorBoxesSpeakKorean()
     {
+        QFETCH(QString, command);
         QFETCH(int, code);
         QVERIFY(frame);
         CModalWalker box(texts);
-        frame->Link()->AskCommandError(MakeCommandErrorBox("DRV_GetParameter", static_cast<std::uint8_t>(code)));
+        const XCommandErrorBox asked = MakeCommandErrorBox(command.toStdString(), static_cast<std::uint8_t>(code));
+        frame->Link()->AskCommandError(asked);
         QCOMPARE(box.m_titles.size(), 1);
         QCOMPARE(box.m_found, QStringList());
         // The toolkit's own buttons as well.
         QVERIFY(!box.m_buttons.isEmpty());
         for (const char* english : {"OK", "Cancel", "Retry"})
             QVERIFY2(!box.m_buttons.contains(QString::fromLatin1(english)), qPrintable(box.m_buttons.join(u',')));
+        QCOMPARE(box.m_buttons.size(), asked.buttons == ErrorBoxButtons::RetryCancel ? 2 : 1);
     }
 
     void repeatWindowSpeaksKorean()
