@@ -93,6 +93,8 @@ protected:
     // For a refused file: the model it names beside the drive's, so that the
     // user sees whose file it is.
     static QString FileModelsText(const std::string& path, const std::string& driveModel);
+    // After a load: says so when the file was too old to be checked whole.
+    void TellFileWarning(const QString& caption, const QString& path);
     // Forgets the drive's parameters and has the worker read them again.
     void ReloadParametersFromDrive();
     // Forgets the drive's I/O map and has the worker read it again.

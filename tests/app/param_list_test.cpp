@@ -5,9 +5,9 @@
 #include "app/shell/UnsavedStatus.h"
 #include "app/shell/ViewBoardList.h"
 #include "app/views/param_list/DlgParamCompare.h"
-#include "app/widgets/FListCtrl.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/widgets/DocumentsFolder.h"
+#include "app/widgets/FListCtrl.h"
 #include "app/widgets/SlaveSelector.h"
 #include "app/widgets/ValueEdit.h"
 #include "master/CommMaster.h"
@@ -20,6 +20,7 @@
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
+#include "support/qt/UntranslatedTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tavo;
@@ -209,6 +211,80 @@ private slots:
         }
         for (const QString& text : each)
             QVERIFY2(shown.contains(text), qPrintable(shown.join(QLatin1Char('|'))));
+    }
+
+    // A restore that did not take says, per drive of the backup, what it
+    // holds now; that and the progress of backup and restore speak the
+    // user's language.
+    void aFailedRestoreSaysWhatEachDriveHoldsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<bool>("korean");
+        QTest::newRow("English") << false;
+        QTest::newRow("Korean") << true;
+    }
+
+    void aFailedRestoreSaysWhatEachDriveHoldsInTheUsersLanguage()
+    {
+        QFETCH(bool, korean);
+        Start({1, 2});
+        Connect();
+        QTranslator translator;
+        if (korean) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/tavomotion_ko.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const test::CUntranslatedTexts english{QStringLiteral(TAVOMOTION_TS)};
+        QVERIFY(english.EntryCount() > 50);
+        auto view = OpenView(1);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("line"));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList shown;
+        QTimer watch; // runs at every pump of the progress window
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (CProgressDlg* p : view->findChildren<CProgressDlg*>())
+                if (p->isVisible() && !p->StatusText().isEmpty() && !shown.contains(p->StatusText()))
+                    shown << p->StatusText();
+        });
+        watch.start();
+        XFileAnswer answer{folder};
+        AnswerNextFileDialog(answer);
+        QStringList said;
+        {
+            XAnswers ok(QMessageBox::Ok);
+            view->OnBackup();
+            QVERIFY(answer.answered);
+            said << ok.boxes.m_texts << ok.boxes.m_details;
+        }
+        // Slave 2 now takes no new value of the parameter the backup restores.
+        SetSimRam(2, kParam, 1500);
+        QVERIFY(line->WithDrive(2, [](sim::CSimDrive& d) { d.SetParameterStuck(kParam, true); }));
+        QString holds;
+        {
+            XAnswers yes(QMessageBox::Yes);
+            view->RestoreFrom(folder);
+            said << yes.boxes.m_texts << yes.boxes.m_details;
+            holds = yes.boxes.m_details.value(yes.boxes.m_details.size() - 1);
+        }
+        watch.stop();
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY2(shown.size() >= 2, qPrintable(shown.join(QLatin1Char('|'))));
+        const QStringList lines = holds.split(QLatin1Char('\n'));
+        const QString slave1 =
+            korean ? QStringLiteral("슬레이브 1: 기록됨: 파라미터") : QStringLiteral("Slave 1: written: parameters");
+        const QString slave2 = korean ? QStringLiteral("슬레이브 2: 일부 기록됨: 파라미터")
+                                      : QStringLiteral("Slave 2: partly written: parameters");
+        for (const QString& start : {slave1, slave2})
+            QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); }),
+                     qPrintable(holds));
+        if (korean) {
+            QStringList left;
+            for (const QString& text : shown + said)
+                left << english.FindInText(text);
+            QCOMPARE(left, QStringList());
+        }
     }
 
     // The comment column's value texts are the program's and speak the user's language.

@@ -480,6 +480,8 @@ void CViewIOSetting::OnLoadFile()
     if (!loaded)
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
                  QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
+    else if (Drive() == drive)
+        TellFileWarning(caption, path);
     // Read back what the drive holds now, also after a load that stopped half way.
     if (Drive())
         ReloadIOMapFromDrive();

@@ -82,6 +82,7 @@ void CViewPosTable::OnLoadFile()
         // Show what the drive holds now, read back.
         drive->m_tableLoaded = false;
         StartTableLoad();
+        TellFileWarning(caption, path);
     } else {
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to load file."),
              QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
