@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -284,6 +285,53 @@ private slots:
             for (const QString& text : shown + said)
                 left << english.FindInText(text);
             QCOMPARE(left, QStringList());
+        }
+    }
+
+    // A file saved before files carried the suite's end mark loads, and the
+    // window says that it could not be checked whole; a file of ours says nothing more.
+    void anOldFileLoadsWithAWarning_data()
+    {
+        QTest::addColumn<bool>("old");
+        QTest::newRow("old file") << true;
+        QTest::newRow("file of this suite") << false;
+    }
+
+    void anOldFileLoadsWithAWarning()
+    {
+        QFETCH(bool, old);
+        Start({1});
+        Connect();
+        auto view = OpenView(1);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.fpt"));
+        CBoardInterface* drive = view->Drive();
+        QVERIFY(SaveDriveFile(path.toStdString(), drive->GetModelName(),
+                              [drive](CProfile& p) { drive->WriteParametersTo(p); }));
+        if (old) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            text.replace("Suite=Tavo-MOTION\n", "");
+            text.truncate(text.lastIndexOf("[End]"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(text), text.size());
+            file.close();
+        }
+        XFileAnswer answer{path};
+        AnswerNextFileDialog(answer);
+        XAnswers ok(QMessageBox::Ok);
+        view->OnLoadFile();
+        QVERIFY(answer.answered);
+        if (old) {
+            QCOMPARE(ok.boxes.m_texts,
+                     QStringList{QStringLiteral("The file was not saved by Tavo-MOTION (or by an older version): it "
+                                                "could not be checked whole before it was sent.")});
+            QCOMPARE(ok.boxes.m_details, QStringList{QDir::toNativeSeparators(path)});
+        } else {
+            QCOMPARE(ok.boxes.m_texts, QStringList());
         }
     }
 
