@@ -228,7 +228,7 @@ class WindowFitTest : public QObject {
         for (const XWindowKindInfo& info : WindowKinds()) {
             if (!IsKindBuilt(info.kind))
                 continue;
-            for (const std::uint8_t slave : {1, 2}) {
+            for (const std::uint8_t slave : {1, 2, 3}) {
                 const QString what =
                     QStringLiteral("%1, %2 on slave %3").arg(language, QLatin1String(info.frameClass)).arg(slave);
                 const QList<QMdiSubWindow*> before = frame->MdiArea()->subWindowList();
@@ -290,6 +290,8 @@ private slots:
         line = std::make_unique<sim::CSimLine>(sim::SimLineConfig{kCom});
         QVERIFY(line->AddDrive(1, modelcode::ServoVimaQ));
         QVERIFY(line->AddDrive(2, modelcode::StepVimaQ));
+        // Its axis form is a layout of its own.
+        QVERIFY(line->AddDrive(3, modelcode::Relaxis));
         QVERIFY(line->Start());
         QCOMPARE(master.Connect(kCom, 115200), int(CCommMaster::ConnectOk));
     }
