@@ -312,6 +312,49 @@ private slots:
         QCOMPARE(box.m_found, QStringList());
         QCOMPARE(box.m_buttons, QStringList{QStringLiteral("확인")});
     }
+
+    // The scan's lines about drives it cannot use come up in English from
+    // below and are shown in Korean.
+    void theScanSpeaksKorean()
+    {
+        constexpr unsigned kScanCom = 53;
+        sim::CSimLine other(sim::SimLineConfig{kScanCom});
+        QVERIFY(other.AddDrive(1, 20, {}));
+        sim::SimDriveOptions model;
+        model.reportedModel = 2;
+        QVERIFY(other.AddDrive(2, 1, model));
+        sim::SimDriveOptions firmware;
+        firmware.firmwareType = 3;
+        QVERIFY(other.AddDrive(3, 1, firmware));
+        sim::SimDriveOptions version;
+        version.infoText = "Tavo-SERVO Vima-Q (V9.0.0)";
+        QVERIFY(other.AddDrive(4, 1, version));
+        QVERIFY(other.Start());
+        CDlgConnect dlg;
+        auto* ports = dlg.findChild<QComboBox*>(QStringLiteral("comboPort"));
+        ports->setCurrentIndex(ports->findText(QStringLiteral("COM%1").arg(kScanCom)));
+        QStringList shown;
+        CModalWalker boxes(texts, [&shown](QWidget& w) {
+            if (auto* box = qobject_cast<QMessageBox*>(&w)) {
+                shown << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        QTimer::singleShot(0, &dlg, [&] {
+            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+            if (dlg.isVisible())
+                dlg.reject();
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(boxes.m_found, QStringList());
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = shown[0].split(QStringLiteral("\n\r"));
+        QVERIFY2(lines.size() == 3, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines, (QStringList{QStringLiteral("슬레이브 번호 :  2\t지원하지 않는 드라이브 모델 [2]"),
+                                     QStringLiteral("슬레이브 번호 :  3\t지원하지 않는 펌웨어 종류"),
+                                     QStringLiteral("슬레이브 번호 :  4\t지원하지 않는 펌웨어 버전 [V9.0.0]")}));
+        CCommMaster::GetInstance().Disconnect(kScanCom);
+    }
 };
 
 // English when no translation is loaded: the box reads exactly as the
