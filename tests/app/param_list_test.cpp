@@ -272,14 +272,15 @@ private slots:
         watch.stop();
         QCoreApplication::removeTranslator(&translator);
         QVERIFY2(shown.size() >= 2, qPrintable(shown.join(QLatin1Char('|'))));
+        // The value that did not take is a failure of its own; every part was sent.
         const QStringList lines = holds.split(QLatin1Char('\n'));
-        const QString slave1 =
-            korean ? QStringLiteral("슬레이브 1: 기록됨: 파라미터") : QStringLiteral("Slave 1: written: parameters");
-        const QString slave2 = korean ? QStringLiteral("슬레이브 2: 일부 기록됨: 파라미터")
-                                      : QStringLiteral("Slave 2: partly written: parameters");
-        for (const QString& start : {slave1, slave2})
-            QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); }),
-                     qPrintable(holds));
+        const QStringList each =
+            korean ? QStringList{QStringLiteral("슬레이브 1: 기록됨: 파라미터, I/O 맵, 위치 테이블"),
+                                 QStringLiteral("슬레이브 2: 기록됨: 파라미터, I/O 맵, 위치 테이블")}
+                   : QStringList{QStringLiteral("Slave 1: written: parameters, I/O map, position table"),
+                                 QStringLiteral("Slave 2: written: parameters, I/O map, position table")};
+        QVERIFY2(lines.size() > 2, qPrintable(holds));
+        QCOMPARE(lines.mid(lines.size() - 2), each);
         if (korean) {
             QStringList left;
             for (const QString& text : shown + said)
