@@ -12,6 +12,9 @@
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/WindowKind.h"
 #include "app/views/DriveView.h"
+#include "app/views/pos_table/DlgPosTableItem.h"
+#include "app/views/pos_table/DlgTeaching.h"
+#include "app/views/pos_table/ViewPosTable.h"
 #include "app/widgets/ParameterTarget.h"
 #include "app/widgets/ValueEdit.h"
 #include "master/CommMaster.h"
@@ -266,7 +269,20 @@ class WindowFitTest : public QObject {
                     3000);
                 QVERIFY2(outside.isEmpty(),
                          qPrintable(what + QStringLiteral(": ") + outside.join(QStringLiteral(" | "))));
-                const QStringList cut = TextsCut(*window->View());
+                QStringList cut = TextsCut(*window->View());
+                // The position table's dialogs as well.
+                if (auto* table = qobject_cast<CViewPosTable*>(window->View())) {
+                    table->OpenEditor(0);
+                    if (QWidget* editor = table->Editor()) {
+                        QTRY_VERIFY(editor->isVisible());
+                        cut << TextsCut(*editor);
+                        editor->hide();
+                    }
+                    CDlgTeaching teaching(table->Drive()->GetModelCode(), window);
+                    teaching.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&teaching));
+                    cut << TextsCut(teaching);
+                }
                 if (!cut.isEmpty())
                     textsCut << what + QStringLiteral(": ") + cut.join(QStringLiteral(" | "));
                 // In front of the others.
