@@ -294,15 +294,23 @@ private slots:
     void anOldFileLoadsWithAWarning_data()
     {
         QTest::addColumn<bool>("old");
-        QTest::newRow("old file") << true;
-        QTest::newRow("file of this suite") << false;
+        QTest::addColumn<bool>("korean");
+        QTest::newRow("old file") << true << false;
+        QTest::newRow("old file, Korean") << true << true;
+        QTest::newRow("file of this suite") << false << false;
     }
 
     void anOldFileLoadsWithAWarning()
     {
         QFETCH(bool, old);
+        QFETCH(bool, korean);
         Start({1});
         Connect();
+        QTranslator translator;
+        if (korean) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/tavomotion_ko.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
         auto view = OpenView(1);
         QVERIFY(view);
         QTemporaryDir dir;
@@ -326,7 +334,14 @@ private slots:
         XAnswers ok(QMessageBox::Ok);
         view->OnLoadFile();
         QVERIFY(answer.answered);
-        if (old) {
+        QCoreApplication::removeTranslator(&translator);
+        if (korean) {
+            QCOMPARE(ok.boxes.m_texts,
+                     QStringList{
+                         QStringLiteral("이 파일은 Tavo-MOTION(또는 그 이전 버전)로 저장된 것이 아니어서, 보내기 전에 "
+                                        "파일 전체를 검사할 수 없었습니다.")});
+            QCOMPARE(ok.boxes.m_details, QStringList{QDir::toNativeSeparators(path)});
+        } else if (old) {
             QCOMPARE(ok.boxes.m_texts,
                      QStringList{QStringLiteral("The file was not saved by Tavo-MOTION (or by an older version): it "
                                                 "could not be checked whole before it was sent.")});
