@@ -1,6 +1,9 @@
 #include "protocol/ReturnCodes.h"
 
+#include "protocol/FrameTypes.h"
+
 #include <cstdio>
+#include <cstring>
 
 namespace tavo {
 
@@ -71,6 +74,60 @@ const char* CaptionFor(std::uint8_t code)
     return "Unknown Error";
 }
 
+struct XCommandFrame {
+    const char* command;
+    std::uint8_t frameType;
+};
+
+// The request each command of the box sends first: its repeat rule decides
+// whether the box may offer to send it again.
+constexpr XCommandFrame kCommandFrames[] = {
+    {"DoCmdGetBoardInfo", frametype::GetBoardInfo},
+    {"DoCmdGetMotorInfo", frametype::GetMotorInfo},
+    {"DoCmdGetBaseResolution", frametype::GetBaseResolution},
+    {"DoCmdGetFirmwareType", frametype::GetFirmwareType},
+    {"DoCmdSTEPGetCurrent", frametype::STEPGetCurrent},
+    {"DoCmdSTEPSetCurrent", frametype::STEPSetCurrent},
+    {"DoCmdSTEPVersion", frametype::STEPVersion},
+    {"DoCmdSTEPGetMotorDB", frametype::STEPGetMotorDB},
+    {"DoCmdSTEPSetMotorDB", frametype::STEPSetMotorDB},
+    {"DRV_SaveAllParameters", frametype::SaveAllParameters},
+    {"DRV_GetROMParameter", frametype::GetROMParameter},
+    {"DRV_SetParameter", frametype::SetParameter},
+    {"DRV_GetParameter", frametype::GetParameter},
+    {"DRV_SetIOOutput", frametype::SetIOOutput},
+    {"DRV_SetIOInput", frametype::SetIOInput},
+    {"DRV_GetIOInput", frametype::GetIOInput},
+    {"DRV_GetIOOutput", frametype::GetIOOutput},
+    {"DRV_SetIOAssignMap", frametype::SetIOAssignMap},
+    {"DRV_GetIOAssignMap", frametype::GetIOAssignMap},
+    {"DRV_IOAssignMapReadROM", frametype::IOAssignMapReadROM},
+    {"DRV_ServoEnable", frametype::ServoEnable},
+    {"DRV_ServoAlarmReset", frametype::ServoAlarmReset},
+    {"DRV_StepAlarmReset", frametype::StepAlarmReset},
+    {"DRV_MoveStop", frametype::MoveStop},
+    {"DRV_EmergencyStop", frametype::EmergencyStop},
+    {"DRV_MoveOriginSingleAxis", frametype::MoveOriginSingleAxis},
+    {"DRV_MoveSingleAxisAbsPos", frametype::MoveSingleAxisAbsPos},
+    {"DRV_MoveSingleAxisIncPos", frametype::MoveSingleAxisIncPos},
+    {"DRV_MoveToLimit", frametype::MoveToLimit},
+    {"DRV_MoveVelocity", frametype::MoveVelocity},
+    {"DRV_GetAxisStatus", frametype::GetAxisStatus},
+    {"DoCmdGetFullStatus", frametype::GetFullStatus},
+    {"DRV_SetCommandPos", frametype::SetCommandPos},
+    {"DRV_SetActualPos", frametype::SetActualPos},
+    {"DRV_ClearPosition", frametype::ClearPosition},
+    {"DRV_PosTableReadItem", frametype::PosTableReadItem},
+    {"DRV_PosTableWriteItem", frametype::PosTableWriteItem},
+    {"DRV_PosTableReadROM", frametype::PosTableReadROM},
+    {"DRV_PosTableWriteROM", frametype::PosTableWriteROM},
+    {"DRV_PosTableRunItem", frametype::PosTableRunItem},
+    {"DoCmdPosTableIsData", frametype::PosTableIsData},
+    {"DRV_PosTableRunOneItem", frametype::PosTableRunOneItem},
+    {"DoCmdPosTableStepState", frametype::PosTableStepState},
+    {"DoCmdPosTableIsDataEx", frametype::PosTableIsDataEx},
+};
+
 std::string Format(const char* format, const std::string& command, const char* name, std::uint8_t code)
 {
     char buffer[512];
@@ -118,9 +175,21 @@ XCommandErrorBox MakeCommandErrorBox(const std::string& command, std::uint8_t co
         box.text = Format("The command returned an error.\n\n   Command : %s\n\n   Return code : [0x%02X]", command,
                           nullptr, code);
     }
-    box.buttons = (code == DMC_TIMEOUT_ERROR || code == DMC_CRCFAILED_ERROR) ? ErrorBoxButtons::RetryCancel
-                                                                             : ErrorBoxButtons::Ok;
+    const bool answerLost = code == DMC_TIMEOUT_ERROR || code == DMC_CRCFAILED_ERROR;
+    const bool repeatable = IsRepeatableCommand(command);
+    box.buttons = answerLost && repeatable ? ErrorBoxButtons::RetryCancel : ErrorBoxButtons::Ok;
+    box.mayHaveActed = answerLost && !repeatable;
+    if (box.mayHaveActed)
+        box.text += "\n\nThe drive may have carried the command out: check its state before you send it again.";
     return box;
+}
+
+bool IsRepeatableCommand(const std::string& command)
+{
+    for (const XCommandFrame& entry : kCommandFrames)
+        if (command == entry.command)
+            return IsRepeatable(entry.frameType);
+    return false;
 }
 
 } // namespace tavo

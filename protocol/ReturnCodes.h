@@ -27,7 +27,9 @@ const char* GetReturnCodeName(std::uint8_t code);
 const char* GetReturnCodeText(std::uint8_t code);
 
 // The message box that reports a failed command. It always carries the
-// exclamation icon; Retry/Cancel only where sending again can help.
+// exclamation icon; Retry/Cancel only where sending again can help and can do
+// no harm: a request that changes the drive's state may have been carried out
+// when only its answer was lost.
 enum class ErrorBoxButtons { Ok, RetryCancel };
 
 // Which of the box texts applies: the command failed on the way, the drive
@@ -42,11 +44,17 @@ struct XCommandErrorBox {
     ErrorBoxKind kind = ErrorBoxKind::Other;
     std::string command;
     std::uint8_t code = 0; // the return code the box reports
+    // The answer was lost to a request sent only once: the drive may have acted.
+    bool mayHaveActed = false;
     // The port/slave pair of the drive it concerns (port in the low 16 bits),
     // 0 when none: the window closes the box when that drive is lost.
     std::uint32_t portSlave = 0;
 };
 
 XCommandErrorBox MakeCommandErrorBox(const std::string& command, std::uint8_t code);
+
+// Whether the request behind a command name (as the error box names it) may be
+// sent again; a name it does not know is not.
+bool IsRepeatableCommand(const std::string& command);
 
 } // namespace tavo

@@ -402,6 +402,10 @@
         <translation>드라이브가 받은 패킷의 CRC를 검사하는 중 오류가 발생했습니다.</translation>
     </message>
     <message>
+        <source>The drive may have carried the command out: check its state before you send it again.</source>
+        <translation>드라이브가 명령을 이미 실행했을 수 있습니다. 다시 보내기 전에 드라이브의 상태를 확인하십시오.</translation>
+    </message>
+    <message>
         <source>The command is failed.
 
    Command : %1
@@ -736,6 +740,10 @@ Disconnect anyway?</source>
     <message>
       <source>Failed to save to file.</source>
       <translation>파일에 저장하지 못했습니다.</translation>
+    </message>
+    <message>
+      <source>The file was not saved by %1 (or by an older version): it could not be checked whole before it was sent.</source>
+      <translation>이 파일은 %1(또는 그 이전 버전)로 저장된 것이 아니어서, 보내기 전에 파일 전체를 검사할 수 없었습니다.</translation>
     </message>
     <message>
       <source>The file names no model; this drive is %1.</source>
@@ -1328,6 +1336,46 @@ Please check it again.</source>
     <message>
       <source>Slave %1: cancelled</source>
       <translation>슬레이브 %1: 취소됨</translation>
+    </message>
+    <message>
+      <source>nothing written (refused)</source>
+      <translation>기록 안 함 (거부됨)</translation>
+    </message>
+    <message>
+      <source>nothing written (not reached)</source>
+      <translation>기록 안 함 (차례가 오지 않음)</translation>
+    </message>
+    <message>
+      <source>saved to ROM</source>
+      <translation>ROM에 저장됨</translation>
+    </message>
+    <message>
+      <source>written</source>
+      <translation>기록됨</translation>
+    </message>
+    <message>
+      <source>partly written</source>
+      <translation>일부 기록됨</translation>
+    </message>
+    <message>
+      <source>not written</source>
+      <translation>기록 안 됨</translation>
+    </message>
+    <message>
+      <source>parameters</source>
+      <translation>파라미터</translation>
+    </message>
+    <message>
+      <source>I/O map</source>
+      <translation>I/O 맵</translation>
+    </message>
+    <message>
+      <source>position table</source>
+      <translation>위치 테이블</translation>
+    </message>
+    <message>
+      <source>%1: %2</source>
+      <translation>%1: %2</translation>
     </message>
     <message>
       <source>Some values did not take on the drive.</source>

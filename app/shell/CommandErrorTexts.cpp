@@ -80,6 +80,9 @@ QString CCommandErrorTexts::Text(const XCommandErrorBox& box)
     }
     if (const QString explanation = CodeText(box.code); !explanation.isEmpty())
         text += QStringLiteral("\n      ") + explanation;
+    if (box.mayHaveActed)
+        text += QStringLiteral("\n\n") +
+                tr("The drive may have carried the command out: check its state before you send it again.");
     return text;
 }
 

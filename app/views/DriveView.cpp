@@ -13,6 +13,7 @@
 #include "models/ModelFileHeader.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QKeyEvent>
 #include <QShortcut>
 
@@ -332,6 +333,17 @@ QString CDriveView::FileModelsText(const std::string& path, const std::string& d
     const QString drive = QString::fromLocal8Bit(driveModel.c_str());
     return file.isEmpty() ? tr("The file names no model; this drive is %1.").arg(drive)
                           : tr("The file is for %1; this drive is %2.").arg(file, drive);
+}
+
+void CDriveView::TellFileWarning(const QString& caption, const QString& path)
+{
+    if (!m_drive || m_drive->GetFileWarning().empty())
+        return;
+    TellUser(this, QMessageBox::Information, caption,
+             tr("The file was not saved by %1 (or by an older version): it could not be checked whole before it "
+                "was sent.")
+                 .arg(QStringLiteral("Tavo-MOTION")),
+             QDir::toNativeSeparators(path));
 }
 
 bool CDriveView::IsDriveLive()

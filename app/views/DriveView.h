@@ -139,6 +139,8 @@ protected:
     FileLoad LoadFromFile(const XFileFlow& flow);
     // Asks for a name and saves the drive's cache there, atomically.
     void SaveToFile(const XFileFlow& flow);
+    // After a load: says so when the file was too old to be checked whole.
+    void TellFileWarning(const QString& caption, const QString& path);
     // A load wait ended (loaded or not); the default shows the drive again.
     virtual void LoadEnded() { Reload(); }
     // After a wait that ended without the I/O map (a line hiccup), asks the

@@ -42,8 +42,10 @@ CDriveView::FileLoad CDriveView::LoadFromFile(const XFileFlow& flow)
     // boxes on the stack are gone.
     if (m_drive != drive)
         return FileLoad::DriveGone;
-    if (loaded)
-        return FileLoad::Loaded;
+    if (loaded) {
+        TellFileWarning(flow.loadCaption, path);
+        return m_drive == drive ? FileLoad::Loaded : FileLoad::DriveGone;
+    }
     TellUser(this, QMessageBox::Warning, flow.loadCaption, tr("Failed to load file."),
              QString::fromLocal8Bit(drive->GetFileProblem().c_str()));
     return FileLoad::Failed;

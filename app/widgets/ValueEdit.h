@@ -22,6 +22,8 @@ public:
 
     void Bind(CParameterTarget* target, std::uint32_t parameter);
     std::uint32_t Parameter() const { return m_parameter; }
+    CParameterTarget* Target() const { return m_target; }
+    int MaxChars() const { return m_maxChars; }
     // How many characters of the text are read.
     void SetMaxChars(int chars) { m_maxChars = chars; }
     // No sign and no point can be typed.

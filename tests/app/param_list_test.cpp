@@ -23,9 +23,11 @@
 #include "support/PtyLine.h"
 #include "support/qt/ModalBoxes.h"
 #include "support/qt/SimRig.h"
+#include "support/qt/UntranslatedTexts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -206,6 +208,143 @@ private slots:
         }
         for (const QString& text : each)
             QVERIFY2(shown.contains(text), qPrintable(shown.join(QLatin1Char('|'))));
+    }
+
+    // A restore that did not take says, per drive of the backup, what it
+    // holds now; that and the progress of backup and restore speak the
+    // user's language.
+    void aFailedRestoreSaysWhatEachDriveHoldsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<bool>("korean");
+        QTest::newRow("English") << false;
+        QTest::newRow("Korean") << true;
+    }
+
+    void aFailedRestoreSaysWhatEachDriveHoldsInTheUsersLanguage()
+    {
+        QFETCH(bool, korean);
+        Start({1, 2});
+        Connect();
+        QTranslator translator;
+        if (korean) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/tavomotion_ko.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const test::CUntranslatedTexts english{QStringLiteral(TAVOMOTION_TS)};
+        QVERIFY(english.EntryCount() > 50);
+        auto view = OpenView(1);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("line"));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList shown;
+        QTimer watch; // runs at every pump of the progress window
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (CProgressDlg* p : view->findChildren<CProgressDlg*>())
+                if (p->isVisible() && !p->StatusText().isEmpty() && !shown.contains(p->StatusText()))
+                    shown << p->StatusText();
+        });
+        watch.start();
+        XFileAnswer answer{folder};
+        AnswerNextFileDialog(answer);
+        QStringList said;
+        {
+            XAnswers ok(QMessageBox::Ok);
+            view->OnBackup();
+            QVERIFY(answer.answered);
+            said << ok.boxes.m_texts << ok.boxes.m_details;
+        }
+        // Slave 2 now takes no new value of the parameter the backup restores.
+        SetSimRam(2, kParam, 1500);
+        QVERIFY(line->WithDrive(2, [](sim::CSimDrive& d) { d.SetParameterStuck(kParam, true); }));
+        QString holds;
+        {
+            XAnswers yes(QMessageBox::Yes);
+            view->RestoreFrom(folder);
+            said << yes.boxes.m_texts << yes.boxes.m_details;
+            holds = yes.boxes.m_details.value(yes.boxes.m_details.size() - 1);
+        }
+        watch.stop();
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY2(shown.size() >= 2, qPrintable(shown.join(QLatin1Char('|'))));
+        // The value that did not take is a failure of its own; every part was sent.
+        const QStringList lines = holds.split(QLatin1Char('\n'));
+        const QStringList each =
+            korean ? QStringList{QStringLiteral("슬레이브 1: 기록됨: 파라미터, I/O 맵, 위치 테이블"),
+                                 QStringLiteral("슬레이브 2: 기록됨: 파라미터, I/O 맵, 위치 테이블")}
+                   : QStringList{QStringLiteral("Slave 1: written: parameters, I/O map, position table"),
+                                 QStringLiteral("Slave 2: written: parameters, I/O map, position table")};
+        QVERIFY2(lines.size() > 2, qPrintable(holds));
+        QCOMPARE(lines.mid(lines.size() - 2), each);
+        if (korean) {
+            QStringList left;
+            for (const QString& text : shown + said)
+                left << english.FindInText(text);
+            QCOMPARE(left, QStringList());
+        }
+    }
+
+    // A file saved before files carried the suite's end mark loads, and the
+    // window says that it could not be checked whole; a file of ours says nothing more.
+    void anOldFileLoadsWithAWarning_data()
+    {
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<bool>("korean");
+        QTest::newRow("old file") << true << false;
+        QTest::newRow("old file, Korean") << true << true;
+        QTest::newRow("file of this suite") << false << false;
+    }
+
+    void anOldFileLoadsWithAWarning()
+    {
+        QFETCH(bool, old);
+        QFETCH(bool, korean);
+        Start({1});
+        Connect();
+        QTranslator translator;
+        if (korean) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/tavomotion_ko.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        auto view = OpenView(1);
+        QVERIFY(view);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.fpt"));
+        CBoardInterface* drive = view->Drive();
+        QVERIFY(SaveDriveFile(path.toStdString(), drive->GetModelName(),
+                              [drive](CProfile& p) { drive->WriteParametersTo(p); }));
+        if (old) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            text.replace("Suite=Tavo-MOTION\n", "");
+            text.truncate(text.lastIndexOf("[End]"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(text), text.size());
+            file.close();
+        }
+        XFileAnswer answer{path};
+        AnswerNextFileDialog(answer);
+        XAnswers ok(QMessageBox::Ok);
+        view->OnLoadFile();
+        QVERIFY(answer.answered);
+        QCoreApplication::removeTranslator(&translator);
+        if (korean) {
+            QCOMPARE(ok.boxes.m_texts,
+                     QStringList{
+                         QStringLiteral("이 파일은 Tavo-MOTION(또는 그 이전 버전)로 저장된 것이 아니어서, 보내기 전에 "
+                                        "파일 전체를 검사할 수 없었습니다.")});
+            QCOMPARE(ok.boxes.m_details, QStringList{QDir::toNativeSeparators(path)});
+        } else if (old) {
+            QCOMPARE(ok.boxes.m_texts,
+                     QStringList{QStringLiteral("The file was not saved by Tavo-MOTION (or by an older version): it "
+                                                "could not be checked whole before it was sent.")});
+            QCOMPARE(ok.boxes.m_details, QStringList{QDir::toNativeSeparators(path)});
+        } else {
+            QCOMPARE(ok.boxes.m_texts, QStringList());
+        }
     }
 
     // The comment column's value texts are the program's and speak the user's language.

@@ -514,7 +514,11 @@ private slots:
         test::XYesToAll answers;
         test::AnswerNextFileDialog(only3);
         view->OnLoadFile();
-        QVERIFY(answers.boxes.m_texts.isEmpty());
+        // A file of the old layout cannot be checked whole: it loads, and the window says so.
+        QCOMPARE(answers.boxes.m_texts,
+                 QStringList{"The file was not saved by Tavo-MOTION (or by an older version): it could not be checked "
+                             "whole before it was sent."});
+        QCOMPARE(answers.boxes.m_details, QStringList{QDir::toNativeSeparators(only3)});
         QVERIFY(CPosTableRig::WaitLoaded(*view, 1));
         const PosTableItem three = rig.SimItem(1, 3);
         QCOMPARE(three.command, std::uint16_t(3));

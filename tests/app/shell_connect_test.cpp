@@ -643,8 +643,16 @@ private slots:
         QVERIFY(!frame->IsConnected());
     }
 
-    void aTimedOutCommandOffersRetryAndRetries()
+    void aTimedOutCommandOffersRetryOnlyWhereSendingAgainDoesNoHarm_data()
     {
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a read: Retry") << true;
+        QTest::newRow("a stop: OK, sent once") << false;
+    }
+
+    void aTimedOutCommandOffersRetryOnlyWhereSendingAgainDoesNoHarm()
+    {
+        QFETCH(bool, read);
         ConnectFrame();
         CCommPort* port = master.GetPortAt(0);
         // Only this command on the line: the worker's polls would count the
@@ -657,21 +665,34 @@ private slots:
         const unsigned requestsBefore = line->Counts().requests;
         CBoxAnswerer boxes;
         QMessageBox::StandardButtons offered;
+        QString text;
         boxes.m_onBox = [&](QMessageBox& box) {
             offered = box.standardButtons();
+            text = box.text();
             line->SetFaults({});
             box.button(QMessageBox::Retry) ? box.button(QMessageBox::Retry)->click() : box.done(QMessageBox::Ok);
         };
-        QVERIFY(drive->MoveStop(false));
-        QCOMPARE(boxes.m_texts.size(), 1);
-        QCOMPARE(offered, QMessageBox::Retry | QMessageBox::Cancel);
-        // One silent attempt (the line never repeats a stop on its own), a
-        // keep-alive that settles the answer still owed, then the command the
-        // user retried, answered.
-        QCOMPARE(line->Counts().requests - requestsBefore, 3u);
         CMessageBar* bar = frame->MessageBar();
-        QVERIFY(bar->LineCount() >= 1);
-        QCOMPARE(bar->Line(bar->LineCount() - 1), QStringLiteral("DRV_MoveStop(42, 3); Return : 0x00"));
+        if (read) {
+            std::uint32_t output = 0;
+            QVERIFY(drive->GetIOOutput(output));
+            QCOMPARE(boxes.m_texts.size(), 1);
+            QCOMPARE(offered, QMessageBox::Retry | QMessageBox::Cancel);
+            QVERIFY2(!text.contains(QStringLiteral("may have carried")), qPrintable(text));
+            QVERIFY(bar->LineCount() >= 1);
+            QVERIFY2(bar->Line(bar->LineCount() - 1).endsWith(QStringLiteral("Return : 0x00")),
+                     qPrintable(bar->Line(bar->LineCount() - 1)));
+        } else {
+            QVERIFY(!drive->MoveStop(false));
+            QCOMPARE(boxes.m_texts.size(), 1);
+            QCOMPARE(offered, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QVERIFY2(text.contains(QStringLiteral("may have carried the command out")), qPrintable(text));
+            // One silent attempt: the line never repeats a stop on its own,
+            // and nobody can ask for it again.
+            QCOMPARE(line->Counts().requests - requestsBefore, 1u);
+            QVERIFY(bar->LineCount() >= 1);
+            QCOMPARE(bar->Line(bar->LineCount() - 1), QStringLiteral("DRV_MoveStop(42, 3); Return : 0x06"));
+        }
     }
 };
 

@@ -256,25 +256,32 @@ private slots:
 
     void commandErrorBoxesSpeakKorean_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<int>("code");
         const int codes[] = {DMC_TIMEOUT_ERROR, DMC_DISCONNECTED, DMM_POSTABLE_ERROR, DMP_SERVOONFAIL2,
                              DMP_PACKETCRCERROR, 0x99};
         for (int code : codes)
-            QTest::addRow("0x%02X", code) << code;
+            QTest::addRow("0x%02X", code) << QStringLiteral("DRV_GetParameter") << code;
+        // With the warning that the drive may have moved.
+        QTest::addRow("move, 0x%02X", DMC_TIMEOUT_ERROR)
+            << QStringLiteral("DRV_MoveSingleAxisAbsPos") << int(DMC_TIMEOUT_ERROR);
     }
 
     void commandErrorBoxesSpeakKorean()
     {
+        QFETCH(QString, command);
         QFETCH(int, code);
         QVERIFY(frame);
         CModalWalker box(texts);
-        frame->Link()->AskCommandError(MakeCommandErrorBox("DRV_GetParameter", static_cast<std::uint8_t>(code)));
+        const XCommandErrorBox asked = MakeCommandErrorBox(command.toStdString(), static_cast<std::uint8_t>(code));
+        frame->Link()->AskCommandError(asked);
         QCOMPARE(box.m_titles.size(), 1);
         QCOMPARE(box.m_found, QStringList());
         // The toolkit's own buttons as well.
         QVERIFY(!box.m_buttons.isEmpty());
         for (const char* english : {"OK", "Cancel", "Retry"})
             QVERIFY2(!box.m_buttons.contains(QString::fromLatin1(english)), qPrintable(box.m_buttons.join(u',')));
+        QCOMPARE(box.m_buttons.size(), asked.buttons == ErrorBoxButtons::RetryCancel ? 2 : 1);
     }
 
     void repeatWindowSpeaksKorean()
@@ -304,6 +311,49 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(box.m_titles.size(), 1, 20000);
         QCOMPARE(box.m_found, QStringList());
         QCOMPARE(box.m_buttons, QStringList{QStringLiteral("확인")});
+    }
+
+    // The scan's lines about drives it cannot use come up in English from
+    // below and are shown in Korean.
+    void theScanSpeaksKorean()
+    {
+        constexpr unsigned kScanCom = 53;
+        sim::CSimLine other(sim::SimLineConfig{kScanCom});
+        QVERIFY(other.AddDrive(1, 20, {}));
+        sim::SimDriveOptions model;
+        model.reportedModel = 2;
+        QVERIFY(other.AddDrive(2, 1, model));
+        sim::SimDriveOptions firmware;
+        firmware.firmwareType = 3;
+        QVERIFY(other.AddDrive(3, 1, firmware));
+        sim::SimDriveOptions version;
+        version.infoText = "Tavo-SERVO Vima-Q (V9.0.0)";
+        QVERIFY(other.AddDrive(4, 1, version));
+        QVERIFY(other.Start());
+        CDlgConnect dlg;
+        auto* ports = dlg.findChild<QComboBox*>(QStringLiteral("comboPort"));
+        ports->setCurrentIndex(ports->findText(QStringLiteral("COM%1").arg(kScanCom)));
+        QStringList shown;
+        CModalWalker boxes(texts, [&shown](QWidget& w) {
+            if (auto* box = qobject_cast<QMessageBox*>(&w)) {
+                shown << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        QTimer::singleShot(0, &dlg, [&] {
+            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnConnect")), Qt::LeftButton);
+            if (dlg.isVisible())
+                dlg.reject();
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QCOMPARE(boxes.m_found, QStringList());
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = shown[0].split(QStringLiteral("\n\r"));
+        QVERIFY2(lines.size() == 3, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines, (QStringList{QStringLiteral("슬레이브 번호 :  2\t지원하지 않는 드라이브 모델 [2]"),
+                                     QStringLiteral("슬레이브 번호 :  3\t지원하지 않는 펌웨어 종류"),
+                                     QStringLiteral("슬레이브 번호 :  4\t지원하지 않는 펌웨어 버전 [V9.0.0]")}));
+        CCommMaster::GetInstance().Disconnect(kScanCom);
     }
 };
 

@@ -246,21 +246,31 @@ private slots:
 
     void errorBoxIsShownOnTheUiThreadWithRetryOnlyWhereItHelps_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("press");
         QTest::addColumn<bool>("retryCancel");
         QTest::addColumn<bool>("retry");
-        QTest::newRow("time-out, Retry") << int(DMC_TIMEOUT_ERROR) << int(QMessageBox::Retry) << true << true;
-        QTest::newRow("time-out, Cancel") << int(DMC_TIMEOUT_ERROR) << int(QMessageBox::Cancel) << true << false;
+        const QString read = QStringLiteral("DRV_GetAxisStatus");
+        const QString move = QStringLiteral("DRV_MoveSingleAxisIncPos");
+        QTest::newRow("time-out, Retry") << read << int(DMC_TIMEOUT_ERROR) << int(QMessageBox::Retry) << true << true;
+        QTest::newRow("time-out, Cancel")
+            << read << int(DMC_TIMEOUT_ERROR) << int(QMessageBox::Cancel) << true << false;
         QTest::newRow("corrupted answer, Retry")
-            << int(DMC_CRCFAILED_ERROR) << int(QMessageBox::Retry) << true << true;
-        QTest::newRow("answer broken off, OK") << int(DMC_RECVPACKET_ERROR) << int(QMessageBox::Ok) << false << false;
-        QTest::newRow("drive refuses, OK") << int(DMP_DATAERROR) << int(QMessageBox::Ok) << false << false;
-        QTest::newRow("port not open, OK") << int(DMM_NOT_OPEN) << int(QMessageBox::Ok) << false << false;
+            << read << int(DMC_CRCFAILED_ERROR) << int(QMessageBox::Retry) << true << true;
+        QTest::newRow("answer broken off, OK")
+            << read << int(DMC_RECVPACKET_ERROR) << int(QMessageBox::Ok) << false << false;
+        QTest::newRow("drive refuses, OK") << read << int(DMP_DATAERROR) << int(QMessageBox::Ok) << false << false;
+        QTest::newRow("port not open, OK") << read << int(DMM_NOT_OPEN) << int(QMessageBox::Ok) << false << false;
+        // The drive may have moved already: never offered again.
+        QTest::newRow("move timed out, OK") << move << int(DMC_TIMEOUT_ERROR) << int(QMessageBox::Ok) << false << false;
+        QTest::newRow("move answer corrupted, OK")
+            << move << int(DMC_CRCFAILED_ERROR) << int(QMessageBox::Ok) << false << false;
     }
 
     void errorBoxIsShownOnTheUiThreadWithRetryOnlyWhereItHelps()
     {
+        QFETCH(QString, command);
         QFETCH(int, code);
         QFETCH(int, press);
         QFETCH(bool, retryCancel);
@@ -277,7 +287,7 @@ private slots:
         CommandErrorAnswer result = CommandErrorAnswer::GiveUp;
         // A thread that is not a status worker (a repeat test) asks.
         std::thread asker([&] {
-            result = ReportCommandError("DRV_MoveStop", static_cast<std::uint8_t>(code), false);
+            result = ReportCommandError(command.toStdString(), static_cast<std::uint8_t>(code), false);
             done = true;
         });
         QTRY_VERIFY(done.load());

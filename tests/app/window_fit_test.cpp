@@ -1,7 +1,8 @@
 // Every window kind on a 1366x768 screen, with the toolbar, the command bar
 // and the status bar shown, in English and in Korean: the frame lies inside
-// the main window's work area and every button of it can be brought into
-// sight (a form larger than the room scrolls). Also the Window menu's arrangements and each kind's remembered
+// the main window's work area, every button of it can be brought into
+// sight (a form larger than the room scrolls), and STOP and E-STOP are in
+// sight together as the window opens. Also the Window menu's arrangements and each kind's remembered
 // place.
 #include "app/shell/BusdeskApp.h"
 #include "app/shell/ChildFrame.h"
@@ -11,8 +12,14 @@
 #include "app/shell/ViewRegistry.h"
 #include "app/shell/WindowKind.h"
 #include "app/views/DriveView.h"
+#include "app/views/pos_table/DlgPosTableItem.h"
+#include "app/views/pos_table/DlgTeaching.h"
+#include "app/views/pos_table/ViewPosTable.h"
+#include "app/widgets/ParameterTarget.h"
+#include "app/widgets/ValueEdit.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "models/BoardInterface.h"
 #include "protocol/DriveNumbers.h"
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
@@ -22,13 +29,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolBar>
 #include <QTranslator>
@@ -110,8 +123,106 @@ class WindowFitTest : public QObject {
         return out;
     }
 
+    // The widest value an edit may have to show: the range of the drive's
+    // parameter it edits, else as many characters as it reads.
+    static QString WidestValue(CValueEdit& edit, QWidget* view)
+    {
+        auto* drive = qobject_cast<CDriveView*>(view);
+        if (drive && drive->Drive() && edit.Target() == static_cast<CParameterTarget*>(drive))
+            if (const CParamItemInfo* info = drive->Drive()->GetParamItemInfo(edit.Parameter())) {
+                const QString low = QString::number(info->GetMin());
+                const QString high = QString::number(info->GetMax());
+                return low.size() > high.size() ? low : high;
+            }
+        const bool digitsOnly = edit.validator() != nullptr;
+        QString widest = digitsOnly ? QString(10, QLatin1Char('9')) : QStringLiteral("-2147483648");
+        return widest.left(edit.MaxChars());
+    }
+
+    static int TextWidth(const QFontMetrics& metrics, const QString& text)
+    {
+        int width = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    }
+
+    // Every label, button and edit of the form that cannot show its whole
+    // text (an edit: its widest value).
+    static QStringList TextsCut(QWidget& view)
+    {
+        QStringList out;
+        const auto cut = [&out](QWidget* w, const QString& text, int need, int room) {
+            if (need > room)
+                out << QStringLiteral("%1 \"%2\" needs %3 of %4").arg(w->objectName(), text).arg(need).arg(room);
+        };
+        for (QLabel* label : view.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&view) || label->wordWrap() || label->text().isEmpty() ||
+                Qt::mightBeRichText(label->text()))
+                continue;
+            cut(label, label->text(), TextWidth(label->fontMetrics(), label->text()),
+                label->contentsRect().width() - 2 * label->margin());
+        }
+        for (QAbstractButton* button : view.findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(&view) || button->text().isEmpty())
+                continue;
+            const QString text = QString(button->text()).remove(QLatin1Char('&'));
+            if (qobject_cast<QPushButton*>(button)) {
+                const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+                cut(button, text, TextWidth(button->fontMetrics(), text) + margin, button->width());
+            } else if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) {
+                cut(button, text, button->sizeHint().width(), button->width());
+            }
+        }
+        for (CValueEdit* edit : view.findChildren<CValueEdit*>()) {
+            if (!edit->isVisibleTo(&view))
+                continue;
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth =
+                edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+            const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            const QMargins margins = edit->textMargins();
+            // The edit keeps two pixels free on either side of its text.
+            const int room = contents.width() - margins.left() - margins.right() - 4;
+            const QString widest = WidestValue(*edit, &view);
+            cut(edit, widest, edit->fontMetrics().horizontalAdvance(widest), room);
+        }
+        return out;
+    }
+
+    // The stop buttons of a window that moves its drive, seen whole together
+    // as the window opens, without scrolling.
+    static QStringList StopsHidden(CChildFrame& frame)
+    {
+        QStringList out;
+        auto* scroll = frame.findChild<QScrollArea*>(QStringLiteral("viewScroll"));
+        if (!scroll)
+            return {QStringLiteral("no scroll area")};
+        QWidget* seen = scroll->viewport();
+        const QRect seenRect(QPoint(0, 0), seen->size());
+        for (const char* name : {"btnStop", "btnEStop"}) {
+            auto* button = frame.View()->findChild<QAbstractButton*>(QLatin1String(name));
+            if (!button || !button->isVisibleTo(frame.View()))
+                continue;
+            const QRect r(button->mapTo(seen, QPoint(0, 0)), button->size());
+            if (!seenRect.contains(r))
+                out << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 of %7x%8 seen")
+                           .arg(QLatin1String(name), button->text())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height())
+                           .arg(seenRect.width())
+                           .arg(seenRect.height());
+        }
+        return out;
+    }
+
     void EveryKindFits(const QString& language)
     {
+        // Gathered over every kind, so that one run names them all.
+        QStringList textsCut;
         auto frame = OpenFrame();
         QVERIFY(frame->IsConnected());
         QVERIFY(frame->findChild<QToolBar*>()->isVisible());
@@ -120,7 +231,7 @@ class WindowFitTest : public QObject {
         for (const XWindowKindInfo& info : WindowKinds()) {
             if (!IsKindBuilt(info.kind))
                 continue;
-            for (const std::uint8_t slave : {1, 2}) {
+            for (const std::uint8_t slave : {1, 2, 3}) {
                 const QString what =
                     QStringLiteral("%1, %2 on slave %3").arg(language, QLatin1String(info.frameClass)).arg(slave);
                 const QList<QMdiSubWindow*> before = frame->MdiArea()->subWindowList();
@@ -138,6 +249,15 @@ class WindowFitTest : public QObject {
                 };
                 QTRY_VERIFY2_WITH_TIMEOUT(shown(), qPrintable(what), 20000);
                 QTRY_VERIFY2(window->isVisible(), qPrintable(what));
+                // Before anything scrolls the form.
+                QStringList stops;
+                (void)QTest::qWaitFor(
+                    [&] {
+                        stops = StopsHidden(*window);
+                        return stops.isEmpty();
+                    },
+                    3000);
+                QVERIFY2(stops.isEmpty(), qPrintable(what + QStringLiteral(": ") + stops.join(QStringLiteral(" | "))));
                 // The area lays the frame out from the event loop.
                 QStringList outside;
                 // Whether it settled shows in `outside` below.
@@ -149,6 +269,22 @@ class WindowFitTest : public QObject {
                     3000);
                 QVERIFY2(outside.isEmpty(),
                          qPrintable(what + QStringLiteral(": ") + outside.join(QStringLiteral(" | "))));
+                QStringList cut = TextsCut(*window->View());
+                // The position table's dialogs as well.
+                if (auto* table = qobject_cast<CViewPosTable*>(window->View())) {
+                    table->OpenEditor(0);
+                    if (QWidget* editor = table->Editor()) {
+                        QTRY_VERIFY(editor->isVisible());
+                        cut << TextsCut(*editor);
+                        editor->hide();
+                    }
+                    CDlgTeaching teaching(table->Drive()->GetModelCode(), window);
+                    teaching.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&teaching));
+                    cut << TextsCut(teaching);
+                }
+                if (!cut.isEmpty())
+                    textsCut << what + QStringLiteral(": ") + cut.join(QStringLiteral(" | "));
                 // In front of the others.
                 QCOMPARE(frame->MdiArea()->activeSubWindow(), window.data());
                 if (info.kind != WindowKind::BoardList) {
@@ -157,6 +293,7 @@ class WindowFitTest : public QObject {
                 }
             }
         }
+        QVERIFY2(textsCut.isEmpty(), qPrintable(textsCut.join(QLatin1Char('\n'))));
     }
 
 private slots:
@@ -165,7 +302,8 @@ private slots:
         QVERIFY(rig.Prepare());
         config = std::make_unique<test::CTempDir>();
         SetConfigFolder(config->Path());
-        QVERIFY(rig.Start({{1, modelcode::ServoVimaQ}, {2, modelcode::StepVimaQ}}));
+        // A Relaxis drive's axis form is a layout of its own.
+        QVERIFY(rig.Start({{1, modelcode::ServoVimaQ}, {2, modelcode::StepVimaQ}, {3, modelcode::Relaxis}}));
     }
 
     void cleanupTestCase()

@@ -211,7 +211,7 @@ TEST_F(BoardCommandsTest, StepWrappersLogTheirLinesAndPassValuesThrough)
     EXPECT_TRUE(link.Texts().empty());
 }
 
-TEST_F(BoardCommandsTest, ATimeOutIsOfferedForRetryAndEachAttemptIsLogged)
+TEST_F(BoardCommandsTest, ATimeOutOfAReadIsOfferedForRetryAndEachAttemptIsLogged)
 {
     CBoardInterface& board = Connect(30);
     DropAnswers(1.0);
@@ -219,14 +219,15 @@ TEST_F(BoardCommandsTest, ATimeOutIsOfferedForRetryAndEachAttemptIsLogged)
         return before == 0 ? CommandErrorAnswer::Retry : CommandErrorAnswer::GiveUp;
     });
 
-    EXPECT_FALSE(board.SetCommandPos(77));
+    std::uint32_t output = 0;
+    EXPECT_FALSE(board.GetIOOutput(output));
 
-    EXPECT_EQ(link.Texts(), (std::vector<std::string>{"DRV_SetCommandPos(21, 3, 77); Return : 0x06",
-                                                      "DRV_SetCommandPos(21, 3, 77); Return : 0x06"}));
+    EXPECT_EQ(link.Texts(), (std::vector<std::string>{"DRV_GetIOOutput(21, 3, &[0x00000000]); Return : 0x06",
+                                                      "DRV_GetIOOutput(21, 3, &[0x00000000]); Return : 0x06"}));
     const auto questions = link.Questions();
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0].caption, "Communication Error");
-    EXPECT_NE(questions[0].text.find("DRV_SetCommandPos"), std::string::npos);
+    EXPECT_NE(questions[0].text.find("DRV_GetIOOutput"), std::string::npos);
     EXPECT_EQ(questions[0].buttons, ErrorBoxButtons::RetryCancel);
 }
 
@@ -239,11 +240,33 @@ TEST_F(BoardCommandsTest, ARetryThatGetsThroughSucceeds)
         return CommandErrorAnswer::Retry;
     });
 
-    EXPECT_TRUE(board.SetActualPos(-42));
+    std::int32_t value = 0;
+    EXPECT_TRUE(board.GetROMParameter(3, value));
 
-    EXPECT_EQ(link.Texts(), (std::vector<std::string>{"DRV_SetActualPos(21, 3, -42); Return : 0x06",
-                                                      "DRV_SetActualPos(21, 3, -42); Return : 0x00"}));
-    OnDrive([](sim::CSimDrive& d) { EXPECT_EQ(d.Status().actualPos, -42); });
+    ASSERT_EQ(link.Texts().size(), 2u);
+    EXPECT_NE(link.Texts()[0].find("Return : 0x06"), std::string::npos);
+    EXPECT_NE(link.Texts()[1].find("Return : 0x00"), std::string::npos);
+}
+
+// The drive carried the request out and only its answer was lost: a second
+// one would move it twice. The box offers OK alone, and a window answering
+// Retry anyway brings nothing back.
+TEST_F(BoardCommandsTest, ALostAnswerToAStateChangeIsNeverSentAgain)
+{
+    CBoardInterface& board = Connect(30);
+    DropAnswers(1.0);
+    link.AnswerWith([](const XCommandErrorBox&, int) { return CommandErrorAnswer::Retry; });
+    const unsigned before = Requests();
+
+    EXPECT_FALSE(board.SetCommandPos(77));
+
+    EXPECT_EQ(Requests() - before, 1u);
+    EXPECT_EQ(link.Texts(), std::vector<std::string>{"DRV_SetCommandPos(21, 3, 77); Return : 0x06"});
+    const auto questions = link.Questions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].buttons, ErrorBoxButtons::Ok);
+    EXPECT_TRUE(questions[0].mayHaveActed);
+    OnDrive([](sim::CSimDrive& d) { EXPECT_EQ(d.Status().commandPos, 77); });
 }
 
 TEST_F(BoardCommandsTest, ADriveRefusalIsReportedOnceAndNotRepeated)

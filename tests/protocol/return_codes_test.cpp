@@ -66,10 +66,16 @@ TEST(ReturnCodes, ErrorBoxByCode)
         ErrorBoxButtons buttons;
     };
     const BoxCase cases[] = {
-        {"DRV_MoveStop", 0x06, "Communication Error",
-         "The command is failed.\n\n   Command : DRV_MoveStop\n\n   Return code : DMC_TIMEOUT_ERROR [0x06]"
+        {"DRV_GetIOInput", 0x06, "Communication Error",
+         "The command is failed.\n\n   Command : DRV_GetIOInput\n\n   Return code : DMC_TIMEOUT_ERROR [0x06]"
          "\n      Response delay occurs.",
          ErrorBoxButtons::RetryCancel},
+        // A move whose answer was lost may have been carried out: never sent twice.
+        {"DRV_MoveStop", 0x06, "Communication Error",
+         "The command is failed.\n\n   Command : DRV_MoveStop\n\n   Return code : DMC_TIMEOUT_ERROR [0x06]"
+         "\n      Response delay occurs.\n\nThe drive may have carried the command out: check its state before "
+         "you send it again.",
+         ErrorBoxButtons::Ok},
         {"DRV_GetParameter", 0x07, "Communication Error",
          "The command is failed.\n\n   Command : DRV_GetParameter\n\n   Return code : DMC_CRCFAILED_ERROR [0x07]"
          "\n      The packet which received from drive is corrupted.",
@@ -119,14 +125,63 @@ TEST(ReturnCodes, ErrorBoxByCode)
     }
 }
 
-// Only a time-out or a corrupted answer can be retried, across the whole code space.
+// Only a time-out or a corrupted answer of a read can be retried, across the whole code space.
 TEST(ReturnCodes, OnlySixAndSevenOfferRetry)
 {
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);
         const bool retry = code == 6 || code == 7;
-        EXPECT_EQ(MakeCommandErrorBox("X", static_cast<std::uint8_t>(code)).buttons,
-                  retry ? ErrorBoxButtons::RetryCancel : ErrorBoxButtons::Ok);
+        const XCommandErrorBox box = MakeCommandErrorBox("DRV_GetParameter", static_cast<std::uint8_t>(code));
+        EXPECT_EQ(box.buttons, retry ? ErrorBoxButtons::RetryCancel : ErrorBoxButtons::Ok);
+        EXPECT_FALSE(box.mayHaveActed);
+    }
+}
+
+// A request that changes the drive's state, whose answer was lost, is offered
+// only OK, with the warning; one the box does not know is treated alike.
+TEST(ReturnCodes, ALostAnswerToAStateChangeIsNeverOfferedForRetry)
+{
+    const char* once[] = {"DRV_MoveSingleAxisAbsPos",
+                          "DRV_MoveSingleAxisIncPos",
+                          "DRV_MoveToLimit",
+                          "DRV_MoveVelocity",
+                          "DRV_MoveOriginSingleAxis",
+                          "DRV_MoveStop",
+                          "DRV_EmergencyStop",
+                          "DRV_ServoEnable",
+                          "DRV_ServoAlarmReset",
+                          "DRV_StepAlarmReset",
+                          "DRV_SetParameter",
+                          "DRV_SaveAllParameters",
+                          "DRV_SetIOOutput",
+                          "DRV_SetIOAssignMap",
+                          "DRV_SetCommandPos",
+                          "DRV_ClearPosition",
+                          "DRV_PosTableWriteItem",
+                          "DRV_PosTableWriteROM",
+                          "DRV_PosTableRunItem",
+                          "DRV_PosTableRunOneItem",
+                          "DoCmdSTEPSetCurrent",
+                          "DoCmdSTEPSetMotorDB",
+                          "SomethingNew"};
+    const char* repeat[] = {"DRV_GetParameter",       "DRV_GetROMParameter",  "DRV_GetAxisStatus",
+                            "DRV_GetIOAssignMap",     "DRV_PosTableReadItem", "DoCmdPosTableIsDataEx",
+                            "DRV_IOAssignMapReadROM", "DoCmdGetMotorInfo",    "DoCmdSTEPVersion"};
+    for (std::uint8_t code : {DMC_TIMEOUT_ERROR, DMC_CRCFAILED_ERROR}) {
+        for (const char* command : once) {
+            SCOPED_TRACE(std::string(command) + " " + std::to_string(code));
+            const XCommandErrorBox box = MakeCommandErrorBox(command, code);
+            EXPECT_EQ(box.buttons, ErrorBoxButtons::Ok);
+            EXPECT_TRUE(box.mayHaveActed);
+            EXPECT_NE(box.text.find("may have carried the command out"), std::string::npos);
+        }
+        for (const char* command : repeat) {
+            SCOPED_TRACE(std::string(command) + " " + std::to_string(code));
+            const XCommandErrorBox box = MakeCommandErrorBox(command, code);
+            EXPECT_EQ(box.buttons, ErrorBoxButtons::RetryCancel);
+            EXPECT_FALSE(box.mayHaveActed);
+            EXPECT_EQ(box.text.find("may have carried"), std::string::npos);
+        }
     }
 }
 
@@ -175,27 +230,30 @@ TEST_F(ReportCommandErrorTest, WorkerThreadShowsNothing)
 TEST_F(ReportCommandErrorTest, UserAnswerCountsOnlyWhereRetryIsOffered)
 {
     struct AskCase {
+        const char* command;
         std::uint8_t code;
         CommandErrorAnswer user;
         CommandErrorAnswer result;
     };
     const AskCase cases[] = {
-        {DMC_TIMEOUT_ERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::Retry},
-        {DMC_TIMEOUT_ERROR, CommandErrorAnswer::GiveUp, CommandErrorAnswer::GiveUp},
-        {DMC_CRCFAILED_ERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::Retry},
+        {"DRV_GetAxisStatus", DMC_TIMEOUT_ERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::Retry},
+        {"DRV_GetAxisStatus", DMC_TIMEOUT_ERROR, CommandErrorAnswer::GiveUp, CommandErrorAnswer::GiveUp},
+        {"DRV_GetAxisStatus", DMC_CRCFAILED_ERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::Retry},
         // An OK box cannot bring the command back, whatever the window answers.
-        {DMP_PACKETERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::GiveUp},
-        {DMM_POSTABLE_ERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::GiveUp},
-        {DMC_DISCONNECTED, CommandErrorAnswer::Retry, CommandErrorAnswer::GiveUp},
+        {"DRV_MoveStop", DMC_TIMEOUT_ERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::GiveUp},
+        {"DRV_MoveSingleAxisIncPos", DMC_CRCFAILED_ERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::GiveUp},
+        {"DRV_GetAxisStatus", DMP_PACKETERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::GiveUp},
+        {"DRV_GetAxisStatus", DMM_POSTABLE_ERROR, CommandErrorAnswer::Retry, CommandErrorAnswer::GiveUp},
+        {"DRV_GetAxisStatus", DMC_DISCONNECTED, CommandErrorAnswer::Retry, CommandErrorAnswer::GiveUp},
     };
     SetMainWindowLink(&link);
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.code));
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.code));
         link.boxes.clear();
         link.answer = c.user;
-        EXPECT_EQ(ReportCommandError("DRV_MoveStop", c.code, false), c.result);
+        EXPECT_EQ(ReportCommandError(c.command, c.code, false), c.result);
         ASSERT_EQ(link.boxes.size(), 1u);
-        const XCommandErrorBox expected = MakeCommandErrorBox("DRV_MoveStop", c.code);
+        const XCommandErrorBox expected = MakeCommandErrorBox(c.command, c.code);
         EXPECT_EQ(link.boxes[0].caption, expected.caption);
         EXPECT_EQ(link.boxes[0].text, expected.text);
         EXPECT_EQ(link.boxes[0].buttons, expected.buttons);

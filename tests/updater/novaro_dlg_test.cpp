@@ -2,6 +2,7 @@
 // signed installer scripts, and for the window close a real Xvfb.
 #include "platform/InstanceLock.h"
 #include "support/LogDir.h"
+#include "support/qt/UntranslatedTexts.h"
 #include "updater/InstallerSignature.h"
 #include "updater/NovaroDlg.h"
 #include "updater/TestHttpServer.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 #include <dirent.h>
 #include <memory>
@@ -127,6 +129,8 @@ private slots:
     void aSecondUpdaterLeavesTheFirstAlone();
     void aWrongCommandLinePrintsTheUsage_data();
     void aWrongCommandLinePrintsTheUsage();
+    void everyStateSpeaksKorean_data();
+    void everyStateSpeaksKorean();
 
 private:
     // An installer script appending "ran" to the marker file, padded to `size`.
@@ -655,6 +659,55 @@ void NovaroDlgTest::aWrongCommandLinePrintsTheUsage()
     const QString out =
         QString::fromUtf8(exitCode == 0 ? novaro.readAllStandardOutput() : novaro.readAllStandardError());
     QVERIFY2(out.contains(said) && out.contains(QStringLiteral("usage: Novaro")), qPrintable(out));
+}
+
+void NovaroDlgTest::everyStateSpeaksKorean_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("state");
+    QTest::newRow("newer version, updated") << "update" << int(tavo::kStateComplete);
+    QTest::newRow("already the latest") << "latest" << 14;
+    QTest::newRow("manifest not found") << "missing" << 17;
+}
+
+// The window's texts and every status and detail line it showed on the way.
+// The network library's own detail is English by design, on a labelled line
+// of its own, and is not one of the program's texts.
+void NovaroDlgTest::everyStateSpeaksKorean()
+{
+    QFETCH(QString, run);
+    QFETCH(int, state);
+    const tavo::test::CUntranslatedTexts english{QStringLiteral(NOVARO_TS)};
+    QVERIFY(english.EntryCount() > 10);
+    QTranslator korean;
+    QVERIFY(korean.load(QStringLiteral(NOVARO_QM)));
+    QCoreApplication::installTranslator(&korean);
+    const std::string installer = Installer(0);
+    if (run == QLatin1String("update")) {
+        m_server->Serve("/setup.sh", installer);
+        m_server->Serve("/update.xml",
+                        Manifest(kGuid, NewerVersion(), "setup.sh", true, Sign(installer), installer.size()));
+    } else if (run == QLatin1String("latest")) {
+        m_server->Serve("/update.xml", Manifest(kGuid, VersionText(ProjectVersion()), "setup.sh", true, "c2ln"));
+    }
+    auto dlg = MakeDialog(m_server->Url("/update.xml"));
+    QSignalSpy statusSpy(dlg.get(), &CNovaroDlg::statusTextChanged);
+    QSignalSpy detailSpy(dlg.get(), &CNovaroDlg::detailTextChanged);
+    QStringList found;
+    dlg->show();
+    found << english.Find(dlg.get());
+    if (run == QLatin1String("update")) {
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->ShownState(), int(tavo::kStateNewerFound), kWait);
+        found << english.Find(dlg.get());
+        QTest::mouseClick(dlg->findChild<QPushButton*>("updateButton"), Qt::LeftButton);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->ShownState(), state, kWait);
+    found << english.Find(dlg.get());
+    for (const QString& text : Texts(statusSpy) + Texts(detailSpy))
+        found << english.FindInText(text);
+    QCoreApplication::removeTranslator(&korean);
+    QVERIFY2(!Texts(statusSpy).isEmpty(), "no status shown");
+    QCOMPARE(found, QStringList());
 }
 
 QTEST_MAIN(NovaroDlgTest)

@@ -533,6 +533,56 @@ private:
     std::vector<std::uint8_t> m_slaves;
 };
 
+// The words of a restore's per-drive account, in the user's language.
+constexpr const char* kRestoreWords[] = {
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "nothing written (refused)"),
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "nothing written (not reached)"),
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "saved to ROM"),
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "written"),
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "partly written"),
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "not written"),
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "parameters"),
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "I/O map"),
+    QT_TRANSLATE_NOOP("tavo::CViewParamList", "position table"),
+};
+
+QString RestoreWord(const std::string& english)
+{
+    for (const char* known : kRestoreWords)
+        if (english == known)
+            return CViewParamList::tr(known);
+    return QString::fromLocal8Bit(english.c_str());
+}
+
+// "slave 1: written: parameters; not written: position table", word by word.
+QStringList RestoreProgressLines(const std::vector<XBackupDrive>& drives, const std::vector<XRestoreOutcome>& outcomes)
+{
+    QStringList lines;
+    for (const std::string& line : DescribeRestoreProgress(drives, outcomes)) {
+        const QString text = QString::fromLocal8Bit(line.c_str());
+        const qsizetype colon = text.indexOf(QStringLiteral(": "));
+        if (!text.startsWith(QStringLiteral("slave ")) || colon < 0) {
+            lines << text;
+            continue;
+        }
+        QStringList sections;
+        for (const QString& section : text.mid(colon + 2).split(QStringLiteral("; "))) {
+            const qsizetype split = section.indexOf(QStringLiteral(": "));
+            if (split < 0) {
+                sections << RestoreWord(section.toStdString());
+                continue;
+            }
+            QStringList parts;
+            for (const QString& part : section.mid(split + 2).split(QStringLiteral(", ")))
+                parts << RestoreWord(part.toStdString());
+            sections << CViewParamList::tr("%1: %2").arg(RestoreWord(section.left(split).toStdString()),
+                                                         parts.join(QStringLiteral(", ")));
+        }
+        lines << CViewParamList::tr("Slave %1: %2").arg(text.mid(6, colon - 6), sections.join(QStringLiteral("; ")));
+    }
+    return lines;
+}
+
 QString SlaveList(const std::vector<std::uint8_t>& slaves)
 {
     QStringList list;
@@ -648,8 +698,10 @@ void CViewParamList::RestoreFrom(const QString& dir)
             failures << tr("Slave %1: cancelled").arg(o.slave);
     }
     if (!failures.isEmpty()) {
+        // What each drive of the backup now holds, so that the user knows where to go on.
+        const QStringList progress = RestoreProgressLines(drives, outcomes);
         TellUser(this, QMessageBox::Warning, caption, tr("Some values did not take on the drive."),
-                 failures.join(QLatin1Char('\n')));
+                 failures.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + progress.join(QLatin1Char('\n')));
     } else if (AskYesNo(this, caption, tr("Every value was written and read back.\nDo you want to save it to ROM?"))) {
         bool stored = true;
         for (const XRestoreOutcome& o : outcomes)

@@ -49,6 +49,17 @@ public:
 
     int EntryCount() const { return m_entries; }
 
+    // The lines of `text` that are still English (a text not in a widget:
+    // a progress line, a box's detail).
+    QStringList FindInText(const QString& text) const
+    {
+        QStringList found;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (IsEnglish(Plain(line)))
+                found << Plain(line);
+        return found;
+    }
+
     // "what: text" for each text of `root` (and its visible children, menus,
     // lists and headers) that is still English. Texts of the drive's
     // definition files (marked widgets, the cells of marked views) are data.
