@@ -278,7 +278,7 @@ class WindowFitTest : public QObject {
                         cut << TextsCut(*editor);
                         editor->hide();
                     }
-                    CDlgTeaching teaching(table->Drive()->GetModelCode(), window);
+                    CDlgTeaching teaching(table->Drive()->GetModelCode(), table);
                     teaching.show();
                     QVERIFY(QTest::qWaitForWindowExposed(&teaching));
                     cut << TextsCut(teaching);
