@@ -1,5 +1,6 @@
 #include "platform/NetLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <gensio/gensio.h>
@@ -63,7 +64,8 @@ public:
         if (m_sel)
             sel_free_selector(m_sel);
         m_sel = nullptr;
-        m_len = m_pos = 0;
+        m_len = m_pos = m_earlyLen = m_earlyPos = 0;
+        m_setupFailed = false;
     }
 
     bool IsOpen() const override { return m_connected; }
@@ -87,11 +89,15 @@ public:
 
     ReadStatus ReadByte(std::uint8_t& out, int timeoutMs, LineError* error) override
     {
+        if (m_earlyPos < m_earlyLen) {
+            out = m_early[m_earlyPos++];
+            return ReadStatus::Byte;
+        }
         if (m_pos < m_len) {
             out = m_buffer[m_pos++];
             return ReadStatus::Byte;
         }
-        if (!m_connected) {
+        if (!m_connected || m_setupFailed) {
             if (error)
                 *error = {kErrorInvalidHandle, EBADF};
             return ReadStatus::Error;
@@ -115,15 +121,29 @@ public:
     void DiscardInput() override
     {
         std::uint8_t b = 0;
-        m_len = m_pos = 0;
+        m_len = m_pos = m_earlyLen = m_earlyPos = 0;
         for (int i = 0; i < 4096 && ReadByte(b, 0, nullptr) == ReadStatus::Byte; ++i) {}
         m_len = m_pos = 0;
     }
 
 private:
-    static int Event(gensio*, void*, int, int, unsigned char*, gensiods*, const char* const*)
+    // Only while the line is being set: afterwards reads are synchronous.
+    static int Event(gensio* io, void* self, int event, int err, unsigned char* buf, gensiods* buflen,
+                     const char* const*)
     {
-        return GE_NOTSUP; // reads and writes go through the synchronous calls
+        if (event != GENSIO_EVENT_READ)
+            return GE_NOTSUP;
+        auto* line = static_cast<CRfc2217Line*>(self);
+        if (err) {
+            gensio_set_read_callback_enable(io, false);
+            line->m_setupFailed = true;
+            return 0;
+        }
+        const std::size_t room = sizeof line->m_early - line->m_earlyLen;
+        const std::size_t n = std::min<std::size_t>(room, *buflen);
+        std::memcpy(line->m_early + line->m_earlyLen, buf, n);
+        line->m_earlyLen += n;
+        return 0;
     }
 
     static void OpenDone(gensio*, int err, void* self)
@@ -174,8 +194,9 @@ private:
             }
         }
         m_connected = true;
-        if (gensio_set_sync(m_io) != 0)
-            return OpenRefusal::NetLineSetup;
+        // The gateway's answers to the line settings come in with the data:
+        // reading stays on until the line is set, then goes synchronous.
+        gensio_set_read_callback_enable(m_io, true);
         sergensio* sio = gensio_to_sergensio(m_io);
         if (!sio || sergensio_b_alloc(sio, m_o, &m_sbio) != 0)
             return OpenRefusal::NetLineSetup;
@@ -195,6 +216,8 @@ private:
         t = TimeOf(kSetupTimeoutMs);
         if (sergensio_stopbits_b_timeout(m_sbio, &stops, &t) != 0)
             return OpenRefusal::NetLineSetup;
+        if (gensio_set_sync(m_io) != 0)
+            return OpenRefusal::NetLineSetup;
         return OpenRefusal::None;
     }
 
@@ -206,6 +229,11 @@ private:
     bool m_connected = false;
     volatile bool m_openFinished = false;
     int m_openError = 0;
+    bool m_setupFailed = false;
+    // Bytes that came while the line was being set.
+    std::uint8_t m_early[512];
+    std::size_t m_earlyLen = 0;
+    std::size_t m_earlyPos = 0;
     std::uint8_t m_buffer[512];
     std::size_t m_len = 0;
     std::size_t m_pos = 0;
