@@ -143,13 +143,13 @@ std::uint32_t CRs232CB::LatencyMarginFor(std::uint32_t roundTripMs)
     return std::min<std::uint32_t>(kMaxLatencyMarginMs, 2 * roundTripMs + 20);
 }
 
-int CRs232CB::MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, std::uint32_t partTimeoutMs)
+int CRs232CB::MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, std::uint32_t commandTimeoutMs)
 {
     std::lock_guard lock(m_exchangeLock);
     if (!m_open || !m_network)
         return -1;
     constexpr int kRepeats = 3;
-    const std::uint32_t bound = kMaxLatencyMarginMs + partTimeoutMs;
+    const std::uint32_t bound = kMaxLatencyMarginMs + commandTimeoutMs;
     std::uint32_t sentAt[256] = {};
     bool asked[256] = {};
     int firstAnswering = -1;
@@ -202,15 +202,20 @@ int CRs232CB::MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, 
     };
     auto never = [] { return false; };
     m_io->DiscardInput();
-    // Requests go out one Part time-out apart, as the drives expect them; the
+    // Requests go out one command time-out apart, as the drives expect them; the
     // answers come back in the same order however long the way is.
     for (unsigned s = firstSlave; s <= lastSlave && !lineLost; ++s) {
         if (!send(static_cast<std::uint8_t>(s)))
             break;
-        listen(Now(), partTimeoutMs, sweepAnswer, never);
+        listen(Now(), commandTimeoutMs, sweepAnswer, never);
     }
+    // Once one drive has answered, the others' answers are not much slower.
+    const std::uint32_t lastSent = Now();
     if (!lineLost)
-        listen(Now(), bound, sweepAnswer, [&] { return std::none_of(asked, asked + 256, [](bool a) { return a; }); });
+        listen(lastSent, bound, sweepAnswer, [&] {
+            return std::none_of(asked, asked + 256, [](bool a) { return a; }) ||
+                   (firstAnswering >= 0 && Now() - lastSent > LatencyMarginFor(slowest) + commandTimeoutMs);
+        });
     std::fill(asked, asked + 256, false);
     for (int i = 0; i < kRepeats && firstAnswering >= 0 && !lineLost; ++i) {
         const auto slave = static_cast<std::uint8_t>(firstAnswering);

@@ -80,7 +80,7 @@ public:
     // (twice it plus 20 ms, at most kMaxLatencyMarginMs). Returns the round
     // trip in ms, -1 when nobody answered (the margin stays 0). Only on a
     // network line; nothing else may use the line meanwhile.
-    int MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, std::uint32_t partTimeoutMs);
+    int MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, std::uint32_t commandTimeoutMs);
     static std::uint32_t LatencyMarginFor(std::uint32_t roundTripMs);
     bool IsNetworkLine() const { return m_network.load(); }
     // The round trip measured at connect; -1 when not measured.
