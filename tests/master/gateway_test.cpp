@@ -9,6 +9,7 @@
 #include "protocol/CommInterface.h"
 #include "sim/SimLine.h"
 #include "sim/SimPosTable.h"
+#include "support/Gateway.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
 
@@ -40,6 +41,9 @@ extern char** environ;
 using namespace tavo;
 using namespace tavo::sim;
 using namespace std::chrono_literals;
+using test::CGateway;
+using test::FindTool;
+using test::FreeTcpPort;
 
 namespace {
 
@@ -54,17 +58,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         std::this_thread::sleep_for(2ms);
     }
     return true;
-}
-
-std::string FindTool(const std::string& name)
-{
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    path += ":/usr/sbin:/sbin:/usr/bin";
-    std::stringstream dirs(path);
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
-            return dir + "/" + name;
-    return {};
 }
 
 // Gateways are part of the test setup (install-deps brings them); only a
@@ -82,123 +75,6 @@ public:
     }
 };
 const auto* const kRequireGateways = ::testing::AddGlobalTestEnvironment(new RequireGateways);
-
-std::uint16_t FreeTcpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
-// True once something listens on 127.0.0.1:port (read from the kernel's
-// table, so that no test connection reaches the gateway).
-bool IsListening(std::uint16_t port)
-{
-    std::ifstream table("/proc/net/tcp");
-    char wanted[32];
-    std::snprintf(wanted, sizeof wanted, "0100007F:%04X", port);
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (local == wanted && state == "0A")
-            return true;
-    }
-    return false;
-}
-
-// A gateway program of the machine, started on a free port and stopped by
-// its destructor.
-class CGateway {
-public:
-    enum class Kind { Ser2netRaw, Ser2netRfc2217, SocatRaw };
-
-    CGateway(Kind kind, const std::string& device, const test::CTempDir& dir) : m_kind(kind)
-    {
-        // The free port may be taken between the look and the gateway's bind.
-        for (int attempt = 0; attempt < 3 && m_pid <= 0; ++attempt) {
-            m_port = FreeTcpPort();
-            if (Spawn(device, dir) && WaitUntil([&] { return IsListening(m_port) || Exited(); }, 10s) && !Exited())
-                break;
-            Stop();
-        }
-    }
-    ~CGateway() { Stop(); }
-
-    bool Running() const { return m_pid > 0; }
-    std::uint16_t Port() const { return m_port; }
-    std::string LineName() const
-    {
-        return std::string(m_kind == Kind::Ser2netRfc2217 ? "rfc2217" : "tcp") +
-               "://127.0.0.1:" + std::to_string(m_port);
-    }
-    // Gone at once, in the middle of whatever it carries.
-    void Kill() { Stop(SIGKILL); }
-
-private:
-    bool Spawn(const std::string& device, const test::CTempDir& dir)
-    {
-        std::vector<std::string> args;
-        if (m_kind == Kind::SocatRaw) {
-            args = {FindTool("socat"), "TCP-LISTEN:" + std::to_string(m_port) + ",bind=127.0.0.1,reuseaddr",
-                    "FILE:" + device + ",raw,echo=0"};
-        } else {
-            const std::string config = dir.Path() + "ser2net-" + std::to_string(m_port) + ".yaml";
-            std::ofstream(config) << "connection: &line\n  accepter: "
-                                  << (m_kind == Kind::Ser2netRfc2217 ? "telnet(rfc2217),tcp," : "tcp,") << "127.0.0.1,"
-                                  << m_port << "\n  connector: serialdev," << device << ",9600n81,local\n";
-            args = {FindTool("ser2net"), "-n", "-d", "-c", config, "-P", config + ".pid"};
-        }
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string log = dir.Path() + "gateway-" + std::to_string(m_port) + ".log";
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const bool ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        m_pid = ok ? pid : -1;
-        return ok;
-    }
-
-    bool Exited()
-    {
-        int status = 0;
-        if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return true;
-        }
-        return m_pid <= 0;
-    }
-
-    void Stop(int signal = SIGTERM)
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, signal);
-        if (!WaitUntil([&] { return Exited(); }, 5s)) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-
-    Kind m_kind;
-    pid_t m_pid = -1;
-    std::uint16_t m_port = 0;
-};
 
 // A gateway on a slow network: every chunk, either way, is held `delay`
 // before it is passed on.
