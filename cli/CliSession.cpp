@@ -104,8 +104,7 @@ std::string CCliSession::Reason(std::uint8_t code) const
 {
     const unsigned com = m_options.port ? *m_options.port : 0;
     if (code == DMC_DISCONNECTED || (m_port && !m_port->IsOpen()))
-        return "the line to " + LineNameOf(com) +
-               " was lost (the converter was unplugged or the port stopped working)";
+        return "the line to " + LineNameOf(com) + " was lost (the converter was unplugged or the port stopped working)";
     if (code >= DMP_FRAMETYPEERROR && code <= DMP_SERVOONFAIL3 && code != DMP_PACKETERROR)
         return "the drive refused the command";
     if (code == DMC_TIMEOUT_ERROR)

@@ -44,8 +44,8 @@ CFrameTestDlg::CFrameTestDlg(QWidget* parent)
     // Number edits take digits only.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     // The port also takes a network gateway: tcp://HOST:PORT, rfc2217://HOST:PORT.
-    ui->editCommPort->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*|(?i:tcp|rfc2217)://\\S*")), this));
+    ui->editCommPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*|(?i:tcp|rfc2217)://\\S*")), this));
     ui->editCommPort->setMaxLength(80);
     ui->editSlave->setValidator(digits);
 

@@ -87,6 +87,9 @@ void CRs232CB::AttachLine(CLineIo& line, std::uint8_t portNo, std::uint32_t baud
     m_io = &line;
     m_portNo = portNo;
     m_baudrate = baudrate;
+    m_network = false;
+    m_roundTripMs = -1;
+    m_latencyMarginMs = 0;
     m_open = true;
 }
 

@@ -118,9 +118,9 @@ void CViewBoardList::RefreshList()
     // A network line is named as the user gave it, with what its round trip costs.
     const bool network = port->IsNetworkLine();
     const QString lineName = QString::fromStdString(port->GetLineName());
-    const CFListCtrl::Handle portRow = list->InsertRow(
-        CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST,
-        network ? tr("Port %1").arg(lineName) : tr("Port %1").arg(port->GetPortNo()));
+    const CFListCtrl::Handle portRow =
+        list->InsertRow(CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST,
+                        network ? tr("Port %1").arg(lineName) : tr("Port %1").arg(port->GetPortNo()));
     list->setToolTip(network ? tr("%1\nRound trip %2 ms; every answer may take %3 ms longer.")
                                    .arg(lineName)
                                    .arg(port->GetRoundTripMs())
