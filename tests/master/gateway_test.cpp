@@ -22,21 +22,15 @@
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
-#include <spawn.h>
-#include <sstream>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace tavo;
 using namespace tavo::sim;
@@ -74,7 +68,7 @@ public:
         }
     }
 };
-const auto* const kRequireGateways = ::testing::AddGlobalTestEnvironment(new RequireGateways);
+[[maybe_unused]] const auto* const kRequireGateways = ::testing::AddGlobalTestEnvironment(new RequireGateways);
 
 // A gateway on a slow network: every chunk, either way, is held `delay`
 // before it is passed on.
