@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -130,7 +131,12 @@ private:
                 if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 const ssize_t n = ::recv(p[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                    continue; // woken with nothing to read after all
                 if (n <= 0) {
+                    // Said, so that a line lost in a test shows which side went.
+                    std::fprintf(stderr, "delay relay: the %s closed (%zd, errno %d)\n",
+                                 i == 0 ? "client" : "gateway", n, n < 0 ? errno : 0);
                     closed = true;
                     continue;
                 }
