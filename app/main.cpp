@@ -2,12 +2,27 @@
 #include "app/shell/DlgConnect.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Screenshot.h"
+#include "platform/NetLine.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// A COM number, or the port number a network line gets; 0 for neither.
+int LineNumber(const QString& text)
+{
+    bool isNumber = false;
+    const int n = text.toInt(&isNumber);
+    if (isNumber)
+        return n;
+    return static_cast<int>(tavo::PortNumberOfLine(text.trimmed().toStdString()).value_or(0));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,7 +36,8 @@ int main(int argc, char** argv)
     QCommandLineOption connectDialog(QStringLiteral("connect-dialog"),
                                      QStringLiteral("With --screenshot: picture the connect dialog."));
     QCommandLineOption connectTo(QStringLiteral("connect"),
-                                 QStringLiteral("With --screenshot: connect to COM<N> first and show the "
+                                 QStringLiteral("With --screenshot: connect to COM<N> (or a network line "
+                                                "tcp://HOST:PORT, rfc2217://HOST:PORT) first and show the "
                                                 "board list and the command bar."),
                                  QStringLiteral("N"));
     QCommandLineOption openWindow(QStringLiteral("open"),
@@ -66,11 +82,11 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        return tavo::RunOpenWindow(*busdesk.MainFrame(), parser.value(connectTo).toInt(), *request,
+        return tavo::RunOpenWindow(*busdesk.MainFrame(), LineNumber(parser.value(connectTo)), *request,
                                    parser.value(screenshot), screen);
     }
     if (parser.isSet(screenshot))
         return tavo::RunScreenshot(*busdesk.MainFrame(), parser.value(screenshot), parser.isSet(connectDialog),
-                                   parser.isSet(connectTo) ? parser.value(connectTo).toInt() : 0);
+                                   parser.isSet(connectTo) ? LineNumber(parser.value(connectTo)) : 0);
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "cli/CliArgs.h"
 
+#include "platform/NetLine.h"
 #include "platform/SerialLine.h"
 
 #include <cctype>
@@ -72,11 +73,14 @@ bool ParseGlobalOptions(std::vector<std::string>& args, GlobalOptions& options, 
             const std::string& text = args[++i];
             auto v = ParseNumber(text);
             if (a == "-p") {
-                if (!v || *v < 1 || *v > 255) {
-                    error = "-p takes a COM number from 1 to 255";
+                if (v && *v >= 1 && *v <= 255) {
+                    options.port = static_cast<unsigned>(*v);
+                } else if (auto n = !v ? PortNumberOfLine(text) : std::nullopt) {
+                    options.port = *n;
+                } else {
+                    error = "-p takes a COM number from 1 to 255, tcp://HOST:PORT or rfc2217://HOST:PORT";
                     return false;
                 }
-                options.port = static_cast<unsigned>(*v);
             } else if (a == "-b") {
                 v = ParseNumberIn(text, 1, UINT32_MAX);
                 if (!v || !CSerialLine::IsSupportedBaud(static_cast<std::uint32_t>(*v))) {

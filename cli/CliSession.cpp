@@ -5,6 +5,7 @@
 #include "models/BoardInterface.h"
 #include "models/DriveFileRead.h"
 #include "models/IniText.h"
+#include "platform/NetLine.h"
 #include "protocol/ReturnCodes.h"
 
 #include <cstdio>
@@ -22,7 +23,7 @@ CCliSession::~CCliSession()
 int CCliSession::Connect(bool wholeLine)
 {
     if (!m_options.port)
-        return UsageError("this command needs the port: -p COM-NUMBER");
+        return UsageError("this command needs the port: -p COM-NUMBER or -p tcp://HOST:PORT");
     CCommMaster& master = CCommMaster::GetInstance();
     if (!master.LoadDefinitionTables())
         std::fprintf(stderr, "tavoctl: warning: a default-parameter file is missing beside the program\n");
@@ -126,8 +127,7 @@ std::string CCliSession::Reason(std::uint8_t code) const
 {
     const unsigned com = m_options.port ? *m_options.port : 0;
     if (code == DMC_DISCONNECTED || (m_port && !m_port->IsOpen()))
-        return "the line to COM" + std::to_string(com) +
-               " was lost (the converter was unplugged or the port stopped working)";
+        return "the line to " + LineNameOf(com) + " was lost (the converter was unplugged or the port stopped working)";
     if (code >= DMP_FRAMETYPEERROR && code <= DMP_SERVOONFAIL3 && code != DMP_PACKETERROR)
         return "the drive refused the command";
     if (code == DMC_TIMEOUT_ERROR)

@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavoctl [-p PORT] [-b BAUD] [-s SLAVE] [-v] COMMAND [ARGS...] [--wait]\n"
-    "  -p PORT   COM number of the line      -b BAUD  baud rate (115200)\n"
+    "  -p PORT   COM number of the line, or tcp://HOST:PORT, rfc2217://HOST:PORT (a network gateway)\n"
+    "  -b BAUD   baud rate (115200)\n"
     "  -s SLAVE  drive (default: the first)   -v       log every drive command on stderr\n"
     "commands:\n"
     "  ports                                  list the COM ports\n"

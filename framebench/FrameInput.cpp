@@ -1,5 +1,7 @@
 #include "framebench/FrameInput.h"
 
+#include "platform/NetLine.h"
+
 #include <charconv>
 #include <cstdint>
 
@@ -66,6 +68,10 @@ std::optional<std::uint8_t> ParsePortNumber(std::string_view text)
 {
     if (text.empty())
         return std::nullopt;
+    if (ParseNetLine(text)) {
+        const auto n = NetworkPortNumber(std::string(text));
+        return n ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*n)) : std::nullopt;
+    }
     unsigned value = 0;
     for (char c : text) {
         if (!IsDigit(c))

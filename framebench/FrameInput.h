@@ -20,7 +20,8 @@ DataValue ParseDataNumber(std::string_view text, int width);
 // Low byte of the decimal number at the start of `text`; nullopt when empty.
 std::optional<std::uint8_t> SlaveLowByte(std::string_view text);
 
-// A COM number 1..255 written in decimal digits; nullopt otherwise.
+// A COM number 1..255 written in decimal digits, or the port number of a
+// network line (tcp://HOST:PORT, rfc2217://HOST:PORT); nullopt otherwise.
 std::optional<std::uint8_t> ParsePortNumber(std::string_view text);
 
 // Leading decimal digits of `text`, 0 when there are none; large values

@@ -43,7 +43,10 @@ CFrameTestDlg::CFrameTestDlg(QWidget* parent)
 
     // Number edits take digits only.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    ui->editCommPort->setValidator(digits);
+    // The port also takes a network gateway: tcp://HOST:PORT, rfc2217://HOST:PORT.
+    ui->editCommPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*|(?i:tcp|rfc2217)://\\S*")), this));
+    ui->editCommPort->setMaxLength(80);
     ui->editSlave->setValidator(digits);
 
     ui->comboBaudrate->setCurrentIndex(kDefaultBaudIndex);
@@ -116,6 +119,14 @@ QString CFrameTestDlg::RefusalLine(const PortRefusal& refusal)
             .arg(device);
     case OpenRefusal::Busy:
         return tr("%1 is in use by another program: close that program, then connect again.").arg(device);
+    case OpenRefusal::NetRefused:
+        return tr("%1 refused the connection: check the gateway's address and port, and that it is on.").arg(device);
+    case OpenRefusal::NetNoAnswer:
+        return tr("No answer from %1 within 3 s: check the address and the network.").arg(device);
+    case OpenRefusal::NetUnknownHost:
+        return tr("The host of %1 is not known: check the name.").arg(device);
+    case OpenRefusal::NetLineSetup:
+        return tr("%1 did not set the baud rate: is it an RFC 2217 gateway?").arg(device);
     case OpenRefusal::None: break;
     }
     return {};

@@ -22,6 +22,19 @@ bool CFrameTestPort::Open(std::uint8_t portNo, std::uint32_t baudrate, std::uint
     m_portNo = portNo;
     m_baudrate = baudrate;
     m_openRefusal = {};
+    m_io = &m_line;
+    if (auto name = NetworkLineOf(portNo)) {
+        const auto address = ParseNetLine(*name);
+        if (!address)
+            return false;
+        auto line = MakeNetLine(address->kind);
+        if (!line->Open(*address, baudrate, byteSize, parity, stopBits, &m_openRefusal))
+            return false;
+        m_net = std::move(line);
+        m_io = m_net.get();
+        m_open = true;
+        return true;
+    }
     auto device = ResolveComPort(portNo);
     if (!device)
         return false;
@@ -39,13 +52,15 @@ void CFrameTestPort::Close()
     std::lock_guard lock(m_closeLock);
     m_open = false;
     m_line.Close();
+    if (m_net)
+        m_net->Close();
 }
 
 bool CFrameTestPort::Write(const std::uint8_t* data, std::size_t length, std::size_t* written)
 {
     if (written)
         *written = 0;
-    if (!m_open || !m_line.Write(data, length))
+    if (!m_open || !m_io->Write(data, length))
         return false;
     if (written)
         *written = length;
@@ -56,7 +71,7 @@ bool CFrameTestPort::ReadByte(std::uint8_t& out)
 {
     if (!m_open)
         return false;
-    return m_line.ReadByte(out, kReadTimeoutMs) == CSerialLine::ReadStatus::Byte;
+    return m_io->ReadByte(out, kReadTimeoutMs) == CLineIo::ReadStatus::Byte;
 }
 
 } // namespace tavo

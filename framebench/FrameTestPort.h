@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/NetLine.h"
 #include "platform/SerialLine.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace tavo {
@@ -31,6 +33,8 @@ public:
 
 private:
     CSerialLine m_line;
+    std::unique_ptr<CNetLine> m_net;
+    CLineIo* m_io = &m_line;
     PortRefusal m_openRefusal;
     std::uint8_t m_portNo = 0;
     std::uint32_t m_baudrate = 0;

@@ -4,6 +4,7 @@
 #include "link/Frame.h"
 #include "link/FrameTypes.h"
 #include "platform/ComPorts.h"
+#include "platform/NetLine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,6 +87,9 @@ void CRs232CB::AttachLine(CLineIo& line, std::uint8_t portNo, std::uint32_t baud
     m_io = &line;
     m_portNo = portNo;
     m_baudrate = baudrate;
+    m_network = false;
+    m_roundTripMs = -1;
+    m_latencyMarginMs = 0;
     m_open = true;
 }
 
@@ -100,6 +104,11 @@ bool CRs232CB::OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_
     m_portNo = portNo;
     m_baudrate = baudrate;
     m_openRefusal = {};
+    m_network = false;
+    m_roundTripMs = -1;
+    m_latencyMarginMs = 0;
+    if (auto name = NetworkLineOf(portNo))
+        return OpenNetworkLine(*name, byteSize, parity, stopBits);
     auto device = ResolveComPort(portNo);
     if (!device)
         return false;
@@ -112,6 +121,124 @@ bool CRs232CB::OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_
     m_log.SetEnable(true);
     m_log.SetFolder({});
     return true;
+}
+
+bool CRs232CB::OpenNetworkLine(const std::string& name, std::uint8_t byteSize, std::uint8_t parity,
+                               std::uint8_t stopBits)
+{
+    const auto address = ParseNetLine(name);
+    if (!address)
+        return false;
+    auto line = MakeNetLine(address->kind);
+    if (!line->Open(*address, m_baudrate, byteSize, parity, stopBits, &m_openRefusal))
+        return false;
+    m_net = std::move(line);
+    m_io = m_net.get();
+    m_network = true;
+    m_open = true;
+    m_log.SetEnable(true);
+    m_log.SetFolder({});
+    return true;
+}
+
+std::uint32_t CRs232CB::LatencyMarginFor(std::uint32_t roundTripMs)
+{
+    return std::min<std::uint32_t>(kMaxLatencyMarginMs, 2 * roundTripMs + 20);
+}
+
+int CRs232CB::MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, std::uint32_t commandTimeoutMs)
+{
+    std::lock_guard lock(m_exchangeLock);
+    if (!m_open || !m_network)
+        return -1;
+    constexpr int kRepeats = 3;
+    const std::uint32_t bound = kMaxLatencyMarginMs + commandTimeoutMs;
+    std::uint32_t sentAt[256] = {};
+    bool asked[256] = {};
+    int firstAnswering = -1;
+    std::uint32_t slowest = 0;
+    bool lineLost = false;
+    FrameSpotter spotter;
+    // Reads until `until` (ms from `from`) has passed or `done` says so;
+    // `answered` gets each sound check-alive answer and its arrival time.
+    auto listen = [&](std::uint32_t from, std::uint32_t until, auto&& answered, auto&& done) {
+        while (!done()) {
+            const std::uint32_t spent = Now() - from;
+            if (spent >= until)
+                return;
+            std::uint8_t b = 0;
+            LineError e;
+            const auto status = m_io->ReadByte(b, static_cast<int>(until - spent), &e);
+            if (status == CLineIo::ReadStatus::Error) {
+                LogLineError("ReadComm", e);
+                lineLost = true;
+                return;
+            }
+            if (status != CLineIo::ReadStatus::Byte)
+                continue;
+            const RecvState before = spotter.state;
+            SpotByte(spotter, b);
+            if (before == RecvState::EscapeInBody && b == kFrameTail && spotter.count >= kMinResponseBody &&
+                Crc16Modbus(spotter.body, spotter.count) == 0 && spotter.body[1] == frametype::CheckAlive)
+                answered(spotter.body[0], Now());
+        }
+    };
+    auto send = [&](std::uint8_t slave) {
+        const auto frame = StuffFrame(BuildBody(slave, frametype::CheckAlive, nullptr, 0));
+        LineError e;
+        if (!m_io->Write(frame.data(), frame.size(), &e)) {
+            LogLineError("FuncCommand", e);
+            lineLost = true;
+            return false;
+        }
+        sentAt[slave] = Now();
+        asked[slave] = true;
+        return true;
+    };
+    auto sweepAnswer = [&](std::uint8_t slave, std::uint32_t at) {
+        if (!asked[slave])
+            return;
+        asked[slave] = false;
+        slowest = std::max(slowest, at - sentAt[slave]);
+        if (firstAnswering < 0)
+            firstAnswering = slave;
+    };
+    auto never = [] { return false; };
+    m_io->DiscardInput();
+    // Requests go out one command time-out apart, as the drives expect them; the
+    // answers come back in the same order however long the way is.
+    for (unsigned s = firstSlave; s <= lastSlave && !lineLost; ++s) {
+        if (!send(static_cast<std::uint8_t>(s)))
+            break;
+        listen(Now(), commandTimeoutMs, sweepAnswer, never);
+    }
+    // Once one drive has answered, the others' answers are not much slower.
+    const std::uint32_t lastSent = Now();
+    if (!lineLost)
+        listen(lastSent, bound, sweepAnswer, [&] {
+            return std::none_of(asked, asked + 256, [](bool a) { return a; }) ||
+                   (firstAnswering >= 0 && Now() - lastSent > LatencyMarginFor(slowest) + commandTimeoutMs);
+        });
+    std::fill(asked, asked + 256, false);
+    for (int i = 0; i < kRepeats && firstAnswering >= 0 && !lineLost; ++i) {
+        const auto slave = static_cast<std::uint8_t>(firstAnswering);
+        if (!send(slave))
+            break;
+        listen(Now(), bound, sweepAnswer, [&] { return !asked[slave]; });
+    }
+    m_io->DiscardInput();
+    ForgetOwedAnswers();
+    if (lineLost)
+        m_open = false;
+    const int roundTrip = firstAnswering >= 0 ? static_cast<int>(slowest) : -1;
+    m_roundTripMs = roundTrip;
+    m_latencyMarginMs = roundTrip >= 0 ? LatencyMarginFor(static_cast<std::uint32_t>(roundTrip)) : 0;
+    if (roundTrip >= 0)
+        m_log.WriteLog("CRs232CB::MeasureRoundTrip(P%d) %s: round trip %d ms; answer time-outs + %u ms.\r\n", m_portNo,
+                       GetLineName().c_str(), roundTrip, m_latencyMarginMs.load());
+    else
+        m_log.WriteLog("CRs232CB::MeasureRoundTrip(P%d) %s: no drive answered.\r\n", m_portNo, GetLineName().c_str());
+    return roundTrip;
 }
 
 void CRs232CB::ClosePort()
@@ -127,6 +254,8 @@ void CRs232CB::ClosePortUnlocked()
     // handle is still released here.
     m_open = false;
     m_line.Close();
+    if (m_net)
+        m_net->Close();
 }
 
 void CRs232CB::DumpSendBuffer()
@@ -665,7 +794,7 @@ std::uint8_t CRs232CB::DoSendCommand(std::uint8_t slave, std::uint8_t frameType,
     std::unique_lock lock(m_exchangeLock);
     m_waitingExchanges.fetch_sub(1);
     std::uint8_t code = FuncCommand(slave, frameType, request, requestLength, response, responseLength,
-                                    timeoutMs, quiet);
+                                    timeoutMs + m_latencyMarginMs.load(), quiet);
     if (code == DMC_DISCONNECTED) {
         m_log.WriteLog("CRs232CB::DoSendCommand(P%d) Port will be closed.\r\n", m_portNo);
         ClosePortUnlocked();

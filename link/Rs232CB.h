@@ -1,11 +1,13 @@
 #pragma once
 #include "link/Frame.h"
 #include "link/SerialLog.h"
+#include "platform/NetLine.h"
 #include "platform/SerialLine.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -68,6 +70,24 @@ public:
     // Runs the transport over a line that is not a serial port (a fuzzer's
     // line whose clock costs nothing). The line must outlive the port's use.
     void AttachLine(CLineIo& line, std::uint8_t portNo, std::uint32_t baudrate);
+
+    // A line through a network gateway adds its latency to every answer: the
+    // margin is measured at connect and added to every command's time-out.
+    static constexpr std::uint32_t kMaxLatencyMarginMs = 1000;
+    // Asks the slaves firstSlave..lastSlave whether they are there, one after
+    // the other without waiting for the answers, then asks the first that
+    // answered a few times more; the slowest round trip sets the margin
+    // (twice it plus 20 ms, at most kMaxLatencyMarginMs). Returns the round
+    // trip in ms, -1 when nobody answered (the margin stays 0). Only on a
+    // network line; nothing else may use the line meanwhile.
+    int MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, std::uint32_t commandTimeoutMs);
+    static std::uint32_t LatencyMarginFor(std::uint32_t roundTripMs);
+    bool IsNetworkLine() const { return m_network.load(); }
+    // The round trip measured at connect; -1 when not measured.
+    int GetRoundTripMs() const { return m_roundTripMs.load(); }
+    std::uint32_t GetLatencyMarginMs() const { return m_latencyMarginMs.load(); }
+    // "COM3" or the network line's name as the user gave it.
+    std::string GetLineName() const { return LineNameOf(m_portNo); }
 
     std::uint8_t DoSendCommand(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
                                std::uint32_t requestLength, std::uint8_t* response,
@@ -150,7 +170,13 @@ private:
     void CountDamaged(std::uint8_t slave);
     void ForgetOwedAnswers();
 
+    bool OpenNetworkLine(const std::string& name, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits);
+
     CSerialLine m_line;
+    std::unique_ptr<CNetLine> m_net;
+    std::atomic<bool> m_network{false};
+    std::atomic<int> m_roundTripMs{-1};
+    std::atomic<std::uint32_t> m_latencyMarginMs{0};
     PortRefusal m_openRefusal;
     CLineIo* m_io = &m_line;
     std::uint8_t m_portNo = 0;

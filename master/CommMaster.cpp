@@ -144,6 +144,8 @@ int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, st
     }
     port->SetLogEnable(m_logEnable);
     port->SetLogFolder(m_logFolder);
+    if (port->IsNetworkLine())
+        port->MeasureRoundTrip(firstSlave, lastSlave, kCheckAliveTimeoutMs);
     for (unsigned slave = firstSlave; slave <= lastSlave && slave < CCommPort::kMaxDrives; ++slave) {
         if (beforeSlave)
             beforeSlave(static_cast<std::uint8_t>(slave));

@@ -76,6 +76,14 @@ std::string RefusalText(const PortRefusal& refusal)
                ": add your user to the 'dialout' group (sudo usermod -aG dialout $USER), then log out and in again.";
     case OpenRefusal::Busy:
         return refusal.device + " is in use by another program: close that program, then connect again.";
+    case OpenRefusal::NetRefused:
+        return refusal.device + " refused the connection: check the gateway's address and port, and that it is on.";
+    case OpenRefusal::NetNoAnswer:
+        return "No answer from " + refusal.device + " within 3 s: check the address and the network.";
+    case OpenRefusal::NetUnknownHost:
+        return "The host of " + refusal.device + " is not known: check the name.";
+    case OpenRefusal::NetLineSetup:
+        return refusal.device + " did not set the baud rate: is it an RFC 2217 gateway?";
     case OpenRefusal::None: break;
     }
     return {};

@@ -28,6 +28,10 @@ enum class OpenRefusal {
     None,             // not refused (or for a reason the user cannot mend)
     PermissionDenied, // EACCES, EPERM: not a member of the device's group
     Busy,             // EBUSY: another program holds the line
+    NetRefused,       // the gateway refused the connection
+    NetNoAnswer,      // no connection within the connect time
+    NetUnknownHost,   // the host name does not resolve
+    NetLineSetup,     // connected, but the gateway would not set the line
 };
 OpenRefusal RefusalOf(const LineError& e);
 

@@ -180,5 +180,21 @@
             <source>%1 is in use by another program: close that program, then connect again.</source>
             <translation>%1 장치를 다른 프로그램이 사용 중입니다: 그 프로그램을 닫은 뒤 다시 연결하십시오.</translation>
         </message>
+        <message>
+            <source>%1 refused the connection: check the gateway's address and port, and that it is on.</source>
+            <translation>%1 이(가) 연결을 거부했습니다: 게이트웨이의 주소와 포트, 전원이 켜져 있는지 확인하십시오.</translation>
+        </message>
+        <message>
+            <source>No answer from %1 within 3 s: check the address and the network.</source>
+            <translation>%1 에서 3초 안에 응답이 없습니다: 주소와 네트워크를 확인하십시오.</translation>
+        </message>
+        <message>
+            <source>The host of %1 is not known: check the name.</source>
+            <translation>%1 의 호스트를 알 수 없습니다: 이름을 확인하십시오.</translation>
+        </message>
+        <message>
+            <source>%1 did not set the baud rate: is it an RFC 2217 gateway?</source>
+            <translation>%1 이(가) 통신 속도를 설정하지 않았습니다: RFC 2217 게이트웨이가 맞습니까?</translation>
+        </message>
     </context>
 </TS>

@@ -669,6 +669,12 @@ Disconnect anyway?</source>
         <translation>%1부터 오프라인</translation>
     </message>
     <message>
+        <source>%1
+Round trip %2 ms; every answer may take %3 ms longer.</source>
+        <translation>%1
+왕복 시간 %2 ms; 모든 응답에 %3 ms 더 기다립니다.</translation>
+    </message>
+    <message>
         <source>Port %1</source>
         <translation>포트 %1</translation>
     </message>
@@ -2240,6 +2246,30 @@ RESET</source>
     <message>
       <source>%1 is in use by another program: close that program, then connect again.</source>
       <translation>%1 장치를 다른 프로그램이 사용 중입니다: 그 프로그램을 닫은 뒤 다시 연결하십시오.</translation>
+    </message>
+    <message>
+      <source>%1 refused the connection: check the gateway's address and port, and that it is on.</source>
+      <translation>%1 이(가) 연결을 거부했습니다: 게이트웨이의 주소와 포트, 전원이 켜져 있는지 확인하십시오.</translation>
+    </message>
+    <message>
+      <source>No answer from %1 within 3 s: check the address and the network.</source>
+      <translation>%1 에서 3초 안에 응답이 없습니다: 주소와 네트워크를 확인하십시오.</translation>
+    </message>
+    <message>
+      <source>The host of %1 is not known: check the name.</source>
+      <translation>%1 의 호스트를 알 수 없습니다: 이름을 확인하십시오.</translation>
+    </message>
+    <message>
+      <source>%1 did not set the baud rate: is it an RFC 2217 gateway?</source>
+      <translation>%1 이(가) 통신 속도를 설정하지 않았습니다: RFC 2217 게이트웨이가 맞습니까?</translation>
+    </message>
+    <message>
+      <source>Network gateway, RFC 2217: the gateway sets the baud rate</source>
+      <translation>네트워크 게이트웨이, RFC 2217: 게이트웨이가 통신 속도를 설정합니다</translation>
+    </message>
+    <message>
+      <source>Network gateway, raw TCP: set the baud rate on the gateway</source>
+      <translation>네트워크 게이트웨이, raw TCP: 통신 속도는 게이트웨이에서 설정하십시오</translation>
     </message>
   </context>
   <context>

@@ -7,6 +7,7 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "platform/ComPorts.h"
+#include "platform/NetLine.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UsbConverterInfo.h"
@@ -55,6 +56,12 @@ const char* const kBaudKey = "Baudrate";
 const char* const kReconnectSection = "TavoReconnect";
 const char* const kReconnectKey = "Enabled";
 const char* const kReconnectLimitKey = "LimitSeconds";
+
+// The network line used last (empty after a COM port) and the recent ones,
+// newest first, separated by spaces.
+const char* const kNetLineKey = "NetLine";
+const char* const kNetLinesKey = "NetLines";
+constexpr int kRecentNetLines = 8;
 constexpr int kDefaultPort = 1;
 constexpr int kDefaultBaud = 115200;
 } // namespace
@@ -81,7 +88,14 @@ CDlgConnect::CDlgConnect(QWidget* parent)
     if (auto* grid = qobject_cast<QGridLayout*>(ui->groupPort->layout()))
         grid->addWidget(m_reconnect, grid->rowCount(), 0, 1, grid->columnCount());
 
+
+    // A network line is typed in; the ones used lately are offered below the ports.
+    ui->comboPort->setEditable(true);
+    ui->comboPort->setInsertPolicy(QComboBox::NoInsert);
+    connect(ui->comboPort, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { ui->btnConnect->setEnabled(!text.trimmed().isEmpty()); });
     m_ports = EnumeratePorts();
+    m_netLines = LoadNetLines();
     FillPortList();
     LoadSettings();
 
@@ -124,16 +138,50 @@ std::vector<std::uint8_t> CDlgConnect::EnumeratePorts()
     return ports;
 }
 
+QStringList CDlgConnect::LoadNetLines()
+{
+    const std::string all = ReadProfileString(SettingsPath().toStdString(), kSection, kNetLinesKey, "", 2048);
+    QStringList lines;
+    for (const QString& name : QString::fromStdString(all).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (ParseNetLine(name.toStdString()) && !lines.contains(name) && lines.size() < kRecentNetLines)
+            lines << name;
+    return lines;
+}
+
+QString CDlgConnect::NetLineToolTip(const QString& name)
+{
+    const auto address = ParseNetLine(name.toStdString());
+    if (!address)
+        return {};
+    return address->kind == NetLineAddress::Kind::Rfc2217
+               ? tr("Network gateway, RFC 2217: the gateway sets the baud rate")
+               : tr("Network gateway, raw TCP: set the baud rate on the gateway");
+}
+
 void CDlgConnect::FillPortList()
 {
+    // A network line being typed stays; a COM port chosen before does not.
+    const QString typed = ui->comboPort->currentText().trimmed();
+    const bool keepTyped = ParseNetLine(typed.toStdString()).has_value();
     ui->comboPort->clear();
     for (std::uint8_t port : m_ports) {
         ui->comboPort->addItem(QStringLiteral("COM%1").arg(port));
         ui->comboPort->setItemData(ui->comboPort->count() - 1, PortToolTip(port), Qt::ToolTipRole);
     }
-    if (ui->comboPort->currentIndex() < 0 && ui->comboPort->count() > 0)
+    for (const QString& name : m_netLines) {
+        ui->comboPort->addItem(name);
+        ui->comboPort->setItemData(ui->comboPort->count() - 1, NetLineToolTip(name), Qt::ToolTipRole);
+    }
+    if (keepTyped) {
+        const int index = ui->comboPort->findText(typed);
+        if (index >= 0)
+            ui->comboPort->setCurrentIndex(index);
+        else
+            ui->comboPort->setEditText(typed);
+    } else if (ui->comboPort->count() > 0) {
         ui->comboPort->setCurrentIndex(0);
-    ui->btnConnect->setEnabled(!m_ports.empty());
+    }
+    ui->btnConnect->setEnabled(!ui->comboPort->currentText().trimmed().isEmpty());
 }
 
 void CDlgConnect::LoadSettings()
@@ -141,7 +189,9 @@ void CDlgConnect::LoadSettings()
     const std::string path = SettingsPath().toStdString();
     const int port = ReadProfileInt(path, kSection, kPortKey, kDefaultPort);
     const int baud = ReadProfileInt(path, kSection, kBaudKey, kDefaultBaud);
-    const int portIndex = ui->comboPort->findText(QStringLiteral("COM%1").arg(port));
+    const QString netLine = QString::fromStdString(ReadProfileString(path, kSection, kNetLineKey, "", 512));
+    const int netIndex = netLine.isEmpty() ? -1 : ui->comboPort->findText(netLine);
+    const int portIndex = netIndex >= 0 ? netIndex : ui->comboPort->findText(QStringLiteral("COM%1").arg(port));
     if (ui->comboPort->count() > 0)
         ui->comboPort->setCurrentIndex(portIndex >= 0 ? portIndex : 0);
     const int baudIndex = ui->comboBaud->findText(QString::number(baud));
@@ -192,6 +242,14 @@ QString CDlgConnect::RefusalLine(const PortRefusal& refusal)
             .arg(device);
     case OpenRefusal::Busy:
         return tr("%1 is in use by another program: close that program, then connect again.").arg(device);
+    case OpenRefusal::NetRefused:
+        return tr("%1 refused the connection: check the gateway's address and port, and that it is on.").arg(device);
+    case OpenRefusal::NetNoAnswer:
+        return tr("No answer from %1 within 3 s: check the address and the network.").arg(device);
+    case OpenRefusal::NetUnknownHost:
+        return tr("The host of %1 is not known: check the name.").arg(device);
+    case OpenRefusal::NetLineSetup:
+        return tr("%1 did not set the baud rate: is it an RFC 2217 gateway?").arg(device);
     case OpenRefusal::None: break;
     }
     return {};
@@ -203,21 +261,36 @@ void CDlgConnect::OnConnect()
     while (CCommPort* held = m_master.GetPortAt(0))
         m_master.Disconnect(held->GetPortNo());
 
-    const QString portText = ui->comboPort->currentText().left(12);
-    if (portText.size() <= 3) {
-        ui->btnConnect->setEnabled(true);
-        return;
+    const QString lineText = ui->comboPort->currentText().trimmed();
+    const std::string path = SettingsPath().toStdString();
+    int port = 0;
+    if (const auto address = ParseNetLine(lineText.toStdString())) {
+        const QString name = QString::fromStdString(address->name);
+        port = static_cast<int>(NetworkPortNumber(address->name).value_or(0));
+        if (port > 0) {
+            m_netLines.removeAll(name);
+            m_netLines.prepend(name);
+            while (m_netLines.size() > kRecentNetLines)
+                m_netLines.removeLast();
+            WriteProfileString(path, kSection, kNetLineKey, address->name);
+            WriteProfileString(path, kSection, kNetLinesKey, m_netLines.join(QLatin1Char(' ')).toStdString());
+        }
+    } else {
+        const QString portText = lineText.left(12);
+        if (portText.size() > 3)
+            port = ParseLeadingInt(portText.mid(3).toStdString());
+        if (port >= 1 && port <= 255)
+            WriteProfileString(path, kSection, kNetLineKey, "");
     }
-    const int port = ParseLeadingInt(portText.mid(3).toStdString());
     const int baud = ParseLeadingInt(ui->comboBaud->currentText().toStdString());
     if (port < 1 || port > 255) {
         ui->btnConnect->setEnabled(true);
         return;
     }
 
-    // Remembered whatever the outcome.
-    const std::string path = SettingsPath().toStdString();
-    WriteProfileString(path, kSection, kPortKey, std::to_string(port));
+    // Remembered whatever the outcome; a network line keeps the last COM number.
+    if (!NetworkLineOf(static_cast<unsigned>(port)))
+        WriteProfileString(path, kSection, kPortKey, std::to_string(port));
     WriteProfileString(path, kSection, kBaudKey, std::to_string(baud));
     WriteProfileString(path, kReconnectSection, kReconnectKey, m_reconnect->isChecked() ? "1" : "0");
 

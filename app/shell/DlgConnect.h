@@ -2,6 +2,7 @@
 #include "platform/SerialLine.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdint>
@@ -18,8 +19,9 @@ namespace tavo {
 
 class CCommMaster;
 
-// Opens the line: lists the COM ports present (refreshed every second),
-// remembers the last port and baud rate in Connection.ini, runs the
+// Opens the line: lists the COM ports present (refreshed every second) and
+// the network lines used lately, takes a typed tcp:// or rfc2217:// line,
+// remembers the last line and baud rate in Connection.ini, runs the
 // connect-and-scan and reports its outcome. Accepted after a successful
 // connect.
 class CDlgConnect : public QDialog {
@@ -48,6 +50,10 @@ public:
     // The port list's tooltip: the device, and for a USB converter its
     // vendor, product and serial number.
     static QString PortToolTip(unsigned port);
+    // The tooltip of a recent network line: which kind of gateway it names.
+    static QString NetLineToolTip(const QString& name);
+    // The recent network lines of Connection.ini, newest first.
+    static QStringList LoadNetLines();
     // The scan's progress line ("Scanning slave n/16…"); empty outside a scan.
     QString ScanProgressText() const;
 
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<Ui::CDlgConnect> ui;
     CCommMaster& m_master;
     std::vector<std::uint8_t> m_ports;
+    QStringList m_netLines;
     QTimer m_refreshTimer;
     QCheckBox* m_reconnect = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "platform/NetLine.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -125,7 +126,8 @@ int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request,
     CCommMaster& master = CCommMaster::GetInstance();
     const auto com = static_cast<std::uint8_t>(comNumber);
     if (comNumber <= 0 || master.Connect(com, 115200) != CCommMaster::ConnectOk) {
-        std::fprintf(stderr, "TavoMOTION: cannot connect to COM%d\n", comNumber);
+        std::fprintf(stderr, "TavoMOTION: cannot connect to %s\n",
+                     comNumber > 0 ? LineNameOf(static_cast<unsigned>(comNumber)).c_str() : "the line");
         return 2;
     }
     frame.LineOpened();

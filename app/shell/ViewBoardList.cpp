@@ -116,12 +116,22 @@ void CViewBoardList::RefreshList()
 {
     CFListCtrl* list = ui->listBoards;
     list->DeleteRow(CFListCtrl::ROW_ROOT);
+    list->setToolTip(QString());
     CCommPort* port = m_master.GetPortAt(0);
     if (!port || port->GetDriveCount() == 0)
         return;
 
+    // A network line is named as the user gave it, with what its round trip costs.
+    const bool network = port->IsNetworkLine();
+    const QString lineName = QString::fromStdString(port->GetLineName());
     const CFListCtrl::Handle portRow =
-        list->InsertRow(CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST, tr("Port %1").arg(port->GetPortNo()));
+        list->InsertRow(CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST,
+                        network ? tr("Port %1").arg(lineName) : tr("Port %1").arg(port->GetPortNo()));
+    list->setToolTip(network ? tr("%1\nRound trip %2 ms; every answer may take %3 ms longer.")
+                                   .arg(lineName)
+                                   .arg(port->GetRoundTripMs())
+                                   .arg(port->GetLatencyMarginMs())
+                             : QString());
     list->SetRowData(portRow, MakePortSlave(port->GetPortNo(), 0));
     list->SetCellText(portRow, kColInfo, tr("Baudrate : %1").arg(port->GetBaudrate()));
 
