@@ -322,7 +322,7 @@ TEST_F(Gateways, EveryGatewayCarriesTheScanParametersThePositionTableAndTheScope
         });
         step->RequestLoad(DriveCache::PosTable);
         ASSERT_TRUE(
-            WaitUntil([&] { return step->m_tableLoaded && !step->IsLoadRequested(DriveCache::PosTable); }, 60s));
+            WaitUntil([&] { return step->IsLoaded(DriveCache::PosTable) && !step->IsLoadRequested(DriveCache::PosTable); }, 60s));
         for (std::uint16_t i : {0, kItems / 2, kItems - 1})
             EXPECT_EQ(step->GetPosTableItem(i)->position, 7000 + i + 100 * static_cast<int>(kind));
 
