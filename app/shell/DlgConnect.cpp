@@ -88,7 +88,6 @@ CDlgConnect::CDlgConnect(QWidget* parent)
     if (auto* grid = qobject_cast<QGridLayout*>(ui->groupPort->layout()))
         grid->addWidget(m_reconnect, grid->rowCount(), 0, 1, grid->columnCount());
 
-
     // A network line is typed in; the ones used lately are offered below the ports.
     ui->comboPort->setEditable(true);
     ui->comboPort->setInsertPolicy(QComboBox::NoInsert);

@@ -457,12 +457,12 @@ TEST_F(TavoctlBackup, LineCheckWithRomTellsUnsavedFromSavedDifferently)
     ASSERT_TRUE(line.WithDrive(1, [](CSimDrive& d) {
         EXPECT_EQ(d.SetParameter(37, 900), 0);
         d.Params().SaveToRom();
-        EXPECT_EQ(d.SetParameter(12, 100), 0);  // RAM only: ROM holds the backup's -5000
+        EXPECT_EQ(d.SetParameter(12, 100), 0); // RAM only: ROM holds the backup's -5000
         EXPECT_EQ(d.SetParameter(22, 5), 0);
-        d.Params().SaveToRom();                 // stored: 12 = 100, 22 = 5, 37 = 900
+        d.Params().SaveToRom();                  // stored: 12 = 100, 22 = 5, 37 = 900
         EXPECT_EQ(d.SetParameter(12, -5000), 0); // RAM back as in the backup, ROM not
         EXPECT_EQ(d.SetParameter(22, 777), 0);
-        EXPECT_EQ(d.SetParameter(22, 6), 0);    // ROM 5, RAM 6, backup 777
+        EXPECT_EQ(d.SetParameter(22, 6), 0); // ROM 5, RAM 6, backup 777
     }));
 
     auto ram = Run(kCom, {"line", "check", backup});

@@ -89,8 +89,10 @@ private slots:
         QTest::addColumn<QString>("button"); // then clicked
         QTest::newRow("connect to a port that is not there") << QString() << "btnConnect";
         QTest::newRow("no data to insert") << QString() << "btn1Byte";
-        QTest::newRow("not a number") << "0xZZ" << "btn2Bytes";
-        QTest::newRow("too big for a byte") << "300" << "btn1Byte";
+        QTest::newRow("not a number") << "0xZZ"
+                                      << "btn2Bytes";
+        QTest::newRow("too big for a byte") << "300"
+                                            << "btn1Byte";
         QTest::newRow("no data for the CRC") << QString() << "btnCrc";
     }
 

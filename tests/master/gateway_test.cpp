@@ -135,8 +135,8 @@ private:
                     continue; // woken with nothing to read after all
                 if (n <= 0) {
                     // Said, so that a line lost in a test shows which side went.
-                    std::fprintf(stderr, "delay relay: the %s closed (%zd, errno %d)\n",
-                                 i == 0 ? "client" : "gateway", n, n < 0 ? errno : 0);
+                    std::fprintf(stderr, "delay relay: the %s closed (%zd, errno %d)\n", i == 0 ? "client" : "gateway",
+                                 n, n < 0 ? errno : 0);
                     closed = true;
                     continue;
                 }
@@ -321,8 +321,8 @@ TEST_F(Gateways, EveryGatewayCarriesTheScanParametersThePositionTableAndTheScope
             }
         });
         step->RequestLoad(DriveCache::PosTable);
-        ASSERT_TRUE(
-            WaitUntil([&] { return step->IsLoaded(DriveCache::PosTable) && !step->IsLoadRequested(DriveCache::PosTable); }, 60s));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return step->IsLoaded(DriveCache::PosTable) && !step->IsLoadRequested(DriveCache::PosTable); }, 60s));
         for (std::uint16_t i : {0, kItems / 2, kItems - 1})
             EXPECT_EQ(step->GetPosTableItem(i)->position, 7000 + i + 100 * static_cast<int>(kind));
 

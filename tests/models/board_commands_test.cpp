@@ -60,11 +60,16 @@ TEST_F(BoardCommandsTest, EveryServoWrapperLogsOneLineWithPortSlaveValuesAndCode
     std::uint32_t word = 0;
 
     const std::vector<WrapperCase> cases = {
-        {"SaveAllParameters", [](CBoardInterface& b) { return b.SaveAllParameters(); },
-         [](auto&, auto&) { return std::string("DRV_SaveAllParameters(21, 3); Return : 0x00"); }, {}},
-        {"SetParameter", [](CBoardInterface& b) { return b.SetParameter(3, 250); },
-         [](auto&, auto&) { return std::string("DRV_SetParameter(21, 3, 3, 250); Return : 0x00"); }, {}},
-        {"GetROMParameter", [&](CBoardInterface& b) { return b.GetROMParameter(13, romValue); },
+        {"SaveAllParameters",
+         [](CBoardInterface& b) { return b.SaveAllParameters(); },
+         [](auto&, auto&) { return std::string("DRV_SaveAllParameters(21, 3); Return : 0x00"); },
+         {}},
+        {"SetParameter",
+         [](CBoardInterface& b) { return b.SetParameter(3, 250); },
+         [](auto&, auto&) { return std::string("DRV_SetParameter(21, 3, 3, 250); Return : 0x00"); },
+         {}},
+        {"GetROMParameter",
+         [&](CBoardInterface& b) { return b.GetROMParameter(13, romValue); },
          [&](auto&, sim::CSimDrive& d) {
              EXPECT_EQ(romValue, d.Params().GetRom(13));
              return Fmt("DRV_GetROMParameter(21, 3, 13, &[%lld]); Return : 0x00", d.Params().GetRom(13));
@@ -73,37 +78,50 @@ TEST_F(BoardCommandsTest, EveryServoWrapperLogsOneLineWithPortSlaveValuesAndCode
         {"SetIOInput", [](CBoardInterface& b) { return b.SetIOInput(0x00000010, 0x00000020); },
          [](auto&, auto&) { return std::string("DRV_SetIOInput(21, 3, 0x00000010, 0x00000020); Return : 0x00"); },
          [](CBoardInterface& b) { b.SetIOInput(0, 0x10); }},
-        {"GetIOInput", [&](CBoardInterface& b) { return b.GetIOInput(word); },
+        {"GetIOInput",
+         [&](CBoardInterface& b) { return b.GetIOInput(word); },
          [&](auto&, sim::CSimDrive& d) {
              EXPECT_EQ(word, d.InputWord());
              return Fmt("DRV_GetIOInput(21, 3, &[0x%08llX]); Return : 0x00", d.InputWord());
          },
          {}},
-        {"SetIOOutput", [](CBoardInterface& b) { return b.SetIOOutput(0x00008000, 0); },
+        {"SetIOOutput",
+         [](CBoardInterface& b) { return b.SetIOOutput(0x00008000, 0); },
          [](auto&, auto&) { return std::string("DRV_SetIOOutput(21, 3, 0x00008000, 0x00000000); Return : 0x00"); },
          {}},
-        {"GetIOOutput", [&](CBoardInterface& b) { return b.GetIOOutput(word); },
+        {"GetIOOutput",
+         [&](CBoardInterface& b) { return b.GetIOOutput(word); },
          [&](auto&, sim::CSimDrive& d) {
              EXPECT_EQ(word, d.OutputWord());
              EXPECT_NE(word & 0x00008000u, 0u) << "the output switched on before";
              return Fmt("DRV_GetIOOutput(21, 3, &[0x%08llX]); Return : 0x00", d.OutputWord());
          },
          {}},
-        {"IOAssignMapReadROM", [](CBoardInterface& b) { return b.IOAssignMapReadROM(); },
-         [](auto&, auto&) { return std::string("DRV_IOAssignMapReadROM(21, 3); Return : 0x00"); }, {}},
-        {"SetCommandPos", [](CBoardInterface& b) { return b.SetCommandPos(-1500); },
-         [](auto&, auto&) { return std::string("DRV_SetCommandPos(21, 3, -1500); Return : 0x00"); }, {}},
-        {"SetActualPos", [](CBoardInterface& b) { return b.SetActualPos(2500); },
-         [](auto&, auto&) { return std::string("DRV_SetActualPos(21, 3, 2500); Return : 0x00"); }, {}},
-        {"ClearPosition", [](CBoardInterface& b) { return b.ClearPosition(); },
-         [](auto&, auto&) { return std::string("DRV_ClearPosition(21, 3); Return : 0x00"); }, {}},
-        {"MoveSingleAxisAbsPos", [](CBoardInterface& b) { return b.MoveSingleAxisAbsPos(1000, 20000, true); },
+        {"IOAssignMapReadROM",
+         [](CBoardInterface& b) { return b.IOAssignMapReadROM(); },
+         [](auto&, auto&) { return std::string("DRV_IOAssignMapReadROM(21, 3); Return : 0x00"); },
+         {}},
+        {"SetCommandPos",
+         [](CBoardInterface& b) { return b.SetCommandPos(-1500); },
+         [](auto&, auto&) { return std::string("DRV_SetCommandPos(21, 3, -1500); Return : 0x00"); },
+         {}},
+        {"SetActualPos",
+         [](CBoardInterface& b) { return b.SetActualPos(2500); },
+         [](auto&, auto&) { return std::string("DRV_SetActualPos(21, 3, 2500); Return : 0x00"); },
+         {}},
+        {"ClearPosition",
+         [](CBoardInterface& b) { return b.ClearPosition(); },
+         [](auto&, auto&) { return std::string("DRV_ClearPosition(21, 3); Return : 0x00"); },
+         {}},
+        {"MoveSingleAxisAbsPos",
+         [](CBoardInterface& b) { return b.MoveSingleAxisAbsPos(1000, 20000, true); },
          [](auto&, sim::CSimDrive& d) {
              EXPECT_EQ(d.Status().commandPos, 1000);
              return std::string("DRV_MoveSingleAxisAbsPos(21, 3, 1000, 20000); Return : 0x00");
          },
          {}},
-        {"MoveSingleAxisIncPos", [](CBoardInterface& b) { return b.MoveSingleAxisIncPos(-400, 20000, true); },
+        {"MoveSingleAxisIncPos",
+         [](CBoardInterface& b) { return b.MoveSingleAxisIncPos(-400, 20000, true); },
          [](auto&, sim::CSimDrive& d) {
              EXPECT_EQ(d.Status().commandPos, 600);
              return std::string("DRV_MoveSingleAxisIncPos(21, 3, -400, 20000); Return : 0x00");
@@ -115,7 +133,8 @@ TEST_F(BoardCommandsTest, EveryServoWrapperLogsOneLineWithPortSlaveValuesAndCode
              return std::string("DRV_MoveVelocity(21, 3, 3000, 1); Return : 0x00");
          },
          stand},
-        {"MoveStop", [](CBoardInterface& b) { return b.MoveStop(true); },
+        {"MoveStop",
+         [](CBoardInterface& b) { return b.MoveStop(true); },
          [](CBoardInterface& b, auto&) {
              EXPECT_FALSE(b.IsVelocityMoveActive());
              return std::string("DRV_MoveStop(21, 3); Return : 0x00");
@@ -133,9 +152,12 @@ TEST_F(BoardCommandsTest, EveryServoWrapperLogsOneLineWithPortSlaveValuesAndCode
              return std::string("DRV_MoveOriginSingleAxis(21, 3); Return : 0x00");
          },
          stand},
-        {"EmergencyStop", [](CBoardInterface& b) { return b.EmergencyStop(true); },
-         [](auto&, auto&) { return std::string("DRV_EmergencyStop(21, 3); Return : 0x00"); }, {}},
-        {"PosTableWriteItem", [](CBoardInterface& b) { return b.PosTableWriteItem(2, ShortMove(-300), false); },
+        {"EmergencyStop",
+         [](CBoardInterface& b) { return b.EmergencyStop(true); },
+         [](auto&, auto&) { return std::string("DRV_EmergencyStop(21, 3); Return : 0x00"); },
+         {}},
+        {"PosTableWriteItem",
+         [](CBoardInterface& b) { return b.PosTableWriteItem(2, ShortMove(-300), false); },
          [](CBoardInterface& b, sim::CSimDrive& d) {
              EXPECT_EQ(*b.GetPosTableItem(2), ShortMove(-300)) << "the cache takes the record written";
              EXPECT_EQ(PosTableItem::FromBytes(d.PosTable().Read(2).data()), ShortMove(-300));
@@ -146,13 +168,20 @@ TEST_F(BoardCommandsTest, EveryServoWrapperLogsOneLineWithPortSlaveValuesAndCode
         {"PosTableRunItem", [](CBoardInterface& b) { return b.PosTableRunItem(2); },
          [](auto&, auto&) { return std::string("DRV_PosTableRunItem(21, 3, 2); Return : 0x00"); },
          [&](CBoardInterface&) { WaitTableIdle(); }},
-        {"PosTableWriteROM", [](CBoardInterface& b) { return b.PosTableWriteROM(); },
-         [](auto&, auto&) { return std::string("DRV_PosTableWriteROM(21, 3); Return : 0x00"); }, {}},
-        {"PosTableReadROM", [](CBoardInterface& b) { return b.PosTableReadROM(); },
-         [](auto&, auto&) { return std::string("DRV_PosTableReadROM(21, 3); Return : 0x00"); }, {}},
-        {"ServoAlarmReset", [&](CBoardInterface&) { return servo.ServoAlarmReset(); },
-         [](auto&, auto&) { return std::string("DRV_ServoAlarmReset(21, 3); Return : 0x00"); }, {}},
-        {"ServoEnable", [&](CBoardInterface&) { return servo.ServoEnable(false); },
+        {"PosTableWriteROM",
+         [](CBoardInterface& b) { return b.PosTableWriteROM(); },
+         [](auto&, auto&) { return std::string("DRV_PosTableWriteROM(21, 3); Return : 0x00"); },
+         {}},
+        {"PosTableReadROM",
+         [](CBoardInterface& b) { return b.PosTableReadROM(); },
+         [](auto&, auto&) { return std::string("DRV_PosTableReadROM(21, 3); Return : 0x00"); },
+         {}},
+        {"ServoAlarmReset",
+         [&](CBoardInterface&) { return servo.ServoAlarmReset(); },
+         [](auto&, auto&) { return std::string("DRV_ServoAlarmReset(21, 3); Return : 0x00"); },
+         {}},
+        {"ServoEnable",
+         [&](CBoardInterface&) { return servo.ServoEnable(false); },
          [](auto&, sim::CSimDrive& d) {
              EXPECT_FALSE(d.IsServoOn());
              return std::string("DRV_ServoEnable(21, 3, 0); Return : 0x00");
