@@ -1,5 +1,6 @@
 #include "master/FaultJournal.h"
 
+#include "models/CsvField.h"
 #include "platform/SuiteFolders.h"
 
 #include <sqlite3.h>
@@ -27,19 +28,6 @@ struct XStatement {
     sqlite3_stmt* s = nullptr;
     ~XStatement() { sqlite3_finalize(s); }
 };
-
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "models/CsvField.h"
 #include "models/DriveBackup.h"
 #include "models/ParamCompare.h"
 #include "models/ProgInterface.h"
@@ -176,19 +177,6 @@ void CompareTable(CBoardInterface& drive, const std::vector<std::optional<PosTab
         d.record = items[i];
         check.differences.push_back(std::move(d));
     }
-}
-
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "models/ParamCompare.h"
 
 #include "models/BoardInterface.h"
+#include "models/CsvField.h"
 
 namespace tavo {
 
@@ -40,23 +41,6 @@ bool ReadParameterValues(CBoardInterface& drive, std::vector<std::int32_t>& valu
     }
     return true;
 }
-
-namespace {
-
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
-} // namespace
 
 std::string FormatParamDiffCsv(const CBoardInterface& drive, const std::vector<XParamDiff>& rows,
                                const std::string& thisTitle, const std::string& otherTitle)
