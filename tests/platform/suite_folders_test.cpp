@@ -25,18 +25,40 @@ TEST(SuiteFolders, BuildTreeKeepsEverythingBesideTheProgramAndAnInstallUsesXdg)
     const std::map<std::string, std::string> xdg = {
         {"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/home/ann/cfg"}, {"XDG_STATE_HOME", "/home/ann/st"}};
     const Case cases[] = {
-        {"build tree (a bin/ folder without share/ beside it)", "/src/build/bin/", {}, {"/src/build/bin/"}, xdg,
-         {false, "/src/build/bin/", "/src/build/bin/", "/src/build/bin/"}},
-        {"install prefix, writable (root, or a prefix in the home folder)", "/opt/tavo/bin/",
-         {"/opt/tavo/share/tavo-motion/"}, {"/opt/tavo/bin/"}, xdg,
-         {true, "/opt/tavo/share/tavo-motion/", "/home/ann/cfg/tavo-motion/", "/home/ann/st/tavo-motion/logs/"}},
-        {"install prefix, XDG variables unset", "/usr/bin/", {"/usr/share/tavo-motion/"}, {}, {{"HOME", "/home/ann"}},
-         {true, "/usr/share/tavo-motion/", "/home/ann/.config/tavo-motion/", "/home/ann/.local/state/tavo-motion/logs/"}},
-        {"relative XDG paths are ignored", "/usr/bin/", {"/usr/share/tavo-motion/"}, {},
+        {"build tree (a bin/ folder without share/ beside it)",
+         "/src/build/bin/",
+         {},
+         {"/src/build/bin/"},
+         xdg,
+         {false, "/src/build/bin/", "/src/build/bin/", "/src/build/bin/", "/src/build/bin/"}},
+        {"install prefix, writable (root, or a prefix in the home folder)",
+         "/opt/tavo/bin/",
+         {"/opt/tavo/share/tavo-motion/"},
+         {"/opt/tavo/bin/"},
+         xdg,
+         {true, "/opt/tavo/share/tavo-motion/", "/home/ann/cfg/tavo-motion/", "/home/ann/st/tavo-motion/logs/",
+          "/home/ann/st/tavo-motion/"}},
+        {"install prefix, XDG variables unset",
+         "/usr/bin/",
+         {"/usr/share/tavo-motion/"},
+         {},
+         {{"HOME", "/home/ann"}},
+         {true, "/usr/share/tavo-motion/", "/home/ann/.config/tavo-motion/", "/home/ann/.local/state/tavo-motion/logs/",
+          "/home/ann/.local/state/tavo-motion/"}},
+        {"relative XDG paths are ignored",
+         "/usr/bin/",
+         {"/usr/share/tavo-motion/"},
+         {},
          {{"HOME", "/home/ann/"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_STATE_HOME", "st"}},
-         {true, "/usr/share/tavo-motion/", "/home/ann/.config/tavo-motion/", "/home/ann/.local/state/tavo-motion/logs/"}},
-        {"a folder the user cannot write, not a prefix", "/mnt/tools/", {}, {}, xdg,
-         {true, "/mnt/tools/", "/home/ann/cfg/tavo-motion/", "/home/ann/st/tavo-motion/logs/"}},
+         {true, "/usr/share/tavo-motion/", "/home/ann/.config/tavo-motion/", "/home/ann/.local/state/tavo-motion/logs/",
+          "/home/ann/.local/state/tavo-motion/"}},
+        {"a folder the user cannot write, not a prefix",
+         "/mnt/tools/",
+         {},
+         {},
+         xdg,
+         {true, "/mnt/tools/", "/home/ann/cfg/tavo-motion/", "/home/ann/st/tavo-motion/logs/",
+          "/home/ann/st/tavo-motion/"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,6 +75,7 @@ TEST(SuiteFolders, BuildTreeKeepsEverythingBesideTheProgramAndAnInstallUsesXdg)
         EXPECT_EQ(got.data, c.want.data);
         EXPECT_EQ(got.config, c.want.config);
         EXPECT_EQ(got.logs, c.want.logs);
+        EXPECT_EQ(got.state, c.want.state);
     }
 }
 
