@@ -2,8 +2,8 @@
 // "loaded" for the model with the most parameters at 115200 baud with line-time
 // emulation, against the wire time of the same exchanges; and the UI thread's
 // CPU share while the parameter list is open and idle.
+#include "app/kit/WindowKind.h"
 #include "app/shell/MainFrame.h"
-#include "app/shell/WindowKind.h"
 #include "bench/CpuClock.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"

@@ -1,9 +1,9 @@
 #include "app/shell/ChildFrame.h"
 
-#include "app/shell/ChildView.h"
+#include "app/kit/ChildView.h"
+#include "app/kit/ViewRegistry.h"
+#include "app/kit/ViewVariants.h"
 #include "app/shell/ConfigFolder.h"
-#include "app/shell/ViewRegistry.h"
-#include "app/shell/ViewVariants.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ModalRuns.h"
 #include "platform/Profile.h"

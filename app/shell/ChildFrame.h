@@ -1,6 +1,6 @@
 #pragma once
-#include "app/shell/ChildView.h"
-#include "app/shell/WindowKind.h"
+#include "app/kit/ChildView.h"
+#include "app/kit/WindowKind.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -14,7 +14,7 @@ namespace tavo {
 
 // The child window of one kind, hosting one view. It tells the main frame
 // when it goes away and forwards the main frame's calls to its view.
-class CChildFrame : public QMdiSubWindow {
+class CChildFrame : public QMdiSubWindow, public IViewHost {
     Q_OBJECT
 public:
     using Notify = std::function<void(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)>;
@@ -33,12 +33,13 @@ public:
     // View-select request: host the variant of the model code, then attach it
     // (queued) to the drive. False when the variant cannot be created.
     bool SelectView(std::uint32_t portSlave, std::uint8_t modelCode);
-    void PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode);
+    void PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode) override;
     // Closing for a lost drive or line, which may arrive inside a box of this
     // very window: the view lets go of its drive, the window's boxes are
     // rejected, it leaves the main frame's lists and hides now, and is
     // destroyed once no nested loop is left on the stack.
-    void CloseWhenIdle();
+    void CloseWhenIdle() override;
+    void CloseHost() override { close(); }
     bool IsClosing() const { return m_closing; }
     // While the line is being reconnected the title says so.
     void SetLineLost(bool lost);

@@ -1,6 +1,6 @@
 #pragma once
+#include "app/kit/WindowKind.h"
 #include "app/shell/UpdateLauncher.h"
-#include "app/shell/WindowKind.h"
 #include "platform/UsbConverterInfo.h"
 
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "app/shell/Screenshot.h"
 
+#include "app/kit/ViewRegistry.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/DlgConnect.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
-#include "app/shell/ViewRegistry.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/ChildView.h"
+#include "app/kit/ChildView.h"
 
 #include <cstdint>
 #include <memory>

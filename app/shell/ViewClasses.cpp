@@ -1,16 +1,16 @@
 #include "app/shell/ViewClasses.h"
 
+#include "app/kit/ViewRegistry.h"
+#include "app/kit/ViewVariants.h"
 #include "app/shell/ViewBoardList.h"
-#include "app/shell/ViewRegistry.h"
-#include "app/shell/ViewVariants.h"
 #include "app/views/axis_param/ViewAxisParam.h"
 #include "app/views/io_monitor/ViewIOMonitor.h"
 #include "app/views/io_setting/ViewIOSetting.h"
 #include "app/views/motion/ViewMotion.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/views/pos_table/ViewPosTable.h"
-#include "app/views/scope/ViewScope.h"
 #include "app/views/repeat/ViewRepeat.h"
+#include "app/views/scope/ViewScope.h"
 
 namespace tavo {
 

@@ -2,10 +2,10 @@
 // Views that stand in for the drive windows of later issues in the routing
 // tests: real widgets hosted by real frames, which write down every call the
 // main frame makes on them.
-#include "app/shell/ChildView.h"
-#include "app/shell/ViewRegistry.h"
-#include "app/shell/ViewVariants.h"
-#include "app/shell/WindowKind.h"
+#include "app/kit/ChildView.h"
+#include "app/kit/ViewRegistry.h"
+#include "app/kit/ViewVariants.h"
+#include "app/kit/WindowKind.h"
 #include "protocol/MainWindowLink.h"
 
 #include <QCloseEvent>

@@ -2,11 +2,11 @@
 // edit's number rule as the drive sees it, the parameter-load wait, the
 // slave selector, the enable rule around "Close", the updating guard, and
 // the typed relays and drive removal through the main frame.
+#include "app/kit/DriveView.h"
+#include "app/kit/ProgressDlg.h"
+#include "app/kit/ViewRegistry.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
-#include "app/shell/ProgressDlg.h"
-#include "app/shell/ViewRegistry.h"
-#include "app/views/DriveView.h"
 #include "app/widgets/JogButton.h"
 #include "app/widgets/ReadOut.h"
 #include "app/widgets/SlaveSelector.h"

@@ -3,9 +3,9 @@
 // value edits as the drive sees them, moves and jogs as the simulated motor
 // makes them, the lamps, the status word and the enable button, and the ten
 // model variants.
+#include "app/kit/ViewRegistry.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
-#include "app/shell/ViewRegistry.h"
 #include "app/views/motion/EnablePicture.h"
 #include "app/views/motion/ViewMotion.h"
 #include "app/widgets/JogButton.h"

@@ -1,7 +1,7 @@
 // The parameter list window over a simulated line: the grid, the in-place
 // editor as the drive sees it, the buttons with their questions, parameter
 // files between drives and the previous/next slave.
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/shell/UnsavedStatus.h"
 #include "app/shell/ViewBoardList.h"
 #include "app/views/param_list/DlgLineCheck.h"

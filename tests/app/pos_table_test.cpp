@@ -4,7 +4,7 @@
 // the item editor.
 #include "PosTableRig.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/views/pos_table/DlgPosTableItem.h"
 #include "app/views/pos_table/PosTableFields.h"
 #include "app/widgets/SlaveSelector.h"

@@ -4,11 +4,11 @@
 // whose slave now holds another model closes; a drive that restarted meanwhile
 // is named with the changes its RAM lost; nothing that moves a drive is sent
 // again; past the limit the line is given up as without the setting.
+#include "app/kit/DriveView.h"
+#include "app/kit/WindowKind.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
-#include "app/shell/WindowKind.h"
-#include "app/views/DriveView.h"
 #include "app/widgets/JogButton.h"
 #include "app/widgets/ModalRuns.h"
 #include "app/widgets/ReadOut.h"

@@ -3,6 +3,7 @@
 // away, the lost line, and the error box of a failed command.
 #include "ShellTestViews.h"
 
+#include "app/kit/ViewRegistry.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/ConfigFolder.h"
 #include "app/shell/DlgConnect.h"
@@ -13,15 +14,14 @@
 #include "app/widgets/FListCtrl.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
-#include "app/shell/ViewRegistry.h"
 #include "models/BoardInterface.h"
 #include "platform/ComPorts.h"
 #include "platform/Profile.h"
 #include "platform/SerialLine.h"
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
-#include "support/qt/ModalBoxes.h"
 #include "support/PtyLine.h"
+#include "support/qt/ModalBoxes.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,8 @@
 // The progress window of long operations, and Check for Update starting a
 // stand-in updater from its copy in the temporary folder.
+#include "app/kit/ProgressDlg.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
-#include "app/shell/ProgressDlg.h"
 #include "app/shell/UpdateLauncher.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"

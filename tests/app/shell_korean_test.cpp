@@ -1,5 +1,8 @@
 // TavoMOTION in Korean: every window a user meets, walked for English texts
 // that the translation has a Korean entry for.
+#include "app/kit/DriveView.h"
+#include "app/kit/ViewRegistry.h"
+#include "app/kit/WindowKind.h"
 #include "app/shell/BusdeskApp.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/CommandErrorTexts.h"
@@ -8,9 +11,6 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
 #include "app/shell/QtMainWindowLink.h"
-#include "app/shell/ViewRegistry.h"
-#include "app/shell/WindowKind.h"
-#include "app/views/DriveView.h"
 #include "app/views/param_list/DlgParamCompare.h"
 #include "app/views/pos_table/DlgPosTableItem.h"
 #include "app/views/pos_table/ViewPosTable.h"

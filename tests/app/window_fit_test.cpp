@@ -4,14 +4,14 @@
 // sight (a form larger than the room scrolls), and STOP and E-STOP are in
 // sight together as the window opens. Also the Window menu's arrangements and each kind's remembered
 // place.
+#include "app/kit/DriveView.h"
+#include "app/kit/ViewRegistry.h"
+#include "app/kit/WindowKind.h"
 #include "app/shell/BusdeskApp.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/ConfigFolder.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
-#include "app/shell/ViewRegistry.h"
-#include "app/shell/WindowKind.h"
-#include "app/views/DriveView.h"
 #include "app/views/pos_table/DlgPosTableItem.h"
 #include "app/views/pos_table/DlgTeaching.h"
 #include "app/views/pos_table/ViewPosTable.h"

@@ -1,13 +1,13 @@
 // The two tables the shell loops over: window kinds and model variants. A
 // row that names an action, a button or a view that does not exist would
 // silently open nothing; a model without a variant row would too.
-#include "app/shell/ChildView.h"
+#include "app/kit/ChildView.h"
+#include "app/kit/ViewRegistry.h"
+#include "app/kit/ViewVariants.h"
+#include "app/kit/WindowKind.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Screenshot.h"
 #include "app/shell/ViewBoardList.h"
-#include "app/shell/ViewRegistry.h"
-#include "app/shell/ViewVariants.h"
-#include "app/shell/WindowKind.h"
 #include "models/ModelCatalogue.h"
 #include "support/PtyLine.h"
 

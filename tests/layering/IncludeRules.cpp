@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <set>
@@ -11,23 +12,41 @@ namespace tavo::test {
 
 namespace {
 
+std::set<std::string> With(std::set<std::string> base, std::initializer_list<std::string> more)
+{
+    base.insert(more);
+    return base;
+}
+
 // What each folder may include besides itself. Programs never include each
 // other; the simulator speaks the protocol without the program's drive models.
+// Inside the application: widgets know no drive window, the kit is the base of
+// every drive window, the views build on it and the shell hosts them all.
 const std::map<std::string, std::set<std::string>>& Allowed()
 {
+    static const std::set<std::string> core = {"platform", "link", "protocol", "models", "master"};
     static const std::map<std::string, std::set<std::string>> allowed = {
         {"platform", {}},
         {"link", {"platform"}},
         {"protocol", {"platform", "link"}},
         {"models", {"platform", "link", "protocol"}},
         {"master", {"platform", "link", "protocol", "models"}},
-        {"app", {"platform", "link", "protocol", "models", "master"}},
-        {"cli", {"platform", "link", "protocol", "models", "master"}},
+        {"app/widgets", core},
+        {"app/kit", With(core, {"app/widgets"})},
+        {"app/views", With(core, {"app/widgets", "app/kit"})},
+        {"app/shell", With(core, {"app/widgets", "app/kit", "app/views"})},
+        {"app", With(core, {"app/widgets", "app/kit", "app/views", "app/shell"})},
+        {"cli", core},
         {"sim", {"platform", "link", "protocol"}},
         {"updater", {"platform", "link"}},
         {"framebench", {"platform", "link"}},
     };
     return allowed;
+}
+
+std::string TopOf(const std::string& unit)
+{
+    return unit.substr(0, unit.find('/'));
 }
 
 const std::set<std::string> kQtFolders = {"app", "updater", "framebench"};
@@ -48,7 +67,8 @@ const std::vector<std::string>& CIncludeRules::SourceFolders()
     static const std::vector<std::string> folders = [] {
         std::vector<std::string> f;
         for (const auto& [name, _] : Allowed())
-            f.push_back(name);
+            if (name.find('/') == std::string::npos)
+                f.push_back(name);
         return f;
     }();
     return folders;
@@ -62,6 +82,12 @@ std::optional<std::string> CIncludeRules::FolderOf(const std::string& relativePa
     const std::string top = relativePath.substr(0, slash);
     if (Allowed().count(top) == 0)
         return std::nullopt;
+    const std::size_t next = relativePath.find('/', slash + 1);
+    if (next != std::string::npos) {
+        const std::string sub = relativePath.substr(0, next);
+        if (Allowed().count(sub) != 0)
+            return sub;
+    }
     return top;
 }
 
@@ -76,26 +102,25 @@ std::optional<std::string> CIncludeRules::Check(const std::string& relativePath,
     if (std::regex_search(includeLine, m, bracketed)) {
         const std::string header = m[1];
         const bool qt = std::regex_match(header, std::regex(R"(Q[A-Za-z0-9]*(\.h)?|Qt[A-Za-z0-9]*/.*)"));
-        if (qt && kQtFolders.count(*folder) == 0)
+        if (qt && kQtFolders.count(TopOf(*folder)) == 0)
             return "Qt header outside the Qt programs";
         return std::nullopt;
     }
     if (!std::regex_search(includeLine, m, quoted))
         return std::nullopt;
     const std::string header = m[1];
-    if (header.starts_with("ui_") && kQtFolders.count(*folder) == 0)
+    if (header.starts_with("ui_") && kQtFolders.count(TopOf(*folder)) == 0)
         return "Qt form outside the Qt programs";
     if (header.find("..") != std::string::npos)
         return "include by a path from the source root, not upwards";
-    const std::size_t slash = header.find('/');
-    if (slash == std::string::npos)
+    if (header.find('/') == std::string::npos)
         return std::nullopt; // beside the file, or generated for it
-    const std::string target = header.substr(0, slash);
+    const std::optional<std::string> targetFolder = FolderOf(header);
+    if (!targetFolder)
+        return "unknown folder " + header.substr(0, header.find('/'));
+    const std::string& target = *targetFolder;
     if (target == *folder)
         return std::nullopt;
-    const auto allowed = Allowed().find(target);
-    if (allowed == Allowed().end())
-        return "unknown folder " + target;
     if (Allowed().at(*folder).count(target) == 0)
         return *folder + " may not include " + target;
     return std::nullopt;

@@ -17,10 +17,11 @@ public:
         std::string reason;
     };
 
-    // The source folders the rules know, in no particular order.
+    // The top source folders the rules know, in no particular order.
     static const std::vector<std::string>& SourceFolders();
-    // The source folder a file belongs to ("app/views/motion/X.cpp" -> "app");
-    // none for a file outside them.
+    // The folder whose rules a file follows: its top folder, or the layer of
+    // the application it is in ("app/views/motion/X.cpp" -> "app/views",
+    // "app/main.cpp" -> "app"); none for a file outside them.
     static std::optional<std::string> FolderOf(const std::string& relativePath);
 
     // Why an include of that file is not allowed; none when it is.

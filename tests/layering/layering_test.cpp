@@ -52,10 +52,21 @@ TEST(Layering, TheRulesTellDownFromUpAndSideways)
         {"framebench/FrameComposer.cpp", "#include \"link/Crc16.h\"", true},
         {"framebench/FrameComposer.cpp", "#include \"models/IOInfo.h\"", false},
         {"framebench/FrameComposer.cpp", "#include \"updater/VersionText.h\"", false},
-        // Subfolders of the application are the application.
+        // The application's layers: widgets <- kit <- views <- shell.
         {"app/views/motion/ViewMotion.cpp", "#include \"app/widgets/Lamp.h\"", true},
+        {"app/views/motion/ViewMotion.cpp", "#include \"app/kit/DriveView.h\"", true},
+        {"app/views/motion/ViewMotion.cpp", "#include \"app/views/pos_table/ViewPosTable.h\"", true},
+        {"app/views/motion/ViewMotion.cpp", "#include \"app/shell/ChildFrame.h\"", false},
+        {"app/kit/DriveView.cpp", "#include \"app/widgets/Lamp.h\"", true},
+        {"app/kit/ChildView.cpp", "#include \"app/shell/ChildFrame.h\"", false},
+        {"app/kit/DriveView.cpp", "#include \"app/views/motion/ViewMotion.h\"", false},
+        {"app/widgets/Lamp.cpp", "#include \"app/kit/WindowKind.h\"", false},
+        {"app/shell/ViewClasses.cpp", "#include \"app/views/motion/ViewMotion.h\"", true},
+        {"app/shell/MainFrame.cpp", "#include \"app/kit/DriveView.h\"", true},
+        {"app/main.cpp", "#include \"app/shell/MainFrame.h\"", true},
         {"app/shell/MainFrame.cpp", "#include \"master/CommPort.h\"", true},
         {"app/widgets/Lamp.cpp", "#include \"cli/CliLink.h\"", false},
+        {"app/kit/DriveView.cpp", "#include \"cli/CliLink.h\"", false},
         // Qt only in the Qt programs.
         {"app/shell/MainFrame.cpp", "#include <QMainWindow>", true},
         {"updater/NovaroDlg.cpp", "#include <QtWidgets/QDialog>", true},
@@ -80,7 +91,9 @@ TEST(Layering, TheRulesTellDownFromUpAndSideways)
 
 TEST(Layering, AFileBelongsToTheTopFolderOfItsPath)
 {
-    EXPECT_EQ(CIncludeRules::FolderOf("app/views/motion/ViewMotion.h"), "app");
+    EXPECT_EQ(CIncludeRules::FolderOf("app/views/motion/ViewMotion.h"), "app/views");
+    EXPECT_EQ(CIncludeRules::FolderOf("app/kit/DriveView.h"), "app/kit");
+    EXPECT_EQ(CIncludeRules::FolderOf("app/main.cpp"), "app");
     EXPECT_EQ(CIncludeRules::FolderOf("master/CommPort.h"), "master");
     EXPECT_EQ(CIncludeRules::FolderOf("tests/app/x.cpp"), std::nullopt);
     EXPECT_EQ(CIncludeRules::FolderOf("README.md"), std::nullopt);

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/ViewVariants.h"
+#include "app/kit/ViewVariants.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/shell/ViewVariants.h"
-#include "app/views/DriveView.h"
+#include "app/kit/DriveView.h"
+#include "app/kit/ViewVariants.h"
 #include "app/views/axis_param/AxisLayouts.h"
 
 #include <vector>

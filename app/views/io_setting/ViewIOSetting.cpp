@@ -1,6 +1,6 @@
 #include "app/views/io_setting/ViewIOSetting.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/ModalRuns.h"
 #include "app/widgets/SlaveSelector.h"

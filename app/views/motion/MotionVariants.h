@@ -14,7 +14,7 @@ struct XLampLabel {
 // methods it offers (list entry n = parameter 20 value n) and the lamp
 // labels that differ from the SERVO form's. Texts are English; the window
 // translates them in the context tavo::CViewMotion. The kind is the view
-// variant's (app/shell/ViewVariants).
+// variant's (app/kit/ViewVariants).
 struct XMotionVariant {
     std::uint8_t modelCode;
     int originMethods; // the first this many of OriginMethodText

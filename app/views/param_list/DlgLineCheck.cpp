@@ -1,6 +1,6 @@
 #include "app/views/param_list/DlgLineCheck.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/ModalRuns.h"
 #include "master/CommMaster.h"

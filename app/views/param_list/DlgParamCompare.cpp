@@ -1,6 +1,6 @@
 #include "app/views/param_list/DlgParamCompare.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/ModalRuns.h"
 #include "master/CommPort.h"

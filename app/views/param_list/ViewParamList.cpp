@@ -1,6 +1,6 @@
 #include "app/views/param_list/ViewParamList.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/views/param_list/DlgLineCheck.h"
 #include "app/views/param_list/DlgParamCompare.h"
 #include "app/widgets/AppIcons.h"

@@ -1,8 +1,8 @@
 #include "app/views/pos_table/DlgPosTableItem.h"
 
-#include "app/views/DriveView.h"
+#include "app/kit/DriveView.h"
 
-#include "app/shell/WindowKind.h"
+#include "app/kit/WindowKind.h"
 #include "app/views/pos_table/PosTableFields.h"
 #include "app/widgets/ModalRuns.h"
 #include "app/widgets/NumberText.h"

@@ -1,8 +1,8 @@
 #include "app/views/pos_table/DlgTeaching.h"
 
-#include "app/shell/WindowKind.h"
-#include "app/views/DriveView.h"
-#include "app/views/JogLinks.h"
+#include "app/kit/DriveView.h"
+#include "app/kit/JogLinks.h"
+#include "app/kit/WindowKind.h"
 #include "app/views/pos_table/PosTableFields.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/JogButton.h"

@@ -1,6 +1,6 @@
 #include "app/views/pos_table/ViewPosTable.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/views/pos_table/DlgPosTableItem.h"
 #include "app/views/pos_table/DlgTeaching.h"
 #include "app/views/pos_table/PosTableFields.h"

@@ -1,6 +1,6 @@
 #include "app/views/pos_table/ViewPosTable.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/widgets/ModalRuns.h"
 #include "models/BoardInterface.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/views/DriveView.h"
+#include "app/kit/DriveView.h"
 #include "models/SequenceWorker.h"
 
 #include <QTimer>

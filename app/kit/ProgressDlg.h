@@ -17,8 +17,13 @@ namespace tavo {
 class CProgressDlg : public QDialog, public virtual CProgInterface {
     Q_OBJECT
 public:
-    enum Caption { kCaptionDefault = 134, kCaptionLoading = 231, kCaptionLoadingIOMap = 232,
-                   kCaptionLoadingParameters = 233, kCaptionLoadingPosTable = 234 };
+    enum Caption {
+        kCaptionDefault = 134,
+        kCaptionLoading = 231,
+        kCaptionLoadingIOMap = 232,
+        kCaptionLoadingParameters = 233,
+        kCaptionLoadingPosTable = 234
+    };
 
     explicit CProgressDlg(int caption = 0);
     ~CProgressDlg() override;

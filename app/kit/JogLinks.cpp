@@ -1,11 +1,12 @@
-#include "app/views/JogLinks.h"
+#include "app/kit/JogLinks.h"
 
 #include "app/widgets/JogButton.h"
 #include "models/BoardInterface.h"
 
 namespace tavo {
 
-CJogLinks::CJogLinks(QObject* parent, DriveOf drive) : QObject(parent), m_drive(std::move(drive)) {}
+CJogLinks::CJogLinks(QObject* parent, DriveOf drive) : QObject(parent), m_drive(std::move(drive))
+{}
 
 void CJogLinks::Use(CJogButton* button, int direction, std::function<std::uint32_t()> speed)
 {

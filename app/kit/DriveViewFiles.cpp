@@ -1,7 +1,7 @@
 // The drive windows' "Load from file" and "Save to file".
-#include "app/views/DriveView.h"
+#include "app/kit/DriveView.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/ModalRuns.h"
 #include "models/ModelFileHeader.h"

@@ -1,6 +1,6 @@
-#include "app/shell/ViewVariants.h"
+#include "app/kit/ViewVariants.h"
 
-#include "app/shell/ViewRegistry.h"
+#include "app/kit/ViewRegistry.h"
 
 #include <array>
 
@@ -46,9 +46,12 @@ const XViewVariant& ViewVariantFor(std::uint8_t modelCode)
 QString ViewClassOf(WindowKind kind, const XViewVariant& variant)
 {
     switch (kind) {
-    case WindowKind::AxisParam: return QString::fromLatin1(variant.axisParamView);
-    case WindowKind::Motion: return QString::fromLatin1(variant.motionView);
-    default: return QString::fromLatin1(KindInfo(kind).baseView);
+    case WindowKind::AxisParam:
+        return QString::fromLatin1(variant.axisParamView);
+    case WindowKind::Motion:
+        return QString::fromLatin1(variant.motionView);
+    default:
+        return QString::fromLatin1(KindInfo(kind).baseView);
     }
 }
 

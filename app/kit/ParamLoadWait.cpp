@@ -1,6 +1,6 @@
-#include "app/views/ParamLoadWait.h"
+#include "app/kit/ParamLoadWait.h"
 
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 
 namespace tavo {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/WindowKind.h"
+#include "app/kit/WindowKind.h"
 
 #include <QString>
 

@@ -5,7 +5,20 @@
 
 namespace tavo {
 
-class CChildFrame;
+// What a view may ask of the window that hosts it. The shell's child frame
+// is the host; the kit only knows this much of it, so it never includes the
+// shell.
+class IViewHost {
+public:
+    virtual void PostViewSelect(std::uint32_t portSlave, std::uint8_t modelCode) = 0;
+    // Closing for a lost drive or line, safe inside the view's own boxes.
+    virtual void CloseWhenIdle() = 0;
+    // The system close command.
+    virtual void CloseHost() = 0;
+
+protected:
+    ~IViewHost() = default;
+};
 
 // What a child frame asks of the one view it hosts. The main frame decodes
 // each notification once and makes these calls on the views of the kinds
@@ -22,7 +35,11 @@ public:
     // Open request of the main frame with a port/slave pair (0 for none).
     virtual void OpenDrive(std::uint32_t portSlave) { (void)portSlave; }
     // Whether the view shows that port/slave pair now.
-    virtual bool ShowsDrive(std::uint32_t portSlave) const { (void)portSlave; return false; }
+    virtual bool ShowsDrive(std::uint32_t portSlave) const
+    {
+        (void)portSlave;
+        return false;
+    }
     // Attach call after a view selection (motion test and axis parameter).
     virtual void AttachDrive(std::uint8_t port, std::uint8_t slave) { (void)port, (void)slave; }
     // Drive-removed: a view that shows no drive or shows that slave closes
@@ -54,9 +71,11 @@ protected:
     // The system close command to the hosting frame.
     void CloseFrame();
     // The hosting frame goes because its drive or line is lost; safe inside
-    // this view's own boxes (see CChildFrame::CloseWhenIdle).
+    // this view's own boxes (see IViewHost::CloseWhenIdle).
     void CloseFrameWhenIdle();
-    CChildFrame* Frame() const;
+
+private:
+    IViewHost* Host() const;
 };
 
 } // namespace tavo

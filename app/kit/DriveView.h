@@ -1,9 +1,9 @@
 #pragma once
-#include "app/shell/ChildView.h"
-#include "app/shell/ProgressDlg.h"
-#include "app/shell/WindowKind.h"
-#include "app/views/JogLinks.h"
-#include "app/views/ParamLoadWait.h"
+#include "app/kit/ChildView.h"
+#include "app/kit/JogLinks.h"
+#include "app/kit/ParamLoadWait.h"
+#include "app/kit/ProgressDlg.h"
+#include "app/kit/WindowKind.h"
 #include "app/widgets/ParameterTarget.h"
 #include "models/BoardInterface.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/WindowKind.h"
+#include "app/kit/WindowKind.h"
 
 #include "protocol/MainWindowLink.h"
 

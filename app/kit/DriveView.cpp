@@ -1,6 +1,6 @@
-#include "app/views/DriveView.h"
+#include "app/kit/DriveView.h"
 
-#include "app/shell/ViewVariants.h"
+#include "app/kit/ViewVariants.h"
 #include "app/widgets/FormEnable.h"
 #include "app/widgets/JogButton.h"
 #include "app/widgets/Lamp.h"

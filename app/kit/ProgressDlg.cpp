@@ -1,4 +1,4 @@
-#include "app/shell/ProgressDlg.h"
+#include "app/kit/ProgressDlg.h"
 
 #include "app/widgets/ModalRuns.h"
 #include "ui_ProgressDlg.h"
@@ -11,7 +11,8 @@
 namespace tavo {
 
 CProgressDlg::CProgressDlg(int caption)
-    : ui(std::make_unique<Ui::CProgressDlg>()), m_caption(caption == 0 ? kCaptionDefault : caption)
+    : ui(std::make_unique<Ui::CProgressDlg>()),
+      m_caption(caption == 0 ? kCaptionDefault : caption)
 {
     ui->setupUi(this);
     setModal(false);
@@ -27,11 +28,16 @@ CProgressDlg::~CProgressDlg()
 QString CProgressDlg::CaptionText(int caption)
 {
     switch (caption) {
-    case kCaptionLoading: return tr("Loading...");
-    case kCaptionLoadingIOMap: return tr("Loading I/O Mapping Data..");
-    case kCaptionLoadingParameters: return tr("Loading Parameters..");
-    case kCaptionLoadingPosTable: return tr("Loading Position Table Data..");
-    default: return {};
+    case kCaptionLoading:
+        return tr("Loading...");
+    case kCaptionLoadingIOMap:
+        return tr("Loading I/O Mapping Data..");
+    case kCaptionLoadingParameters:
+        return tr("Loading Parameters..");
+    case kCaptionLoadingPosTable:
+        return tr("Loading Position Table Data..");
+    default:
+        return {};
     }
 }
 
@@ -117,7 +123,8 @@ int CProgressDlg::MoveTo(int position)
     PumpMessages();
     const int previous = m_position;
     m_position = position;
-    ui->progressBar->setValue(std::clamp<int>(position, std::min<int>(m_lower, m_upper), std::max<int>(m_lower, m_upper)));
+    ui->progressBar->setValue(
+        std::clamp<int>(position, std::min<int>(m_lower, m_upper), std::max<int>(m_lower, m_upper)));
     const QString text = QStringLiteral("%1%").arg(Percentage(position, m_lower, m_upper));
     if (ui->labelPercent->text() != text)
         ui->labelPercent->setText(text);

@@ -1,6 +1,6 @@
-#include "app/shell/ViewRegistry.h"
+#include "app/kit/ViewRegistry.h"
 
-#include "app/shell/ChildView.h"
+#include "app/kit/ChildView.h"
 
 #include <QHash>
 
