@@ -288,8 +288,6 @@ int RunRestore(CCliSession& session, const Args& args)
             failed = true;
         }
     }
-    if (!json)
-        std::fflush(stdout);
     const std::vector<XRestoreOutcome> outcomes = RunLineRestore(session.Port(), drives, rom, nullptr);
     for (const XRestoreOutcome& o : outcomes) {
         PrintFailures(o.slave, o.report);
