@@ -41,7 +41,7 @@ constexpr const char* kUsage =
     "     before the flag's edge, waiting for it at most T seconds (60)\n"
     "  --wait    wait for the end of the motion\n"
     "  --json    data as one JSON document on stdout (one per line for watch) instead of text; messages\n"
-    "            stay text on stderr, exit codes stay; keys: docs/tavoctl-json.md\n"
+    "            stay text on stderr, exit codes stay; the keys: tavoctl-json.md in /usr/share/doc/tavo-motion\n"
     "  -h, --help  this text                  --version  the product version\n"
     "exit codes: 0 done, 1 differences (line check), 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
 
