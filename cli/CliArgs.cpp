@@ -55,6 +55,10 @@ bool ParseGlobalOptions(std::vector<std::string>& args, GlobalOptions& options, 
             options.wait = true;
             continue;
         }
+        if (a == "--json") {
+            options.json = true;
+            continue;
+        }
         if (commandSeen) {
             rest.push_back(a);
             continue;

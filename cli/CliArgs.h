@@ -35,11 +35,12 @@ struct GlobalOptions {
     std::optional<unsigned> slave; // -s; default: the first drive
     bool verbose = false;          // -v: the drive commands' log lines on stderr
     bool wait = false;             // --wait: wait for the end of the motion
+    bool json = false;             // --json: data as JSON on stdout instead of tab-separated text
     bool help = false;             // -h, --help: the usage on stdout
     bool version = false;          // --version
 };
 
-// Reads the global options (and --wait anywhere) off `args`, leaving the
+// Reads the global options (and --wait and --json anywhere) off `args`, leaving the
 // command and its arguments. False with a message on a bad option.
 bool ParseGlobalOptions(std::vector<std::string>& args, GlobalOptions& options, std::string& error);
 

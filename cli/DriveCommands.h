@@ -15,7 +15,7 @@ int RunParamDiff(CCliSession& session, const Args& args);
 int RunBackup(CCliSession& session, const Args& args);
 int RunRestore(CCliSession& session, const Args& args);
 // journal: the fault journal (no line needed).
-int RunJournal(const Args& args);
+int RunJournal(const Args& args, bool json);
 // line check DIR: the line against a backup.
 int RunLine(CCliSession& session, const Args& args);
 int RunIo(CCliSession& session, const Args& args);

@@ -1,3 +1,4 @@
+#include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "models/BoardInterface.h"
@@ -13,16 +14,29 @@ namespace {
 constexpr const char* kIoUsage = "usage: io map | assign in|out PIN LOGIC | level in|out PIN 0|1 | read-rom | "
                                  "save-file PATH | load-file PATH | set in|out MASK-ON MASK-OFF";
 
-void PrintSide(const CIOInfo& io, bool outputs)
+// Text: one line per pin; JSON: the pins of one side as an array under `json`.
+void PrintSide(const CIOInfo& io, bool outputs, CJsonWriter* json)
 {
     const unsigned pins = outputs ? io.GetOutputPinCount() : io.GetInputPinCount();
+    if (json)
+        json->Key(outputs ? "outputs" : "inputs").BeginArray();
     for (unsigned pin = 0; pin < pins; ++pin) {
         const IOLogicEntry* e = outputs ? io.GetOutputRecordOfPin(pin) : io.GetInputRecordOfPin(pin);
         const unsigned logic = e ? e->logicNo : 0;
         const char* name = logic ? (outputs ? io.GetOutputName(logic - 1) : io.GetInputName(logic - 1)) : nullptr;
-        std::printf("%s\t%u\t%u\t%s\t%u\n", outputs ? "out" : "in", pin, logic, name ? name : "-",
-                    e ? e->level : 0);
+        const unsigned level = e ? e->level : 0;
+        if (json)
+            json->BeginObject()
+                .Field("pin", pin)
+                .Field("logic", logic)
+                .Field("name", name)
+                .Field("level", level)
+                .EndObject();
+        else
+            std::printf("%s\t%u\t%u\t%s\t%u\n", outputs ? "out" : "in", pin, logic, name ? name : "-", level);
     }
+    if (json)
+        json->EndArray();
 }
 
 std::optional<bool> Side(const std::string& text)
@@ -67,8 +81,16 @@ int RunIo(CCliSession& session, const Args& args)
     if (sub == "map") {
         if (!drive.LoadIOAssignMap())
             return session.Failed("io map");
-        PrintSide(drive.GetIOInfo(), false);
-        PrintSide(drive.GetIOInfo(), true);
+        if (!session.Options().json) {
+            PrintSide(drive.GetIOInfo(), false, nullptr);
+            PrintSide(drive.GetIOInfo(), true, nullptr);
+            return kExitOk;
+        }
+        CJsonWriter json;
+        json.BeginObject().Field("slave", drive.GetSlaveNo());
+        PrintSide(drive.GetIOInfo(), false, &json);
+        PrintSide(drive.GetIOInfo(), true, &json);
+        PrintJsonLine(json.EndObject());
         return kExitOk;
     }
     if (sub == "assign" || sub == "level") {

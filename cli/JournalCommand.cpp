@@ -1,15 +1,46 @@
 // journal: the fault journal, newest first.
 #include "cli/CliArgs.h"
+#include "cli/CliJson.h"
 #include "cli/DriveCommands.h"
 #include "master/FaultJournal.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 namespace tavo::cli {
 
-int RunJournal(const Args& args)
+namespace {
+
+void WriteEntry(CJsonWriter& json, const XJournalEntry& e)
+{
+    json.BeginObject()
+        .Field("time", FormatJournalTime(e.timeMs))
+        .Field("time_ms", e.timeMs)
+        .Field("port", e.port)
+        .Field("slave", e.slave)
+        .Field("model", e.model)
+        .Field("event", e.raised ? "raised" : "cleared")
+        .Field("axis", e.axisStatus);
+    // Stored as one text; a script wants the names.
+    json.Key("flags").BeginArray();
+    for (std::size_t start = 0; start < e.flags.size();) {
+        const std::size_t end = std::min(e.flags.find(", ", start), e.flags.size());
+        json.Value(std::string_view(e.flags).substr(start, end - start));
+        start = end + 2;
+    }
+    json.EndArray()
+        .Field("command_pos", e.commandPos)
+        .Field("actual_pos", e.actualPos)
+        .Field("velocity", e.velocity)
+        .Field("pos_error", e.posError)
+        .EndObject();
+}
+
+} // namespace
+
+int RunJournal(const Args& args, bool json)
 {
     const char* usage = "usage: journal [--slave S] [--since TIME] [--until TIME] [--csv PATH] [--limit N]\n"
                         "  TIME: 2026-12-17, 2026-12-17T08:30 or 2026-12-17T08:30:00.000Z (UTC)";
@@ -51,10 +82,17 @@ int RunJournal(const Args& args)
         return kExitCommandFailed;
     }
     const std::vector<XJournalEntry> entries = journal.Read(filter);
-    for (const XJournalEntry& e : entries)
+    CJsonWriter out;
+    out.BeginObject().Key("entries").BeginArray();
+    for (const XJournalEntry& e : entries) {
+        if (json) {
+            WriteEntry(out, e);
+            continue;
+        }
         std::printf("%s\tCOM%u\t%u\t%s\t%s\t0x%08X\t%s\t%d\t%d\t%d\t%d\n", FormatJournalTime(e.timeMs).c_str(), e.port,
                     e.slave, e.model.c_str(), e.raised ? "raised" : "cleared", e.axisStatus, e.flags.c_str(),
                     e.commandPos, e.actualPos, e.velocity, e.posError);
+    }
     if (!csvPath.empty()) {
         std::string error;
         if (!WriteFileAtomically(csvPath, FormatJournalCsv(entries), &error)) {
@@ -62,6 +100,8 @@ int RunJournal(const Args& args)
             return kExitCommandFailed;
         }
     }
+    if (json)
+        PrintJsonLine(out.EndArray().EndObject());
     return kExitOk;
 }
 

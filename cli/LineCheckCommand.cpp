@@ -1,4 +1,5 @@
 // line check: is the line still set up as its backup records?
+#include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "master/CommMaster.h"
@@ -9,6 +10,52 @@
 #include <cstdio>
 
 namespace tavo::cli {
+
+namespace {
+
+const char* KindKey(LineDiffKind kind)
+{
+    switch (kind) {
+    case LineDiffKind::Drive:
+        return "drive";
+    case LineDiffKind::Model:
+        return "model";
+    case LineDiffKind::Parameter:
+        return "parameter";
+    case LineDiffKind::Pin:
+        return "pin";
+    case LineDiffKind::TableItem:
+        return "table_item";
+    }
+    return "";
+}
+
+// Notes and failures are on stderr as well; here a script has them with the
+// differences, and knows whether the check was whole.
+void PrintCheck(const XLineCheck& check)
+{
+    CJsonWriter json;
+    json.BeginObject().Field("matches", check.Matches()).Field("whole", check.failures.empty());
+    json.Key("differences").BeginArray();
+    for (const XLineDifference& d : check.differences)
+        json.BeginObject()
+            .Field("slave", d.slave)
+            .Field("kind", KindKey(d.kind))
+            .Field("what", d.what)
+            .Field("on_drive", d.onDrive)
+            .Field("in_backup", d.inBackup)
+            .Field("name", d.name)
+            .EndObject();
+    json.EndArray().Key("notes").BeginArray();
+    for (const std::string& n : check.notes)
+        json.Value(n);
+    json.EndArray().Key("failures").BeginArray();
+    for (const std::string& f : check.failures)
+        json.Value(f);
+    PrintJsonLine(json.EndArray().EndObject());
+}
+
+} // namespace
 
 int RunLine(CCliSession& session, const Args& args)
 {
@@ -49,9 +96,12 @@ int RunLine(CCliSession& session, const Args& args)
     const XLineCheck check = CheckLineAgainstBackup(session.Port(), backup, rom, nullptr);
     for (const std::string& note : check.notes)
         std::fprintf(stderr, "tavoctl: line check: %s\n", note.c_str());
-    for (const XLineDifference& d : check.differences)
-        std::printf("%u\t%s\t%s\t%s\t%s\n", d.slave, d.what.c_str(), d.onDrive.c_str(), d.inBackup.c_str(),
-                    d.name.c_str());
+    if (session.Options().json)
+        PrintCheck(check);
+    else
+        for (const XLineDifference& d : check.differences)
+            std::printf("%u\t%s\t%s\t%s\t%s\n", d.slave, d.what.c_str(), d.onDrive.c_str(), d.inBackup.c_str(),
+                        d.name.c_str());
     std::fflush(stdout);
     if (!csvPath.empty()) {
         std::string error;

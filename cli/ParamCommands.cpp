@@ -1,3 +1,4 @@
+#include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "models/BoardInterface.h"
@@ -22,17 +23,18 @@ std::optional<std::uint32_t> ParamNumber(CBoardInterface& drive, const std::stri
     return static_cast<std::uint32_t>(*v);
 }
 
+// Text: one line per parameter as it is read. JSON: one document once every
+// value is read, so that a read that fails leaves no part of one.
 int Get(CCliSession& s, const Args& params)
 {
     CBoardInterface& drive = s.Drive();
+    std::vector<std::uint32_t> numbers;
     if (params.empty()) {
         if (!drive.LoadAllParameters())
             return s.Failed("param get");
         for (std::uint32_t p = 0; p < drive.GetParameterCount(); ++p)
-            std::printf("%u\t%d\n", p, drive.GetParameter(p));
-        return kExitOk;
+            numbers.push_back(p);
     }
-    std::vector<std::uint32_t> numbers;
     for (const auto& text : params) {
         auto p = ParamNumber(drive, text);
         if (!p)
@@ -40,11 +42,26 @@ int Get(CCliSession& s, const Args& params)
                               std::to_string(drive.GetParameterCount() - 1) + ")");
         numbers.push_back(*p);
     }
+    const bool json = s.Options().json;
+    CJsonWriter out;
+    out.BeginObject().Field("slave", drive.GetSlaveNo()).Key("params").BeginArray();
     for (std::uint32_t p : numbers) {
-        if (!drive.ReadParameter(p))
+        if (!params.empty() && !drive.ReadParameter(p))
             return s.Failed("param get " + std::to_string(p));
-        std::printf("%u\t%d\n", p, drive.GetParameter(p));
+        if (!json) {
+            std::printf("%u\t%d\n", p, drive.GetParameter(p));
+            continue;
+        }
+        const CParamItemInfo* info = drive.GetParamItemInfo(p);
+        out.BeginObject().Field("param", p).Field("value", drive.GetParameter(p)).Key("name");
+        if (info)
+            out.Value(info->GetName());
+        else
+            out.Null();
+        out.EndObject();
     }
+    if (json)
+        PrintJsonLine(out.EndArray().EndObject());
     return kExitOk;
 }
 

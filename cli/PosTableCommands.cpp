@@ -1,3 +1,4 @@
+#include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "models/BoardInterface.h"
@@ -13,14 +14,54 @@ namespace {
 constexpr const char* kPtUsage =
     "usage: pt list | save-file PATH | load-file PATH | read-rom | write-rom | run ITEM | clear ITEM|all";
 
+void WriteItem(CJsonWriter& json, std::uint32_t i, const PosTableItem& r)
+{
+    json.BeginObject()
+        .Field("item", i)
+        .Field("command", r.command)
+        .Field("position", r.position)
+        .Field("low_speed", r.lowSpeed)
+        .Field("high_speed", r.highSpeed)
+        .Field("accel_time", r.accelTime)
+        .Field("decel_time", r.decelTime)
+        .Field("wait_time", r.waitTime)
+        .Field("continuous", r.continuous)
+        .Field("jump_target", r.jumpTarget)
+        .Field("jpt0", r.jpt0)
+        .Field("jpt1", r.jpt1)
+        .Field("jpt2", r.jpt2)
+        .Field("loop_count", r.loopCount)
+        .Field("loop_jump_target", r.loopJumpTarget)
+        .Field("pt_set", r.ptSet)
+        .Field("loop_clear_item", r.loopClearItem)
+        .Field("check_inpos", r.checkInpos)
+        .Field("trigger_pos", r.triggerPos)
+        .Field("trigger_time", r.triggerTime)
+        .Field("push_ratio", r.pushRatio)
+        .Field("push_speed", r.pushSpeed)
+        .Field("push_position", r.pushPosition)
+        .Field("push_mode", r.pushMode)
+        .EndObject();
+}
+
 int List(CCliSession& s)
 {
     CBoardInterface& drive = s.Drive();
     if (!drive.LoadPosTable())
         return s.Failed("pt list");
+    const bool json = s.Options().json;
+    CJsonWriter out;
+    out.BeginObject().Field("slave", drive.GetSlaveNo()).Field("count", drive.GetPosTableCount());
+    out.Key("items").BeginArray();
     for (std::uint32_t i = 0; i < drive.GetPosTableCount(); ++i)
-        if (const PosTableItem* item = drive.GetPosTableItem(i); item && !item->IsEmpty())
-            std::printf("%u\t%s\n", i, FormatPosTableLine(*item).c_str());
+        if (const PosTableItem* item = drive.GetPosTableItem(i); item && !item->IsEmpty()) {
+            if (json)
+                WriteItem(out, i, *item);
+            else
+                std::printf("%u\t%s\n", i, FormatPosTableLine(*item).c_str());
+        }
+    if (json)
+        PrintJsonLine(out.EndArray().EndObject());
     return kExitOk;
 }
 

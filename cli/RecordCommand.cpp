@@ -1,4 +1,5 @@
 // record: the scope's capture from a script, written as the scope's CSV.
+#include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "cli/ScopeRecording.h"
@@ -194,6 +195,16 @@ int RunRecord(CCliSession& session, const Args& args)
     const double span =
         samples.size() > 1 ? static_cast<double>(samples.back().timeNs - samples.front().timeNs) / 1e9 : 0.0;
     const double rate = span > 0 ? static_cast<double>(samples.size() - 1) / span : 0.0;
+    if (session.Options().json) {
+        CJsonWriter json;
+        PrintJsonLine(json.BeginObject()
+                          .Field("samples", samples.size())
+                          .Field("seconds", span)
+                          .Field("rate", rate)
+                          .Field("csv", parsed.csv)
+                          .EndObject());
+        return kExitOk;
+    }
     std::printf("%zu samples in %.3f s (%.0f samples/s) -> %s\n", samples.size(), span, rate, parsed.csv.c_str());
     return kExitOk;
 }

@@ -1,3 +1,4 @@
+#include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "master/AlarmWatch.h"
@@ -18,8 +19,15 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 constexpr int kLineLost = -1;
 
-// With `lineLostQuietly`, a lost line is no failure to report: kLineLost.
-int PrintStatus(CCliSession& session, bool lineLostQuietly = false)
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// With `lineLostQuietly`, a lost line is no failure to report: kLineLost. A
+// watch's JSON line carries the time of the reading.
+int PrintStatus(CCliSession& session, bool lineLostQuietly = false, bool withTime = false)
 {
     CBoardInterface& drive = session.Drive();
     if (std::uint8_t code = drive.RequestFullStatus(); code != 0) {
@@ -28,6 +36,27 @@ int PrintStatus(CCliSession& session, bool lineLostQuietly = false)
         return session.FailedWithCode("status", "DoCmdGetFullStatus", code);
     }
     const std::uint32_t axis = drive.GetAxisStatus();
+    if (session.Options().json) {
+        CJsonWriter json;
+        json.BeginObject();
+        if (withTime)
+            json.Field("time_ms", NowMs());
+        json.Field("slave", drive.GetSlaveNo()).Field("axis", axis).Key("flags").BeginArray();
+        for (unsigned bit = 0; bit < 32; ++bit)
+            if (axis & (1u << bit))
+                if (const char* name = drive.GetAxisStatusBitName(bit))
+                    json.Value(name);
+        json.EndArray()
+            .Field("command_pos", drive.GetCommandPos())
+            .Field("actual_pos", drive.GetActualPos())
+            .Field("actual_vel", drive.GetActualVel())
+            .Field("pos_error", drive.GetPosError())
+            .Field("input", drive.GetInputWord())
+            .Field("output", drive.GetOutputWord())
+            .EndObject();
+        PrintJsonLine(json);
+        return kExitOk;
+    }
     std::printf("axis\t0x%08X", axis);
     for (unsigned bit = 0; bit < 32; ++bit)
         if (axis & (1u << bit))
@@ -50,10 +79,28 @@ int RunScan(CCliSession& session, const Args& args)
     if (int rc = session.Connect(); rc != kExitOk)
         return rc;
     CCommPort& port = session.Port();
-    for (std::uint8_t s = 0; s < CCommPort::kMaxDrives; ++s)
-        if (CBoardInterface* drive = port.GetDrive(s))
-            std::printf("%u\t%u\t%s\t%s\n", s, drive->GetModelCode(), drive->GetModelName(),
-                        drive->GetInfoText() ? drive->GetInfoText() : "");
+    CJsonWriter json;
+    json.BeginObject().Key("drives").BeginArray();
+    for (std::uint8_t s = 0; s < CCommPort::kMaxDrives; ++s) {
+        CBoardInterface* drive = port.GetDrive(s);
+        if (!drive)
+            continue;
+        const char* info = drive->GetInfoText() ? drive->GetInfoText() : "";
+        if (!session.Options().json) {
+            std::printf("%u\t%u\t%s\t%s\n", s, drive->GetModelCode(), drive->GetModelName(), info);
+            continue;
+        }
+        json.BeginObject()
+            .Field("slave", s)
+            .Field("model_code", drive->GetModelCode())
+            .Field("model_name", drive->GetModelName())
+            .Field("info", info)
+            .Field("firmware_major", drive->GetFirmwareVersion().major)
+            .Field("firmware_minor", drive->GetFirmwareVersion().minor)
+            .EndObject();
+    }
+    if (session.Options().json)
+        PrintJsonLine(json.EndArray().EndObject());
     return kExitOk;
 }
 
@@ -116,7 +163,7 @@ int RunWatch(CCliSession& session, const Args& args)
             std::fprintf(stderr, "tavoctl: line back after %lld s\n", static_cast<long long>(gap.count()));
             next = std::chrono::steady_clock::now();
         }
-        if (int rc = PrintStatus(session, reconnect.has_value()); rc == kLineLost)
+        if (int rc = PrintStatus(session, reconnect.has_value(), true); rc == kLineLost)
             continue;
         else if (rc != kExitOk)
             return rc;
@@ -124,7 +171,8 @@ int RunWatch(CCliSession& session, const Args& args)
             std::fprintf(stderr, "tavoctl: watch: an alarm could not be journaled: %s\n", journal.LastError().c_str());
             toldFailure = true;
         }
-        std::printf("\n");
+        if (!session.Options().json)
+            std::printf("\n");
         next += std::chrono::milliseconds(CCommPort::kPollPeriodMs);
         std::this_thread::sleep_until(next);
     }

@@ -1,4 +1,5 @@
 // param diff, backup, restore: what differs, and a whole line saved and put back.
+#include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "master/CommMaster.h"
@@ -39,6 +40,42 @@ const char* VerdictText(RestoreVerdict verdict)
         return "refused, damaged file";
     }
     return "";
+}
+
+const char* VerdictKey(RestoreVerdict verdict)
+{
+    switch (verdict) {
+    case RestoreVerdict::Ready:
+        return "ready";
+    case RestoreVerdict::NoDrive:
+        return "no_drive";
+    case RestoreVerdict::ModelMismatch:
+        return "model_mismatch";
+    case RestoreVerdict::DamagedFile:
+        return "damaged_file";
+    }
+    return "";
+}
+
+const char* PartKey(PartState state)
+{
+    switch (state) {
+    case PartState::Untouched:
+        return "untouched";
+    case PartState::Partly:
+        return "partly";
+    case PartState::Written:
+        return "written";
+    }
+    return "";
+}
+
+void WriteStrings(CJsonWriter& json, std::string_view key, const std::vector<std::string>& texts)
+{
+    json.Key(key).BeginArray();
+    for (const std::string& t : texts)
+        json.Value(t);
+    json.EndArray();
 }
 
 } // namespace
@@ -95,10 +132,22 @@ int RunParamDiff(CCliSession& session, const Args& args)
         otherTitle = rest[0].substr(rest[0].find_last_of('/') + 1);
     }
     const std::vector<XParamDiff> rows = CompareParameters(drive, other);
+    CJsonWriter json;
+    json.BeginObject().Field("slave", drive.GetSlaveNo()).Field("compared_with", otherTitle);
+    json.Key("differences").BeginArray();
     for (const XParamDiff& row : rows) {
         const CParamItemInfo* info = drive.GetParamItemInfo(row.param);
-        std::printf("%u\t%d\t%d\t%d\t%s\n", row.param, row.mine, row.other, row.def,
-                    info ? info->GetName().c_str() : "");
+        const std::string name = info ? info->GetName() : std::string();
+        if (session.Options().json)
+            json.BeginObject()
+                .Field("param", row.param)
+                .Field("this", row.mine)
+                .Field("other", row.other)
+                .Field("default", row.def)
+                .Field("name", name)
+                .EndObject();
+        else
+            std::printf("%u\t%d\t%d\t%d\t%s\n", row.param, row.mine, row.other, row.def, name.c_str());
     }
     if (!csvPath.empty()) {
         std::string error;
@@ -108,6 +157,8 @@ int RunParamDiff(CCliSession& session, const Args& args)
             return kExitCommandFailed;
         }
     }
+    if (session.Options().json)
+        PrintJsonLine(json.EndArray().EndObject());
     return kExitOk;
 }
 
@@ -195,8 +246,16 @@ int RunBackup(CCliSession& session, const Args& args)
         std::fprintf(stderr, "tavoctl: backup: %s\n", problem.c_str());
         return kExitCommandFailed;
     }
+    if (!session.Options().json) {
+        for (const XBackupDrive& d : saved)
+            std::printf("%u\t%s\t%s\n", d.slave, d.model.c_str(), d.firmware.c_str());
+        return kExitOk;
+    }
+    CJsonWriter json;
+    json.BeginObject().Field("dir", dir).Key("drives").BeginArray();
     for (const XBackupDrive& d : saved)
-        std::printf("%u\t%s\t%s\n", d.slave, d.model.c_str(), d.firmware.c_str());
+        json.BeginObject().Field("slave", d.slave).Field("model", d.model).Field("firmware", d.firmware).EndObject();
+    PrintJsonLine(json.EndArray().EndObject());
     return kExitOk;
 }
 
@@ -219,9 +278,11 @@ int RunRestore(CCliSession& session, const Args& args)
         return rc;
     // Every file is checked before anything is sent to any drive.
     PlanLineRestore(session.Port(), drives);
+    const bool json = session.Options().json;
     bool failed = false;
     for (const XBackupDrive& d : drives) {
-        std::printf("%u\t%s\t%s\n", d.slave, d.model.c_str(), VerdictText(d.verdict));
+        if (!json)
+            std::printf("%u\t%s\t%s\n", d.slave, d.model.c_str(), VerdictText(d.verdict));
         if (d.verdict != RestoreVerdict::Ready) {
             std::fprintf(stderr, "tavoctl: restore: slave %u: %s\n", d.slave, d.problem.c_str());
             failed = true;
@@ -234,9 +295,34 @@ int RunRestore(CCliSession& session, const Args& args)
             failed = true;
     }
     // A restore that did not end well says how far each drive got.
-    if (failed)
-        for (const std::string& line : DescribeRestoreProgress(drives, outcomes))
-            std::fprintf(stderr, "tavoctl: restore: %s\n", line.c_str());
+    const std::vector<std::string> progress =
+        failed ? DescribeRestoreProgress(drives, outcomes) : std::vector<std::string>();
+    for (const std::string& line : progress)
+        std::fprintf(stderr, "tavoctl: restore: %s\n", line.c_str());
+    if (json) {
+        CJsonWriter out;
+        out.BeginObject().Field("ok", !failed).Field("rom", rom).Key("drives").BeginArray();
+        for (const XBackupDrive& d : drives) {
+            out.BeginObject().Field("slave", d.slave).Field("model", d.model).Field("verdict", VerdictKey(d.verdict));
+            if (d.verdict != RestoreVerdict::Ready)
+                out.Field("problem", d.problem);
+            const auto o = std::find_if(outcomes.begin(), outcomes.end(),
+                                        [&](const XRestoreOutcome& x) { return x.slave == d.slave; });
+            if (o != outcomes.end()) {
+                out.Field("written", o->report.Ok())
+                    .Field("parameters", PartKey(o->parts.parameters))
+                    .Field("io_map", PartKey(o->parts.ioMap))
+                    .Field("pos_table", PartKey(o->parts.posTable))
+                    .Field("saved_to_rom", o->savedToRom)
+                    .Field("cancelled", o->report.cancelled);
+                WriteStrings(out, "failures", o->report.failures);
+            }
+            out.EndObject();
+        }
+        out.EndArray();
+        WriteStrings(out, "progress", progress);
+        PrintJsonLine(out.EndObject());
+    }
     return failed ? kExitCommandFailed : kExitOk;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/CliArgs.h"
+#include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "cli/LinkCommands.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavoctl [-p PORT] [-b BAUD] [-s SLAVE] [-v] COMMAND [ARGS...] [--wait]\n"
+    "usage: tavoctl [-p PORT] [-b BAUD] [-s SLAVE] [-v] [--json] COMMAND [ARGS...] [--wait]\n"
     "  -p PORT   COM number of the line, or tcp://HOST:PORT, rfc2217://HOST:PORT (a network gateway)\n"
     "  -b BAUD   baud rate (115200)\n"
     "  -s SLAVE  drive (default: the first)   -v       log every drive command on stderr\n"
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
     "     S seconds of the drive's full status as the scope's CSV; with --trigger from 10 % of S\n"
     "     before the flag's edge, waiting for it at most T seconds (60)\n"
     "  --wait    wait for the end of the motion\n"
+    "  --json    data as one JSON document on stdout (one per line for watch) instead of text; messages\n"
+    "            stay text on stderr, exit codes stay; the keys: tavoctl-json.md in /usr/share/doc/tavo-motion\n"
     "  -h, --help  this text                  --version  the product version\n"
     "exit codes: 0 done, 1 differences (line check), 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
 
@@ -57,7 +60,12 @@ int main(int argc, char** argv)
         return kExitOk;
     }
     if (options.version) {
-        std::printf("tavoctl %s\n", tavo::FormatVersion(tavo::ReadVersionRecord(tavo::ProgramPath())).c_str());
+        const std::string version = tavo::FormatVersion(tavo::ReadVersionRecord(tavo::ProgramPath()));
+        if (options.json)
+            PrintJsonLine(
+                CJsonWriter().BeginObject().Field("program", "tavoctl").Field("version", version).EndObject());
+        else
+            std::printf("tavoctl %s\n", version.c_str());
         return kExitOk;
     }
     if (args.empty()) {
@@ -71,11 +79,11 @@ int main(int argc, char** argv)
         return kExitOk;
     }
     if (command == "ports")
-        return RunPorts(rest);
+        return RunPorts(rest, options.json);
     if (command == "frame")
-        return RunFrame(rest);
+        return RunFrame(rest, options.json);
     if (command == "journal")
-        return RunJournal(rest);
+        return RunJournal(rest, options.json);
 
     CCliSession session(options);
     if (command == "scan")

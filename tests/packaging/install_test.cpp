@@ -75,7 +75,8 @@ TEST_F(Installed, TheLayoutHoldsProgramsDataAndManPages)
          {"bin/tavoctl", "bin/tavo-drive-sim", "share/tavo-motion/MotorDefines.ini",
           "share/tavo-motion/TavoSERVO_All_ParamDefault.ini", "share/tavo-motion/TavoSTEP_ParamDefault.ini",
           "share/man/man1/tavoctl.1.gz", "share/man/man1/tavo-drive-sim.1.gz", "share/doc/tavo-motion/copyright",
-          "share/doc/tavo-motion/changelog.gz", "share/lintian/overrides/tavo-motion"}) {
+          "share/doc/tavo-motion/changelog.gz", "share/doc/tavo-motion/tavoctl-json.md",
+          "share/lintian/overrides/tavo-motion"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(fs::is_regular_file(Prefix() + file));
     }
