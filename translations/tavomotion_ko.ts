@@ -1391,6 +1391,17 @@ ROM에 저장하시겠습니까?</translation>
     </message>
   </context>
   <context>
+    <name>tavo::CDlgDiffGrid</name>
+    <message>
+      <source>Write selected</source>
+      <translation>선택 항목 쓰기</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <translation>CSV 내보내기...</translation>
+    </message>
+  </context>
+  <context>
     <name>tavo::CDlgLineCheck</name>
     <message>
       <source>Compare with backup</source>
@@ -1976,8 +1987,16 @@ Please check it again.</source>
       <translation>점프 테이블 번호</translation>
     </message>
     <message>
-      <source>JPT %1</source>
-      <translation>JPT %1</translation>
+      <source>JPT 0</source>
+      <translation>JPT 0</translation>
+    </message>
+    <message>
+      <source>JPT 1</source>
+      <translation>JPT 1</translation>
+    </message>
+    <message>
+      <source>JPT 2</source>
+      <translation>JPT 2</translation>
     </message>
     <message>
       <source>Counting Loop</source>
@@ -2016,8 +2035,20 @@ Please check it again.</source>
       <translation>출력</translation>
     </message>
     <message>
-      <source>PT %1</source>
-      <translation>PT %1</translation>
+      <source>PT 0</source>
+      <translation>PT 0</translation>
+    </message>
+    <message>
+      <source>PT 1</source>
+      <translation>PT 1</translation>
+    </message>
+    <message>
+      <source>PT 2</source>
+      <translation>PT 2</translation>
+    </message>
+    <message>
+      <source>PT 3</source>
+      <translation>PT 3</translation>
     </message>
     <message>
       <source>Trigger Position</source>
