@@ -890,10 +890,6 @@ Please check it again.</source>
 다시 확인해 주십시오.</translation>
     </message>
     <message>
-      <source>Failed to load file.</source>
-      <translation>파일을 불러오지 못했습니다.</translation>
-    </message>
-    <message>
       <source>Save parameters to file</source>
       <translation>파일로 파라미터 저장</translation>
     </message>
@@ -1395,6 +1391,17 @@ ROM에 저장하시겠습니까?</translation>
     </message>
   </context>
   <context>
+    <name>tavo::CDlgDiffGrid</name>
+    <message>
+      <source>Write selected</source>
+      <translation>선택 항목 쓰기</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <translation>CSV 내보내기...</translation>
+    </message>
+  </context>
+  <context>
     <name>tavo::CDlgLineCheck</name>
     <message>
       <source>Compare with backup</source>
@@ -1803,14 +1810,6 @@ ROM에 저장하시겠습니까?</translation>
       <translation>선택 항목 실행(&amp;R)</translation>
     </message>
     <message>
-      <source>Loading Parameters</source>
-      <translation>파라미터 불러오는 중</translation>
-    </message>
-    <message>
-      <source>Loading Position Table Data</source>
-      <translation>위치 테이블 데이터 불러오는 중</translation>
-    </message>
-    <message>
       <source>Error</source>
       <translation>오류</translation>
     </message>
@@ -1879,38 +1878,18 @@ ROM에 저장하시겠습니까?</translation>
       <translation>파일에서 위치 테이블 불러오기</translation>
     </message>
     <message>
-      <source>Failed to read file.</source>
-      <translation>파일을 읽지 못했습니다.</translation>
-    </message>
-    <message>
       <source>It is NOT a Position Table file or not a supported one.
 Please check it again.</source>
       <translation>위치 테이블 파일이 아니거나 지원하지 않는 파일입니다.
 다시 확인해 주십시오.</translation>
     </message>
     <message>
-      <source>Failed to load file.</source>
-      <translation>파일을 불러오지 못했습니다.</translation>
-    </message>
-    <message>
       <source>Save PosTable to file</source>
       <translation>파일로 위치 테이블 저장</translation>
     </message>
     <message>
-      <source>Saving to file is done.</source>
-      <translation>파일 저장이 완료되었습니다.</translation>
-    </message>
-    <message>
-      <source>Failed to save data to file.</source>
-      <translation>데이터를 파일로 저장하지 못했습니다.</translation>
-    </message>
-    <message>
       <source>There were no absolute position command items which teaching function could be applied.</source>
       <translation>티칭 기능을 적용할 수 있는 절대 위치 명령 항목이 없습니다.</translation>
-    </message>
-    <message>
-      <source>Failed to save to file.</source>
-      <translation>파일에 저장하지 못했습니다.</translation>
     </message>
   </context>
   <context>
@@ -2008,8 +1987,16 @@ Please check it again.</source>
       <translation>점프 테이블 번호</translation>
     </message>
     <message>
-      <source>JPT %1</source>
-      <translation>JPT %1</translation>
+      <source>JPT 0</source>
+      <translation>JPT 0</translation>
+    </message>
+    <message>
+      <source>JPT 1</source>
+      <translation>JPT 1</translation>
+    </message>
+    <message>
+      <source>JPT 2</source>
+      <translation>JPT 2</translation>
     </message>
     <message>
       <source>Counting Loop</source>
@@ -2048,8 +2035,20 @@ Please check it again.</source>
       <translation>출력</translation>
     </message>
     <message>
-      <source>PT %1</source>
-      <translation>PT %1</translation>
+      <source>PT 0</source>
+      <translation>PT 0</translation>
+    </message>
+    <message>
+      <source>PT 1</source>
+      <translation>PT 1</translation>
+    </message>
+    <message>
+      <source>PT 2</source>
+      <translation>PT 2</translation>
+    </message>
+    <message>
+      <source>PT 3</source>
+      <translation>PT 3</translation>
     </message>
     <message>
       <source>Trigger Position</source>
@@ -2854,14 +2853,6 @@ RESET</source>
       <translation>데이터를 저장하지 못했습니다.</translation>
     </message>
     <message>
-      <source>Error</source>
-      <translation>오류</translation>
-    </message>
-    <message>
-      <source>Failed to read file.</source>
-      <translation>파일을 읽지 못했습니다.</translation>
-    </message>
-    <message>
       <source>Load I/O map from file</source>
       <translation>파일에서 I/O 맵 불러오기</translation>
     </message>
@@ -2872,20 +2863,8 @@ Please check it again.</source>
 다시 확인해 주십시오.</translation>
     </message>
     <message>
-      <source>Failed to load file.</source>
-      <translation>파일을 불러오지 못했습니다.</translation>
-    </message>
-    <message>
       <source>Save I/O map to file</source>
       <translation>파일로 I/O 맵 저장</translation>
-    </message>
-    <message>
-      <source>Saving to file is done.</source>
-      <translation>파일 저장이 완료되었습니다.</translation>
-    </message>
-    <message>
-      <source>Failed to save data to file.</source>
-      <translation>데이터를 파일로 저장하지 못했습니다.</translation>
     </message>
     <message>
       <source>Limit +</source>
@@ -2944,14 +2923,6 @@ Please check it again.</source>
       <translation>비상 정지</translation>
     </message>
     <message>
-      <source>+ Stop</source>
-      <translation>+ 정지</translation>
-    </message>
-    <message>
-      <source>- Stop</source>
-      <translation>- 정지</translation>
-    </message>
-    <message>
       <source>JPT Start</source>
       <translation>JPT 시작</translation>
     </message>
@@ -2965,10 +2936,6 @@ Please check it again.</source>
     </message>
     <message>
       <source>Inposition</source>
-      <translation>인포지션</translation>
-    </message>
-    <message>
-      <source>InPosition</source>
       <translation>인포지션</translation>
     </message>
     <message>
@@ -2992,10 +2959,6 @@ Please check it again.</source>
       <translation>원점 검색 완료</translation>
     </message>
     <message>
-      <source>Org Search OK</source>
-      <translation>원점 검색 완료</translation>
-    </message>
-    <message>
       <source>Servo Ready</source>
       <translation>서보 준비</translation>
     </message>
@@ -3006,14 +2969,6 @@ Please check it again.</source>
     <message>
       <source>Brake</source>
       <translation>브레이크</translation>
-    </message>
-    <message>
-      <source>+ Stop OUT</source>
-      <translation>+ 정지 OUT</translation>
-    </message>
-    <message>
-      <source>- Stop OUT</source>
-      <translation>- 정지 OUT</translation>
     </message>
     <message>
       <source>User IN 0</source>

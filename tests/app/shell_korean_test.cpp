@@ -11,6 +11,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
 #include "app/shell/QtMainWindowLink.h"
+#include "app/views/param_list/DlgLineCheck.h"
 #include "app/views/param_list/DlgParamCompare.h"
 #include "app/views/pos_table/DlgPosTableItem.h"
 #include "app/views/pos_table/ViewPosTable.h"
@@ -214,6 +215,9 @@ private slots:
         CDlgParamCompare compare(*port, port->FirstSlave(), frame.get());
         QVERIFY(compare.CompareWithDefaults());
         QCOMPARE(texts.Find(&compare), QStringList());
+        // The line check shares the comparison's form.
+        CDlgLineCheck lineCheck(kCom, QString::fromStdString(config->Path()), frame.get());
+        QCOMPARE(texts.Find(&lineCheck), QStringList());
     }
 
     void positionTableWindowsSpeakKorean()

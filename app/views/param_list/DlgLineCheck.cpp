@@ -7,16 +7,14 @@
 #include "master/CommPort.h"
 #include "platform/AtomicFile.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace tavo {
 
@@ -99,39 +97,20 @@ QString CDlgLineCheck::ValueText(const std::string& text)
 }
 
 CDlgLineCheck::CDlgLineCheck(std::uint8_t portNo, const QString& folder, QWidget* parent)
-    : QDialog(parent),
+    : CDlgDiffGrid(QStringLiteral("gridDifferences"),
+                   {QString(), tr("Slave"), tr("What"), tr("On the drive"), tr("In the backup"), tr("Name")}, parent),
       m_portNo(portNo),
       m_folder(folder)
 {
     setObjectName(QStringLiteral("dlgLineCheck"));
     setWindowTitle(tr("Compare with backup"));
-    auto* layout = new QVBoxLayout(this);
-    auto* source = new QLabel(tr("Backup: %1").arg(QDir::toNativeSeparators(folder)), this);
-    layout->addWidget(source);
-    m_summary = new QLabel(this);
-    m_summary->setObjectName(QStringLiteral("labelSummary"));
-    m_summary->setWordWrap(true);
-    layout->addWidget(m_summary);
-    m_grid = new QTableWidget(0, ColumnCount, this);
-    m_grid->setObjectName(QStringLiteral("gridDifferences"));
-    m_grid->setHorizontalHeaderLabels(
-        {QString(), tr("Slave"), tr("What"), tr("On the drive"), tr("In the backup"), tr("Name")});
-    m_grid->verticalHeader()->hide();
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setMinimumSize(680, 320);
-    layout->addWidget(m_grid, 1);
-
-    auto* buttons = new QDialogButtonBox(this);
-    m_write = buttons->addButton(tr("Write selected"), QDialogButtonBox::ActionRole);
-    m_write->setObjectName(QStringLiteral("btnWriteSelected"));
-    m_export = buttons->addButton(tr("Export CSV..."), QDialogButtonBox::ActionRole);
-    m_export->setObjectName(QStringLiteral("btnExportCsv"));
-    buttons->addButton(QDialogButtonBox::Close);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_write, &QPushButton::clicked, this, [this] { WriteSelected(); });
-    connect(m_export, &QPushButton::clicked, this, &CDlgLineCheck::OnExport);
+    SourceLabel()->setText(tr("Backup: %1").arg(QDir::toNativeSeparators(folder)));
+    // The backup is the only source.
+    SourceCombo()->hide();
+    Summary()->setWordWrap(true);
+    Grid()->setMinimumSize(680, 320);
+    connect(WriteButton(), &QPushButton::clicked, this, [this] { WriteSelected(); });
+    connect(ExportButton(), &QPushButton::clicked, this, &CDlgLineCheck::OnExport);
     ShowRows();
 }
 
@@ -146,8 +125,8 @@ bool CDlgLineCheck::Check()
     std::vector<XBackupDrive> backup;
     std::string problem;
     if (!ReadLineBackup(m_folder.toLocal8Bit().toStdString(), backup, problem)) {
-        m_summary->setText(QString::fromLocal8Bit(problem.c_str()));
-        TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."), m_summary->text());
+        Summary()->setText(QString::fromLocal8Bit(problem.c_str()));
+        TellUser(this, QMessageBox::Warning, caption, tr("Failed to read file."), Summary()->text());
         return false;
     }
     if (!Port())
@@ -165,12 +144,12 @@ bool CDlgLineCheck::Check()
     for (const std::string& n : check.notes)
         notes << QString::fromLocal8Bit(n.c_str());
     if (!notes.isEmpty())
-        m_summary->setText(m_summary->text() + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
+        Summary()->setText(Summary()->text() + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
     if (!check.failures.empty()) {
         QStringList lines;
         for (const std::string& f : check.failures)
             lines << QString::fromLocal8Bit(f.c_str());
-        m_summary->setText(tr("The check is not whole.") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+        Summary()->setText(tr("The check is not whole.") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
         TellUser(this, QMessageBox::Warning, caption, tr("Failed to load data."), lines.join(QLatin1Char('\n')));
         return false;
     }
@@ -179,8 +158,8 @@ bool CDlgLineCheck::Check()
 
 void CDlgLineCheck::ShowRows()
 {
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(static_cast<int>(m_differences.size()));
+    Grid()->setRowCount(0);
+    Grid()->setRowCount(static_cast<int>(m_differences.size()));
     int writable = 0;
     for (int r = 0; r < static_cast<int>(m_differences.size()); ++r) {
         const XLineDifference& d = m_differences[static_cast<std::size_t>(r)];
@@ -192,30 +171,30 @@ void CDlgLineCheck::ShowRows()
         } else {
             tick->setFlags(Qt::NoItemFlags);
         }
-        m_grid->setItem(r, ColTick, tick);
-        m_grid->setItem(r, ColSlave, Cell(QString::number(d.slave)));
-        m_grid->setItem(r, ColWhat, Cell(WhatText(d)));
-        m_grid->setItem(r, ColDrive, Cell(ValueText(d.onDrive)));
-        m_grid->setItem(r, ColBackup, Cell(ValueText(d.inBackup)));
+        Grid()->setItem(r, ColTick, tick);
+        Grid()->setItem(r, ColSlave, Cell(QString::number(d.slave)));
+        Grid()->setItem(r, ColWhat, Cell(WhatText(d)));
+        Grid()->setItem(r, ColDrive, Cell(ValueText(d.onDrive)));
+        Grid()->setItem(r, ColBackup, Cell(ValueText(d.inBackup)));
         // Signal names are the program's; parameter names are the definition files'.
         const QByteArray name = QByteArray::fromStdString(d.name);
-        m_grid->setItem(r, ColName,
+        Grid()->setItem(r, ColName,
                         Cell(d.kind == LineDiffKind::Pin
                                  ? QCoreApplication::translate("tavo::CViewIOSetting", name.constData())
                                  : QString::fromLocal8Bit(name)));
     }
-    m_grid->resizeColumnsToContents();
-    m_summary->setText(m_differences.empty() ? tr("The line matches the backup.")
+    Grid()->resizeColumnsToContents();
+    Summary()->setText(m_differences.empty() ? tr("The line matches the backup.")
                                              : tr("%1 difference(s).").arg(m_differences.size()));
-    m_write->setEnabled(writable > 0);
+    WriteButton()->setEnabled(writable > 0);
 }
 
 XCheckedWriteReport CDlgLineCheck::WriteSelected()
 {
     XCheckedWriteReport report;
     std::vector<XLineDifference> chosen;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (m_grid->item(r, ColTick)->checkState() == Qt::Checked)
+    for (int r = 0; r < Grid()->rowCount(); ++r)
+        if (Grid()->item(r, ColTick)->checkState() == Qt::Checked)
             chosen.push_back(m_differences[static_cast<std::size_t>(r)]);
     if (chosen.empty() || !Port())
         return report;

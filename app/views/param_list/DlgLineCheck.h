@@ -1,14 +1,9 @@
 #pragma once
+#include "app/views/param_list/DlgDiffGrid.h"
 #include "master/LineCheck.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <vector>
-
-class QLabel;
-class QPushButton;
-class QTableWidget;
 
 namespace tavo {
 
@@ -18,7 +13,7 @@ class CCommPort;
 // that can be written with a tick. "Write selected" writes the backup's
 // values of the ticked rows and reads them back; the line is then checked
 // again.
-class CDlgLineCheck : public QDialog {
+class CDlgLineCheck : public CDlgDiffGrid {
     Q_OBJECT
 public:
     enum Column { ColTick, ColSlave, ColWhat, ColDrive, ColBackup, ColName, ColumnCount };
@@ -31,9 +26,6 @@ public:
     XCheckedWriteReport WriteSelected();
     bool ExportCsv(const QString& path);
 
-    QTableWidget* Grid() const { return m_grid; }
-    QPushButton* WriteButton() const { return m_write; }
-    QLabel* Summary() const { return m_summary; }
     const std::vector<XLineDifference>& Differences() const { return m_differences; }
 
     // A difference's kind and the values as the user reads them.
@@ -48,10 +40,6 @@ private:
     std::uint8_t m_portNo;
     QString m_folder;
     std::vector<XLineDifference> m_differences;
-    QLabel* m_summary = nullptr;
-    QTableWidget* m_grid = nullptr;
-    QPushButton* m_write = nullptr;
-    QPushButton* m_export = nullptr;
 };
 
 // Asks for a backup folder and shows the line's differences from it.

@@ -8,15 +8,11 @@
 #include "platform/AtomicFile.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace tavo {
 
@@ -36,51 +32,28 @@ QTableWidgetItem* Cell(const QString& text, bool right = false)
 } // namespace
 
 CDlgParamCompare::CDlgParamCompare(CCommPort& port, std::uint8_t slave, QWidget* parent)
-    : QDialog(parent), m_port(port), m_slave(slave)
+    : CDlgDiffGrid(QStringLiteral("gridCompare"),
+                   {QString(), tr("No."), tr("Name"), tr("This drive"), tr("The other"), tr("Default")}, parent),
+      m_port(port),
+      m_slave(slave)
 {
     setObjectName(QStringLiteral("dlgParamCompare"));
     setWindowTitle(tr("Compare Parameters"));
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("Compare with:"), this));
-    m_source = new QComboBox(this);
-    m_source->setObjectName(QStringLiteral("comboSource"));
-    m_source->addItem(tr("(choose)"), kChoose);
-    m_source->addItem(tr("Parameter file..."), kFile);
-    m_source->addItem(tr("Default values"), kDefaults);
+    SourceLabel()->setText(tr("Compare with:"));
+    QComboBox* source = SourceCombo();
+    source->addItem(tr("(choose)"), kChoose);
+    source->addItem(tr("Parameter file..."), kFile);
+    source->addItem(tr("Default values"), kDefaults);
     const CBoardInterface* self = Drive();
     for (unsigned s = 0; s < CCommPort::kMaxDrives; ++s) {
         const CBoardInterface* other = port.GetDrive(static_cast<std::uint8_t>(s));
         if (other && s != slave && self && other->GetModelCode() == self->GetModelCode())
-            m_source->addItem(tr("Slave %1").arg(s), kSlave + static_cast<int>(s));
+            source->addItem(tr("Slave %1").arg(s), kSlave + static_cast<int>(s));
     }
-    top->addWidget(m_source, 1);
-    layout->addLayout(top);
-    m_summary = new QLabel(this);
-    m_summary->setObjectName(QStringLiteral("labelSummary"));
-    layout->addWidget(m_summary);
-
-    m_grid = new QTableWidget(0, ColumnCount, this);
-    m_grid->setObjectName(QStringLiteral("gridCompare"));
-    m_grid->setHorizontalHeaderLabels(
-        {QString(), tr("No."), tr("Name"), tr("This drive"), tr("The other"), tr("Default")});
-    m_grid->verticalHeader()->hide();
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setMinimumSize(620, 320);
-    layout->addWidget(m_grid, 1);
-
-    auto* buttons = new QDialogButtonBox(this);
-    m_write = buttons->addButton(tr("Write selected"), QDialogButtonBox::ActionRole);
-    m_write->setObjectName(QStringLiteral("btnWriteSelected"));
-    m_export = buttons->addButton(tr("Export CSV..."), QDialogButtonBox::ActionRole);
-    m_export->setObjectName(QStringLiteral("btnExportCsv"));
-    buttons->addButton(QDialogButtonBox::Close);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_write, &QPushButton::clicked, this, [this] { WriteSelected(); });
-    connect(m_export, &QPushButton::clicked, this, &CDlgParamCompare::OnExport);
-    connect(m_source, &QComboBox::activated, this, &CDlgParamCompare::OnSourceChosen);
+    Grid()->setMinimumSize(620, 320);
+    connect(WriteButton(), &QPushButton::clicked, this, [this] { WriteSelected(); });
+    connect(ExportButton(), &QPushButton::clicked, this, &CDlgParamCompare::OnExport);
+    connect(source, &QComboBox::activated, this, &CDlgParamCompare::OnSourceChosen);
     ShowRows();
 }
 
@@ -91,7 +64,7 @@ CBoardInterface* CDlgParamCompare::Drive() const
 
 void CDlgParamCompare::OnSourceChosen(int index)
 {
-    const int source = m_source->itemData(index).toInt();
+    const int source = SourceCombo()->itemData(index).toInt();
     if (source == kFile) {
         const QString path = AskFileToOpen(this, QStringLiteral("Parameter File(*.fpt)"));
         if (!path.isEmpty())
@@ -111,7 +84,7 @@ bool CDlgParamCompare::CompareWithFile(const QString& path)
     std::vector<std::int32_t> values;
     if (!drive->ReadParameterFile(path.toLocal8Bit().toStdString(), values)) {
         const QString problem = QString::fromLocal8Bit(drive->GetFileProblem().c_str());
-        m_summary->setText(problem);
+        Summary()->setText(problem);
         TellUser(this, QMessageBox::Warning, tr("Compare Parameters"), tr("Failed to read file."), problem);
         return false;
     }
@@ -162,31 +135,31 @@ bool CDlgParamCompare::Refresh()
 void CDlgParamCompare::ShowRows()
 {
     CBoardInterface* drive = Drive();
-    m_grid->setRowCount(0);
-    m_grid->horizontalHeaderItem(ColOther)->setText(m_otherTitle.isEmpty() ? tr("The other") : m_otherTitle);
-    m_grid->setRowCount(static_cast<int>(m_rows.size()));
+    Grid()->setRowCount(0);
+    Grid()->horizontalHeaderItem(ColOther)->setText(m_otherTitle.isEmpty() ? tr("The other") : m_otherTitle);
+    Grid()->setRowCount(static_cast<int>(m_rows.size()));
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const XParamDiff& row = m_rows[static_cast<std::size_t>(r)];
         const CParamItemInfo* info = drive ? drive->GetParamItemInfo(row.param) : nullptr;
         auto* tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         tick->setCheckState(Qt::Checked);
-        m_grid->setItem(r, ColTick, tick);
-        m_grid->setItem(r, ColNo, Cell(QString::number(row.param)));
-        m_grid->setItem(r, ColName, Cell(info ? QString::fromLocal8Bit(info->GetName().c_str()) : QString()));
-        m_grid->setItem(r, ColThis, Cell(QString::number(row.mine), true));
-        m_grid->setItem(r, ColOther, Cell(QString::number(row.other), true));
-        m_grid->setItem(r, ColDefault, Cell(QString::number(row.def), true));
+        Grid()->setItem(r, ColTick, tick);
+        Grid()->setItem(r, ColNo, Cell(QString::number(row.param)));
+        Grid()->setItem(r, ColName, Cell(info ? QString::fromLocal8Bit(info->GetName().c_str()) : QString()));
+        Grid()->setItem(r, ColThis, Cell(QString::number(row.mine), true));
+        Grid()->setItem(r, ColOther, Cell(QString::number(row.other), true));
+        Grid()->setItem(r, ColDefault, Cell(QString::number(row.def), true));
     }
-    m_grid->resizeColumnsToContents();
+    Grid()->resizeColumnsToContents();
     if (m_otherTitle.isEmpty())
-        m_summary->setText(tr("Choose what to compare this drive with."));
+        Summary()->setText(tr("Choose what to compare this drive with."));
     else if (m_rows.empty())
-        m_summary->setText(tr("No parameter differs."));
+        Summary()->setText(tr("No parameter differs."));
     else
-        m_summary->setText(tr("%1 parameter(s) differ.").arg(m_rows.size()));
-    m_write->setEnabled(!m_rows.empty());
-    m_export->setEnabled(!m_otherTitle.isEmpty());
+        Summary()->setText(tr("%1 parameter(s) differ.").arg(m_rows.size()));
+    WriteButton()->setEnabled(!m_rows.empty());
+    ExportButton()->setEnabled(!m_otherTitle.isEmpty());
 }
 
 XCheckedWriteReport CDlgParamCompare::WriteSelected()
@@ -196,8 +169,8 @@ XCheckedWriteReport CDlgParamCompare::WriteSelected()
     if (!drive)
         return report;
     std::vector<XParamWrite> writes;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (m_grid->item(r, ColTick)->checkState() == Qt::Checked)
+    for (int r = 0; r < Grid()->rowCount(); ++r)
+        if (Grid()->item(r, ColTick)->checkState() == Qt::Checked)
             writes.push_back({m_rows[static_cast<std::size_t>(r)].param, m_rows[static_cast<std::size_t>(r)].other});
     if (writes.empty())
         return report;

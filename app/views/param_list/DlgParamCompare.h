@@ -1,16 +1,10 @@
 #pragma once
+#include "app/views/param_list/DlgDiffGrid.h"
 #include "models/CheckedWrite.h"
 #include "models/ParamCompare.h"
 
-#include <QDialog>
-
 #include <cstdint>
 #include <vector>
-
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
 
 namespace tavo {
 
@@ -21,7 +15,7 @@ class CCommPort;
 // model or the defaults: only the rows that differ, each with a tick. "Write
 // selected" writes the ticked rows' other values into this drive and reads
 // every one back.
-class CDlgParamCompare : public QDialog {
+class CDlgParamCompare : public CDlgDiffGrid {
     Q_OBJECT
 public:
     enum Column { ColTick, ColNo, ColName, ColThis, ColOther, ColDefault, ColumnCount };
@@ -37,9 +31,7 @@ public:
     XCheckedWriteReport WriteSelected();
     bool ExportCsv(const QString& path);
 
-    QTableWidget* Grid() const { return m_grid; }
-    QComboBox* Source() const { return m_source; }
-    QPushButton* WriteButton() const { return m_write; }
+    QComboBox* Source() const { return SourceCombo(); }
     const std::vector<XParamDiff>& Rows() const { return m_rows; }
 
 private:
@@ -55,11 +47,6 @@ private:
     std::vector<std::int32_t> m_other;
     QString m_otherTitle;
     std::vector<XParamDiff> m_rows;
-    QComboBox* m_source = nullptr;
-    QLabel* m_summary = nullptr;
-    QTableWidget* m_grid = nullptr;
-    QPushButton* m_write = nullptr;
-    QPushButton* m_export = nullptr;
 };
 
 } // namespace tavo

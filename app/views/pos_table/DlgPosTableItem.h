@@ -8,21 +8,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
 
 namespace tavo {
 
 class CBoardInterface;
 class CDriveView;
+
+// The form (its class named so, not Ui::CDlgPosTableItem: a tavo::Ui would hide the
+// other forms' ::Ui).
+class Ui_CDlgPosTableItem;
 
 // One item of a drive's position table as a form: the fields its command
 // uses, every value checked while it is typed, written to the drive on
@@ -65,7 +64,6 @@ protected:
 
 private:
     void BuildForm();
-    QLineEdit* AddEdit(const char* name);
     void CheckField(QLineEdit* edit);
     bool FieldInvalid(const QLineEdit* edit) const;
     void SetInvalid(QLineEdit* edit, bool invalid);
@@ -84,6 +82,7 @@ private:
     CBoardInterface* Drive() const;
 
     QPointer<CDriveView> m_view;
+    std::unique_ptr<Ui_CDlgPosTableItem> ui;
     bool m_attached = false;
     std::uint32_t m_item = 0;
     PosTableItem m_record{};
@@ -93,48 +92,12 @@ private:
     QTimer m_lockTimer;
     QHash<const QLineEdit*, bool> m_invalid;
 
-    QGroupBox* m_itemBox = nullptr;
-    QComboBox* m_command = nullptr;
-    QLineEdit* m_position = nullptr;
-    QLineEdit* m_lowSpeed = nullptr;
-    QLineEdit* m_highSpeed = nullptr;
-    QLineEdit* m_accel = nullptr;
-    QLineEdit* m_decel = nullptr;
-    QCheckBox* m_checkInpos = nullptr;
-    QCheckBox* m_continuous = nullptr;
-    QLineEdit* m_wait = nullptr;
-    QLineEdit* m_jump = nullptr;
+    // The form's numbered rows and the widgets that go with a command's parts.
     QCheckBox* m_jptCheck[3] = {};
     QLineEdit* m_jpt[3] = {};
-    QCheckBox* m_countingLoop = nullptr;
-    QLineEdit* m_loopCount = nullptr;
-    QLineEdit* m_loopJump = nullptr;
-    QCheckBox* m_clearLoop = nullptr;
-    QLineEdit* m_loopClear = nullptr;
-    QCheckBox* m_ptOutput = nullptr;
-    QRadioButton* m_startSign = nullptr;
-    QRadioButton* m_endSign = nullptr;
-    QRadioButton* m_passSign = nullptr;
     QCheckBox* m_pt[4] = {};
-    QLabel* m_triggerPosLabel = nullptr;
-    QLabel* m_triggerTimeLabel = nullptr;
-    QLabel* m_triggerTimeUnit = nullptr;
-    QLineEdit* m_triggerPos = nullptr;
-    QLineEdit* m_triggerTime = nullptr;
-    QGroupBox* m_pushBox = nullptr;
     QList<QWidget*> m_pushWidgets;
-    QLineEdit* m_pushRatio = nullptr;
-    QLineEdit* m_pushSpeed = nullptr;
-    QLineEdit* m_pushPosition = nullptr;
-    QCheckBox* m_nonStop = nullptr;
     QList<QWidget*> m_pulseWidgets;
-    QLineEdit* m_pulseCount = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_close = nullptr;
-    QPushButton* m_begin = nullptr;
-    QToolButton* m_prev = nullptr;
-    QToolButton* m_next = nullptr;
-    QPushButton* m_end = nullptr;
 };
 
 } // namespace tavo

@@ -7,19 +7,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 namespace tavo {
 
 class CDriveView;
-class CJogButton;
 class CJogLinks;
-class CReadOut;
+
+// The form (its class named so, not Ui::CDlgTeaching: a tavo::Ui would hide the
+// other forms' ::Ui).
+class Ui_CDlgTeaching;
 
 // Teaching: the user moves the motor (absolute, relative and jog moves),
 // chooses one of the table's absolute-position items and stores the drive's
@@ -85,6 +83,7 @@ private:
     std::uint8_t m_modelCode;
     bool m_stepper;
     QPointer<CDriveView> m_view;
+    std::unique_ptr<Ui_CDlgTeaching> ui;
     bool m_attached = false;
     std::uint32_t m_item = 0;
     std::int32_t m_target = 10000;
@@ -100,29 +99,6 @@ private:
     std::function<void(std::uint32_t)> m_written;
     QTimer m_statusTimer;
     CJogLinks* m_jogs = nullptr;
-
-    QLineEdit* m_position = nullptr;
-    QLineEdit* m_speedEdit = nullptr;
-    QPushButton* m_absMove = nullptr;
-    QPushButton* m_decMove = nullptr;
-    QPushButton* m_incMove = nullptr;
-    CJogButton* m_minusJog = nullptr;
-    CJogButton* m_plusJog = nullptr;
-    QLabel* m_indicator = nullptr;
-    QPushButton* m_onOff = nullptr;
-    QPushButton* m_alarmReset = nullptr;
-    QPushButton* m_stop = nullptr;
-    QPushButton* m_positionSave = nullptr;
-    QPushButton* m_close = nullptr;
-    QLineEdit* m_itemEdit = nullptr;
-    QPushButton* m_begin = nullptr;
-    QToolButton* m_prev = nullptr;
-    QToolButton* m_next = nullptr;
-    QPushButton* m_end = nullptr;
-    CReadOut* m_cmdPos = nullptr;
-    CReadOut* m_actualPos = nullptr;
-    CReadOut* m_actualVel = nullptr;
-    CReadOut* m_posError = nullptr;
 };
 
 } // namespace tavo

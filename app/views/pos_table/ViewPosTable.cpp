@@ -9,12 +9,10 @@
 #include "app/widgets/SlaveSelector.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
+#include "ui_ViewPosTable.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,7 +21,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -42,22 +39,17 @@ int FittedWidth(const QTableView& list, int column)
     return std::max({PosColumnInfo(column).width, list.horizontalHeader()->sectionSizeHint(column), value});
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
 } // namespace
 
-CViewPosTable::CViewPosTable(QWidget* parent) : CDriveView(WindowKind::PosTable, parent)
+CViewPosTable::CViewPosTable(QWidget* parent)
+    : CDriveView(WindowKind::PosTable, parent),
+      ui(std::make_unique<Ui_CViewPosTable>())
 {
     setObjectName(QStringLiteral("CViewPosTable"));
     BuildForm();
     m_followTimer.setInterval(kFollowPeriodMs);
     connect(&m_followTimer, &QTimer::timeout, this, &CViewPosTable::OnFollowTimer);
-    UseKit(m_selector, m_close);
+    UseKit(ui->slaveSelector, ui->btnClose);
     UpdateActions();
 }
 
@@ -68,125 +60,53 @@ CViewPosTable::~CViewPosTable()
 
 void CViewPosTable::BuildForm()
 {
-    auto* grid = new QGridLayout(this);
-
-    auto* tableBox = new QGroupBox(tr("Position Table"), this);
-    tableBox->setObjectName(QStringLiteral("groupPosTable"));
-    auto* tableLayout = new QVBoxLayout(tableBox);
-    m_list = new QTableView(tableBox);
-    m_list->setObjectName(QStringLiteral("listPosTable"));
+    ui->setupUi(this);
     m_model = new CPosTableModel(this);
-    m_list->setModel(m_model);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setShowGrid(true);
-    m_list->setWordWrap(false);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_list->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_list->horizontalHeader()->setSectionsClickable(false);
-    m_list->horizontalHeader()->setHighlightSections(false);
-    m_list->horizontalHeader()->setMinimumSectionSize(0);
+    ui->listPosTable->setModel(m_model);
+    ui->listPosTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->listPosTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    ui->listPosTable->horizontalHeader()->setSectionsClickable(false);
     for (int c = 0; c < kPosColumnCount; ++c)
-        m_list->setColumnWidth(c, FittedWidth(*m_list, c));
-    m_list->installEventFilter(this);
-    tableLayout->addWidget(m_list);
-    grid->addWidget(tableBox, 0, 0, 3, 1);
-
-    auto* slaveBox = new QGroupBox(this);
-    slaveBox->setObjectName(QStringLiteral("groupSlave"));
-    auto* slaveLayout = new QVBoxLayout(slaveBox);
-    m_selector = new CSlaveSelector(slaveBox);
-    m_selector->setObjectName(QStringLiteral("slaveSelector"));
-    slaveLayout->addWidget(m_selector);
-    grid->addWidget(slaveBox, 0, 1);
-
-    auto* modeBox = new QGroupBox(tr("Mode"), this);
-    modeBox->setObjectName(QStringLiteral("groupMode"));
-    auto* modeLayout = new QVBoxLayout(modeBox);
-    m_normal = new QRadioButton(tr("Normal"), modeBox);
-    m_normal->setObjectName(QStringLiteral("radioNormal"));
-    m_singleStep = new QRadioButton(tr("Single Step"), modeBox);
-    m_singleStep->setObjectName(QStringLiteral("radioSingleStep"));
-    m_run = Button(modeBox, "btnRun", tr("Run"));
-    modeLayout->addWidget(m_normal);
-    modeLayout->addWidget(m_singleStep);
-    modeLayout->addWidget(m_run);
-    grid->addWidget(modeBox, 1, 1, Qt::AlignTop);
-
-    auto* side = new QVBoxLayout;
-    m_teaching = Button(this, "btnTeaching", tr("Teaching"));
-    m_refresh = Button(this, "btnRefresh", tr("Refresh"));
-    side->addStretch();
-    side->addWidget(m_teaching);
-    side->addWidget(m_refresh);
-    grid->addLayout(side, 2, 1);
-
-    auto* bottom = new QHBoxLayout;
-    m_loadRom = Button(this, "btnLoadRom", tr("Load ROM"));
-    m_saveRom = Button(this, "btnSaveRom", tr("Save to ROM"));
-    m_loadFile = Button(this, "btnLoadFile", tr("Load File"));
-    m_saveFile = Button(this, "btnSaveFile", tr("Save to File"));
-    m_close = Button(this, "btnClose", tr("Close"));
-    for (QPushButton* b : {m_loadRom, m_saveRom, m_loadFile, m_saveFile})
-        bottom->addWidget(b);
-    bottom->addStretch();
-    grid->addLayout(bottom, 3, 0);
-    grid->addWidget(m_close, 3, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setRowStretch(2, 1);
-    // The list takes the room; the controls beside it keep their size.
-    constexpr int kSideWidth = 230;
-    for (QWidget* w : std::initializer_list<QWidget*>{slaveBox, modeBox, m_teaching, m_refresh, m_close})
-        w->setFixedWidth(kSideWidth);
-    m_normal->setChecked(true);
+        ui->listPosTable->setColumnWidth(c, FittedWidth(*ui->listPosTable, c));
+    ui->listPosTable->installEventFilter(this);
 
     // The context menu's commands; Ctrl+X, C and V reach them without the menu.
-    auto action = [this](const char* name, const QString& text, void (CViewPosTable::*slot)()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    m_actEdit = action("actEditItem", tr("&Edit Item"), &CViewPosTable::OnEditItem);
-    m_actClear = action("actClearItem", tr("&Clear Item"), &CViewPosTable::OnClearItem);
-    m_actClearAll = action("actClearAll", tr("Clear &All Items"), &CViewPosTable::OnClearAll);
-    m_actCut = action("actCutItem", tr("Cut Item\tCtrl-X"), &CViewPosTable::OnCutItem);
-    m_actCopy = action("actCopyItem", tr("Copy Item\tCtrl-C"), &CViewPosTable::OnCopyItem);
-    m_actPaste = action("actPasteItem", tr("Paste Item\tCtrl-V"), &CViewPosTable::OnPasteItem);
-    m_actRunSelected = action("actRunSelected", tr("&Run Selected Item"), &CViewPosTable::OnRunSelected);
-    m_actCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    m_actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    m_actPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    for (QAction* a : {m_actCut, m_actCopy, m_actPaste}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
+    addActions({ui->actCutItem, ui->actCopyItem, ui->actPasteItem});
+    connect(ui->actEditItem, &QAction::triggered, this, &CViewPosTable::OnEditItem);
+    connect(ui->actClearItem, &QAction::triggered, this, &CViewPosTable::OnClearItem);
+    connect(ui->actClearAll, &QAction::triggered, this, &CViewPosTable::OnClearAll);
+    connect(ui->actCutItem, &QAction::triggered, this, &CViewPosTable::OnCutItem);
+    connect(ui->actCopyItem, &QAction::triggered, this, &CViewPosTable::OnCopyItem);
+    connect(ui->actPasteItem, &QAction::triggered, this, &CViewPosTable::OnPasteItem);
+    connect(ui->actRunSelected, &QAction::triggered, this, &CViewPosTable::OnRunSelected);
 
-    connect(m_run, &QPushButton::clicked, this, &CViewPosTable::OnRun);
-    connect(m_teaching, &QPushButton::clicked, this, &CViewPosTable::OnTeaching);
-    connect(m_refresh, &QPushButton::clicked, this, &CViewPosTable::OnRefreshButton);
-    connect(m_loadRom, &QPushButton::clicked, this, &CViewPosTable::OnLoadRom);
-    connect(m_saveRom, &QPushButton::clicked, this, &CViewPosTable::OnSaveRom);
-    connect(m_loadFile, &QPushButton::clicked, this, &CViewPosTable::OnLoadFile);
-    connect(m_saveFile, &QPushButton::clicked, this, &CViewPosTable::OnSaveFile);
-    connect(m_normal, &QRadioButton::clicked, this, [this] { OnModeChosen(false); });
-    connect(m_singleStep, &QRadioButton::clicked, this, [this] { OnModeChosen(true); });
-    connect(m_list, &QTableView::clicked, this, [this](const QModelIndex& index) { OnRowClicked(index.row()); });
-    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(ui->btnRun, &QPushButton::clicked, this, &CViewPosTable::OnRun);
+    connect(ui->btnTeaching, &QPushButton::clicked, this, &CViewPosTable::OnTeaching);
+    connect(ui->btnRefresh, &QPushButton::clicked, this, &CViewPosTable::OnRefreshButton);
+    connect(ui->btnLoadRom, &QPushButton::clicked, this, &CViewPosTable::OnLoadRom);
+    connect(ui->btnSaveRom, &QPushButton::clicked, this, &CViewPosTable::OnSaveRom);
+    connect(ui->btnLoadFile, &QPushButton::clicked, this, &CViewPosTable::OnLoadFile);
+    connect(ui->btnSaveFile, &QPushButton::clicked, this, &CViewPosTable::OnSaveFile);
+    connect(ui->radioNormal, &QRadioButton::clicked, this, [this] { OnModeChosen(false); });
+    connect(ui->radioSingleStep, &QRadioButton::clicked, this, [this] { OnModeChosen(true); });
+    QTableView* list = ui->listPosTable;
+    connect(list, &QTableView::clicked, this, [this](const QModelIndex& index) { OnRowClicked(index.row()); });
+    connect(list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             OpenEditor(static_cast<std::uint32_t>(index.row()));
     });
-    connect(m_list, &QTableView::customContextMenuRequested, this, &CViewPosTable::ShowContextMenu);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && Drive() && std::uint32_t(current.row()) < Drive()->GetPosTableCount())
-                    m_selected = static_cast<std::uint32_t>(current.row());
-            });
+    connect(list, &QTableView::customContextMenuRequested, this, &CViewPosTable::ShowContextMenu);
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && Drive() && std::uint32_t(current.row()) < Drive()->GetPosTableCount())
+            m_selected = static_cast<std::uint32_t>(current.row());
+    });
     // The selection changes after the current row.
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CViewPosTable::UpdateActions);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CViewPosTable::UpdateActions);
+}
+
+QTableView* CViewPosTable::List() const
+{
+    return ui->listPosTable;
 }
 
 CDlgTeaching* CViewPosTable::TeachingDialog() const
@@ -241,8 +161,8 @@ void CViewPosTable::RefreshList()
     ApplyControlState(true);
     ShowCheckInposColumn();
     m_model->Refresh(*drive);
-    m_singleStep->setChecked(drive->IsSingleStepMode());
-    m_normal->setChecked(!drive->IsSingleStepMode());
+    ui->radioSingleStep->setChecked(drive->IsSingleStepMode());
+    ui->radioNormal->setChecked(!drive->IsSingleStepMode());
     UpdateActions();
     m_followTimer.start();
 }
@@ -251,14 +171,14 @@ void CViewPosTable::ShowCheckInposColumn()
 {
     const bool servo = IsServoType(Drive()->GetModelCode());
     if (!servo) {
-        m_list->setColumnHidden(kColCheckInpos, true);
+        ui->listPosTable->setColumnHidden(kColCheckInpos, true);
         return;
     }
     // A column the user sized keeps its width.
-    if (m_list->isColumnHidden(kColCheckInpos))
-        m_list->setColumnHidden(kColCheckInpos, false);
-    if (m_list->columnWidth(kColCheckInpos) == 0)
-        m_list->setColumnWidth(kColCheckInpos, FittedWidth(*m_list, kColCheckInpos));
+    if (ui->listPosTable->isColumnHidden(kColCheckInpos))
+        ui->listPosTable->setColumnHidden(kColCheckInpos, false);
+    if (ui->listPosTable->columnWidth(kColCheckInpos) == 0)
+        ui->listPosTable->setColumnWidth(kColCheckInpos, FittedWidth(*ui->listPosTable, kColCheckInpos));
 }
 
 void CViewPosTable::OnItemWritten(std::uint8_t slave, std::uint32_t item)
@@ -280,7 +200,7 @@ void CViewPosTable::OnFollowItem(std::uint32_t portSlave, std::uint32_t item)
 void CViewPosTable::FollowItem(std::uint32_t item)
 {
     SelectRow(item);
-    m_list->scrollTo(m_model->index(static_cast<int>(item), 0), QAbstractItemView::EnsureVisible);
+    ui->listPosTable->scrollTo(m_model->index(static_cast<int>(item), 0), QAbstractItemView::EnsureVisible);
     if (m_editor && m_editor->isVisible())
         if (const PosTableItem* record = Drive()->GetPosTableItem(item))
             m_editor->Load(item, *record);
@@ -289,8 +209,8 @@ void CViewPosTable::FollowItem(std::uint32_t item)
 void CViewPosTable::SelectRow(std::uint32_t item)
 {
     const QModelIndex index = m_model->index(static_cast<int>(item), 0);
-    m_list->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui->listPosTable->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
     m_selected = item;
 }
 
@@ -314,7 +234,7 @@ void CViewPosTable::OnFollowTimer()
 
 bool CViewPosTable::HasSelectedItem() const
 {
-    return Drive() && m_selected < Drive()->GetPosTableCount() && m_list->selectionModel()->hasSelection();
+    return Drive() && m_selected < Drive()->GetPosTableCount() && ui->listPosTable->selectionModel()->hasSelection();
 }
 
 void CViewPosTable::ApplyControlState(bool force)
@@ -326,34 +246,35 @@ void CViewPosTable::ApplyControlState(bool force)
     MotionState motion = MotionStateOf(*drive);
     if (motion == MotionState::VelocitySent)
         motion = MotionState::Idle;
-    const XControlState state{motion, m_list->selectionModel()->hasSelection(), drive->IsSingleStepPending()};
+    const XControlState state{motion, ui->listPosTable->selectionModel()->hasSelection(), drive->IsSingleStepPending()};
     if (!force && m_controlState == state)
         return;
     const bool running = motion == MotionState::TableRunning;
     if (running) {
-        m_run->setText(tr("Stop"));
-        m_run->setEnabled(true);
+        ui->btnRun->setText(tr("Stop"));
+        ui->btnRun->setEnabled(true);
     } else {
-        m_run->setText(state.stepPending ? tr("Next") : tr("Run"));
-        m_run->setEnabled(state.selection);
+        ui->btnRun->setText(state.stepPending ? tr("Next") : tr("Run"));
+        ui->btnRun->setEnabled(state.selection);
     }
-    m_normal->setEnabled(!running);
-    m_singleStep->setEnabled(!running);
+    ui->radioNormal->setEnabled(!running);
+    ui->radioSingleStep->setEnabled(!running);
     const std::uint8_t slave = drive->GetSlaveNo();
-    m_selector->SetStepEnabled(Port()->PrevSlave(slave) != slave, Port()->NextSlave(slave) != slave);
+    ui->slaveSelector->SetStepEnabled(Port()->PrevSlave(slave) != slave, Port()->NextSlave(slave) != slave);
     const bool idle = motion == MotionState::Idle;
-    for (QPushButton* b : {m_teaching, m_refresh, m_loadRom, m_saveRom, m_loadFile, m_saveFile})
+    for (QPushButton* b :
+         {ui->btnTeaching, ui->btnRefresh, ui->btnLoadRom, ui->btnSaveRom, ui->btnLoadFile, ui->btnSaveFile})
         b->setEnabled(idle);
     m_controlState = state;
 }
 
 bool CViewPosTable::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
+    if (watched == ui->listPosTable && event->type() == QEvent::KeyPress) {
         // A key in the list ends a pending single step, as a click does.
         if (CBoardInterface* drive = Drive())
             drive->ForgetPendingStep();
-        const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+        const QModelIndexList rows = ui->listPosTable->selectionModel()->selectedRows();
         if (!rows.isEmpty())
             m_selected = static_cast<std::uint32_t>(rows.first().row());
     }
@@ -396,7 +317,7 @@ void CViewPosTable::OnRun()
     if (m_selected >= drive->GetPosTableCount())
         return;
     m_followed = m_selected;
-    if (m_singleStep->isChecked())
+    if (ui->radioSingleStep->isChecked())
         drive->PosTableRunOneItem(drive->IsSingleStepPending() ? 1 : 0, m_selected);
     else
         drive->PosTableRunItem(m_selected);
@@ -430,9 +351,9 @@ void CViewPosTable::OnEditItem()
 void CViewPosTable::UpdateActions()
 {
     const bool selected = HasSelectedItem();
-    for (QAction* a : {m_actEdit, m_actClear, m_actCut, m_actCopy, m_actRunSelected})
+    for (QAction* a : {ui->actEditItem, ui->actClearItem, ui->actCutItem, ui->actCopyItem, ui->actRunSelected})
         a->setEnabled(selected);
-    m_actPaste->setEnabled(m_clipMode != ClipMode::None);
+    ui->actPasteItem->setEnabled(m_clipMode != ClipMode::None);
 }
 
 void CViewPosTable::ShowContextMenu(const QPoint& pos)
@@ -443,13 +364,13 @@ void CViewPosTable::ShowContextMenu(const QPoint& pos)
     UpdateActions();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PosTablePopup"));
-    menu.addActions({m_actEdit, m_actClear, m_actClearAll});
+    menu.addActions({ui->actEditItem, ui->actClearItem, ui->actClearAll});
     menu.addSeparator();
-    menu.addActions({m_actCut, m_actCopy, m_actPaste});
+    menu.addActions({ui->actCutItem, ui->actCopyItem, ui->actPasteItem});
     menu.addSeparator();
-    menu.addAction(m_actRunSelected);
+    menu.addAction(ui->actRunSelected);
     CModalRuns::CScope nested;
-    menu.exec(m_list->viewport()->mapToGlobal(pos));
+    menu.exec(ui->listPosTable->viewport()->mapToGlobal(pos));
 }
 
 void CViewPosTable::WriteItem(std::uint32_t item, const PosTableItem& record)
@@ -575,7 +496,7 @@ void CViewPosTable::OnRefreshButton()
     CBoardInterface* drive = Drive();
     if (!Port() || !drive)
         return;
-    m_refresh->setEnabled(false);
+    ui->btnRefresh->setEnabled(false);
     const std::uint32_t count = drive->GetPosTableCount();
     for (std::uint32_t item = 0; item < count; ++item) {
         const PosTableItem* record = drive->GetPosTableItem(item);
@@ -583,7 +504,7 @@ void CViewPosTable::OnRefreshButton()
             drive->ReadPosTableItem(item);
     }
     Reload();
-    m_refresh->setEnabled(true);
+    ui->btnRefresh->setEnabled(true);
 }
 
 void CViewPosTable::OnTeaching()

@@ -8,9 +8,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class QPushButton;
-class QRadioButton;
 class QTableView;
 
 namespace tavo {
@@ -19,7 +16,10 @@ class CDlgPosTableItem;
 class CDlgTeaching;
 class CPosTableModel;
 class CProgressDlg;
-class CSlaveSelector;
+
+// The form (its class named so, not Ui::CViewPosTable: a tavo::Ui would hide the
+// other forms' ::Ui).
+class Ui_CViewPosTable;
 
 // Every item of a drive's position table in a 24-column list: the user edits
 // items in the item editor, clears, copies, cuts and pastes them, runs the
@@ -46,7 +46,7 @@ public:
     void OnItemWritten(std::uint8_t slave, std::uint32_t item) override;
     void OnFollowItem(std::uint32_t portSlave, std::uint32_t item) override;
 
-    QTableView* List() const { return m_list; }
+    QTableView* List() const;
     CPosTableModel* Model() const { return m_model; }
     CDlgPosTableItem* Editor() const { return m_editor; }
     CDlgTeaching* TeachingDialog() const;
@@ -94,26 +94,8 @@ private:
     XFileFlow FileFlow() const;
     void ShowWrittenItem(std::uint32_t item);
 
-    QTableView* m_list = nullptr;
+    std::unique_ptr<Ui_CViewPosTable> ui;
     CPosTableModel* m_model = nullptr;
-    CSlaveSelector* m_selector = nullptr;
-    QRadioButton* m_normal = nullptr;
-    QRadioButton* m_singleStep = nullptr;
-    QPushButton* m_run = nullptr;
-    QPushButton* m_teaching = nullptr;
-    QPushButton* m_refresh = nullptr;
-    QPushButton* m_loadRom = nullptr;
-    QPushButton* m_saveRom = nullptr;
-    QPushButton* m_loadFile = nullptr;
-    QPushButton* m_saveFile = nullptr;
-    QPushButton* m_close = nullptr;
-    QAction* m_actEdit = nullptr;
-    QAction* m_actClear = nullptr;
-    QAction* m_actClearAll = nullptr;
-    QAction* m_actCut = nullptr;
-    QAction* m_actCopy = nullptr;
-    QAction* m_actPaste = nullptr;
-    QAction* m_actRunSelected = nullptr;
 
     CDlgPosTableItem* m_editor = nullptr;
     QPointer<CDlgTeaching> m_teachingDlg;

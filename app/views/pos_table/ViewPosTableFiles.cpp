@@ -3,6 +3,7 @@
 #include "app/kit/ProgressDlg.h"
 #include "app/widgets/ModalRuns.h"
 #include "models/BoardInterface.h"
+#include "ui_ViewPosTable.h"
 
 #include <QPushButton>
 
@@ -32,14 +33,14 @@ void CViewPosTable::OnSaveRom()
     const QString caption = tr("Save Position Table");
     if (!AskYesNo(this, caption, tr("Do you really want to save it?")) || Drive() != drive)
         return;
-    m_saveRom->setEnabled(false);
+    ui->btnSaveRom->setEnabled(false);
     const bool saved = drive->PosTableWriteROM();
     const QString result = tr("Save PosTable to ROM");
     if (saved)
         TellUser(this, QMessageBox::Information, result, tr("Saving is done."));
     else
         TellUser(this, QMessageBox::Warning, result, tr("Failed to save data."));
-    m_saveRom->setEnabled(true);
+    ui->btnSaveRom->setEnabled(true);
 }
 
 CDriveView::XFileFlow CViewPosTable::FileFlow() const

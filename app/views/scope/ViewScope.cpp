@@ -9,23 +9,20 @@
 #include "models/ScopeDecimate.h"
 #include "models/ScopeFlagNames.h"
 #include "platform/AtomicFile.h"
+#include "ui_ViewScope.h"
 
 #include <qcustomplot.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -60,7 +57,7 @@ QString FlagName(const CBoardInterface* drive, unsigned bit)
 
 } // namespace
 
-CViewScope::CViewScope(QWidget* parent) : CDriveView(WindowKind::Scope, parent)
+CViewScope::CViewScope(QWidget* parent) : CDriveView(WindowKind::Scope, parent), ui(std::make_unique<Ui_CViewScope>())
 {
     BuildForm();
     m_timer.setInterval(kRedrawMs);
@@ -75,59 +72,29 @@ CViewScope::~CViewScope()
 
 void CViewScope::BuildForm()
 {
-    auto* top = new QHBoxLayout;
-    auto* selector = new CSlaveSelector(this);
-    top->addWidget(selector);
-    m_pause = new QPushButton(tr("Pause"), this);
-    m_pause->setObjectName(QStringLiteral("btnPause"));
-    m_pause->setCheckable(true);
-    connect(m_pause, &QPushButton::toggled, this, [this](bool on) { SetPaused(on); });
-    top->addWidget(m_pause);
-    m_autoscale = new QPushButton(tr("Autoscale"), this);
-    m_autoscale->setObjectName(QStringLiteral("btnAutoscale"));
-    connect(m_autoscale, &QPushButton::clicked, this, [this] {
+    ui->setupUi(this);
+    connect(ui->btnPause, &QPushButton::toggled, this, [this](bool on) { SetPaused(on); });
+    connect(ui->btnAutoscale, &QPushButton::clicked, this, [this] {
         m_follow = true;
         Redraw();
     });
-    top->addWidget(m_autoscale);
-    top->addWidget(new QLabel(tr("Time window"), this));
-    m_window = new QSpinBox(this);
-    m_window->setObjectName(QStringLiteral("spinWindow"));
-    m_window->setRange(1, kMaxWindowSeconds);
-    m_window->setValue(m_windowSeconds);
-    m_window->setSuffix(tr(" s"));
-    connect(m_window, &QSpinBox::valueChanged, this, [this](int s) { SetWindowSeconds(s); });
-    top->addWidget(m_window);
-    auto* csv = new QPushButton(tr("Export CSV..."), this);
-    csv->setObjectName(QStringLiteral("btnExportCsv"));
-    connect(csv, &QPushButton::clicked, this, &CViewScope::OnExportCsv);
-    top->addWidget(csv);
-    auto* png = new QPushButton(tr("Export PNG..."), this);
-    png->setObjectName(QStringLiteral("btnExportPng"));
-    connect(png, &QPushButton::clicked, this, &CViewScope::OnExportPng);
-    top->addWidget(png);
-    m_rateLabel = new QLabel(this);
-    m_rateLabel->setObjectName(QStringLiteral("lblRate"));
-    m_rateLabel->setMinimumWidth(130);
-    top->addWidget(m_rateLabel);
-    top->addStretch(1);
-    auto* close = new QPushButton(tr("Close"), this);
-    top->addWidget(close);
+    ui->spinWindow->setRange(1, kMaxWindowSeconds);
+    ui->spinWindow->setValue(m_windowSeconds);
+    connect(ui->spinWindow, &QSpinBox::valueChanged, this, [this](int s) { SetWindowSeconds(s); });
+    connect(ui->btnExportCsv, &QPushButton::clicked, this, &CViewScope::OnExportCsv);
+    connect(ui->btnExportPng, &QPushButton::clicked, this, &CViewScope::OnExportPng);
 
-    // Traces and trigger on the left, the plot on the right.
-    auto* side = new QVBoxLayout;
-    auto* traces = new QGroupBox(tr("Traces"), this);
-    auto* traceGrid = new QGridLayout(traces);
+    // One row per trace.
     for (int t = 0; t < kScopeTraceCount; ++t) {
-        m_traceChecks[t] = new QCheckBox(tr(kTraceNames[t]), traces);
+        m_traceChecks[t] = new QCheckBox(tr(kTraceNames[t]), ui->groupTraces);
         m_traceChecks[t]->setObjectName(QStringLiteral("chkTrace%1").arg(t));
         m_traceChecks[t]->setChecked(true);
-        m_traceAxes[t] = new QComboBox(traces);
+        m_traceAxes[t] = new QComboBox(ui->groupTraces);
         m_traceAxes[t]->setObjectName(QStringLiteral("cmbTraceAxis%1").arg(t));
         m_traceAxes[t]->addItems({tr("Left"), tr("Right")});
         m_traceAxes[t]->setCurrentIndex(t == int(ScopeTrace::ActualVel) ? 1 : 0);
-        traceGrid->addWidget(m_traceChecks[t], t, 0);
-        traceGrid->addWidget(m_traceAxes[t], t, 1);
+        ui->layoutTraces->addWidget(m_traceChecks[t], t, 0);
+        ui->layoutTraces->addWidget(m_traceAxes[t], t, 1);
         auto apply = [this, t] {
             SetTraceShown(static_cast<ScopeTrace>(t), m_traceChecks[t]->isChecked(),
                           m_traceAxes[t]->currentIndex() == 1);
@@ -135,60 +102,20 @@ void CViewScope::BuildForm()
         connect(m_traceChecks[t], &QCheckBox::toggled, this, apply);
         connect(m_traceAxes[t], &QComboBox::currentIndexChanged, this, apply);
     }
-    side->addWidget(traces);
-    auto* flags = new QGroupBox(tr("Status flags"), this);
-    auto* flagBox = new QVBoxLayout(flags);
-    m_flagList = new QListWidget(flags);
-    m_flagList->setObjectName(QStringLiteral("listFlags"));
-    flagBox->addWidget(m_flagList);
-    connect(m_flagList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    connect(ui->listFlags, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         SetFlagShown(item->data(Qt::UserRole).toUInt(), item->checkState() == Qt::Checked);
     });
-    side->addWidget(flags, 1);
 
-    auto* trigger = new QGroupBox(tr("Trigger"), this);
-    auto* trigGrid = new QGridLayout(trigger);
-    m_triggerMode = new QComboBox(trigger);
-    m_triggerMode->setObjectName(QStringLiteral("cmbTriggerMode"));
-    m_triggerMode->addItems({tr("Auto"), tr("Normal"), tr("Single")});
-    m_triggerSource = new QComboBox(trigger);
-    m_triggerSource->setObjectName(QStringLiteral("cmbTriggerSource"));
-    m_triggerEdge = new QComboBox(trigger);
-    m_triggerEdge->setObjectName(QStringLiteral("cmbTriggerEdge"));
-    m_triggerEdge->addItems({tr("Rising"), tr("Falling")});
-    m_triggerLevel = new QSpinBox(trigger);
-    m_triggerLevel->setObjectName(QStringLiteral("spinTriggerLevel"));
-    m_triggerLevel->setRange(-2147483647, 2147483647);
-    m_preTrigger = new QSpinBox(trigger);
-    m_preTrigger->setObjectName(QStringLiteral("spinPreTrigger"));
-    m_preTrigger->setRange(0, 90);
-    m_preTrigger->setValue(m_prePercent);
-    m_preTrigger->setSuffix(tr(" %"));
-    m_triggerState = new QLabel(trigger);
-    m_triggerState->setObjectName(QStringLiteral("lblTriggerState"));
-    trigGrid->addWidget(new QLabel(tr("Mode"), trigger), 0, 0);
-    trigGrid->addWidget(m_triggerMode, 0, 1);
-    trigGrid->addWidget(new QLabel(tr("Source"), trigger), 1, 0);
-    trigGrid->addWidget(m_triggerSource, 1, 1);
-    trigGrid->addWidget(new QLabel(tr("Edge"), trigger), 2, 0);
-    trigGrid->addWidget(m_triggerEdge, 2, 1);
-    trigGrid->addWidget(new QLabel(tr("Level"), trigger), 3, 0);
-    trigGrid->addWidget(m_triggerLevel, 3, 1);
-    trigGrid->addWidget(new QLabel(tr("Pre-trigger"), trigger), 4, 0);
-    trigGrid->addWidget(m_preTrigger, 4, 1);
-    auto* arm = new QPushButton(tr("Arm"), trigger);
-    arm->setObjectName(QStringLiteral("btnArm"));
-    trigGrid->addWidget(arm, 5, 0);
-    trigGrid->addWidget(m_triggerState, 5, 1);
-    connect(arm, &QPushButton::clicked, this, &CViewScope::ReadTriggerForm);
-    connect(m_triggerMode, &QComboBox::currentIndexChanged, this, &CViewScope::ReadTriggerForm);
+    ui->spinPreTrigger->setRange(0, 90);
+    ui->spinPreTrigger->setValue(m_prePercent);
+    connect(ui->btnArm, &QPushButton::clicked, this, &CViewScope::ReadTriggerForm);
+    connect(ui->cmbTriggerMode, &QComboBox::currentIndexChanged, this, &CViewScope::ReadTriggerForm);
     // The rule itself changes in place: an armed trigger keeps waiting, a
     // finished single capture stays on screen.
-    connect(m_triggerSource, &QComboBox::currentIndexChanged, this, &CViewScope::UpdateTriggerRule);
-    connect(m_triggerEdge, &QComboBox::currentIndexChanged, this, &CViewScope::UpdateTriggerRule);
-    connect(m_triggerLevel, &QSpinBox::valueChanged, this, &CViewScope::UpdateTriggerRule);
-    connect(m_preTrigger, &QSpinBox::valueChanged, this, &CViewScope::UpdateTriggerRule);
-    side->addWidget(trigger);
+    connect(ui->cmbTriggerSource, &QComboBox::currentIndexChanged, this, &CViewScope::UpdateTriggerRule);
+    connect(ui->cmbTriggerEdge, &QComboBox::currentIndexChanged, this, &CViewScope::UpdateTriggerRule);
+    connect(ui->spinTriggerLevel, &QSpinBox::valueChanged, this, &CViewScope::UpdateTriggerRule);
+    connect(ui->spinPreTrigger, &QSpinBox::valueChanged, this, &CViewScope::UpdateTriggerRule);
 
     m_plot = new QCustomPlot(this);
     m_plot->setObjectName(QStringLiteral("plotScope"));
@@ -226,22 +153,9 @@ void CViewScope::BuildForm()
     m_cursor->setPen(QPen(Qt::gray, 1, Qt::DashLine));
     m_cursor->setVisible(false);
     m_plot->installEventFilter(this);
-    m_readOut = new QLabel(this);
-    m_readOut->setObjectName(QStringLiteral("lblCursor"));
-    m_readOut->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui->layoutPlot->insertWidget(0, m_plot, 1);
 
-    auto* plotColumn = new QVBoxLayout;
-    plotColumn->addWidget(m_plot, 1);
-    plotColumn->addWidget(m_readOut);
-    auto* body = new QHBoxLayout;
-    body->addLayout(side);
-    body->addLayout(plotColumn, 1);
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(top);
-    outer->addLayout(body, 1);
-    resize(1000, 600);
-
-    UseKit(selector, close);
+    UseKit(ui->slaveSelector, ui->btnClose);
 }
 
 void CViewScope::ShowDrive()
@@ -251,7 +165,7 @@ void CViewScope::ShowDrive()
         StartSampling();
         UpdateFlagList();
     }
-    m_pause->setChecked(m_paused);
+    ui->btnPause->setChecked(m_paused);
 }
 
 void CViewScope::DetachDrive()
@@ -262,23 +176,23 @@ void CViewScope::DetachDrive()
 
 void CViewScope::UpdateFlagList()
 {
-    const QSignalBlocker block(m_flagList);
-    m_flagList->clear();
-    const QVariant current = m_triggerSource->currentData();
-    m_triggerSource->blockSignals(true);
-    m_triggerSource->clear();
+    const QSignalBlocker block(ui->listFlags);
+    ui->listFlags->clear();
+    const QVariant current = ui->cmbTriggerSource->currentData();
+    ui->cmbTriggerSource->blockSignals(true);
+    ui->cmbTriggerSource->clear();
     for (unsigned bit = 0; bit < 32; ++bit) {
-        auto* item = new QListWidgetItem(FlagName(Drive(), bit), m_flagList);
+        auto* item = new QListWidgetItem(FlagName(Drive(), bit), ui->listFlags);
         item->setData(Qt::UserRole, bit);
         const bool shown = std::find(m_flagBits.begin(), m_flagBits.end(), bit) != m_flagBits.end();
         item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
-        m_triggerSource->addItem(FlagName(Drive(), bit), bit);
+        ui->cmbTriggerSource->addItem(FlagName(Drive(), bit), bit);
     }
     for (int t = 0; t < kScopeTraceCount; ++t)
-        m_triggerSource->addItem(tr(kTraceNames[t]), kTraceSourceBase + t);
-    const int keep = m_triggerSource->findData(current);
-    m_triggerSource->setCurrentIndex(keep >= 0 ? keep : 0);
-    m_triggerSource->blockSignals(false);
+        ui->cmbTriggerSource->addItem(tr(kTraceNames[t]), kTraceSourceBase + t);
+    const int keep = ui->cmbTriggerSource->findData(current);
+    ui->cmbTriggerSource->setCurrentIndex(keep >= 0 ? keep : 0);
+    ui->cmbTriggerSource->blockSignals(false);
     UpdateTriggerRule();
     UpdateFlagLanes();
 }
@@ -297,7 +211,7 @@ void CViewScope::StartSampling()
     if (!Port()->AttachScope(Drive()->GetSlaveNo(), ring)) {
         // Taking the ring over would leave the other window frozen.
         m_rate = 0;
-        m_rateLabel->setText(tr("Another scope window shows this drive."));
+        ui->lblRate->setText(tr("Another scope window shows this drive."));
         Redraw();
         return;
     }
@@ -320,11 +234,11 @@ void CViewScope::StopSampling()
 void CViewScope::SetPaused(bool paused)
 {
     m_paused = paused;
-    if (m_pause->isChecked() != paused) {
-        const QSignalBlocker block(m_pause);
-        m_pause->setChecked(paused);
+    if (ui->btnPause->isChecked() != paused) {
+        const QSignalBlocker block(ui->btnPause);
+        ui->btnPause->setChecked(paused);
     }
-    m_pause->setText(paused ? tr("Run") : tr("Pause"));
+    ui->btnPause->setText(paused ? tr("Run") : tr("Pause"));
     if (!paused)
         Redraw();
 }
@@ -332,8 +246,8 @@ void CViewScope::SetPaused(bool paused)
 void CViewScope::SetWindowSeconds(int seconds)
 {
     m_windowSeconds = std::clamp(seconds, 1, kMaxWindowSeconds);
-    if (m_window->value() != m_windowSeconds)
-        m_window->setValue(m_windowSeconds);
+    if (ui->spinWindow->value() != m_windowSeconds)
+        ui->spinWindow->setValue(m_windowSeconds);
     m_follow = true;
     if (!m_paused)
         Redraw();
@@ -371,8 +285,8 @@ void CViewScope::SetFlagShown(unsigned bit, bool shown)
         m_flagGraphs.erase(m_flagGraphs.begin() + static_cast<long>(i));
         m_flagBits.erase(it);
     }
-    if (QListWidgetItem* item = m_flagList->item(static_cast<int>(bit)); item) {
-        const QSignalBlocker block(m_flagList);
+    if (QListWidgetItem* item = ui->listFlags->item(static_cast<int>(bit)); item) {
+        const QSignalBlocker block(ui->listFlags);
         item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }
     UpdateFlagLanes();
@@ -397,27 +311,28 @@ void CViewScope::UpdateFlagLanes()
 
 void CViewScope::ReadTriggerForm()
 {
-    SetTrigger(static_cast<TriggerMode>(m_triggerMode->currentIndex()), TriggerRuleOfForm(), m_preTrigger->value());
+    SetTrigger(static_cast<TriggerMode>(ui->cmbTriggerMode->currentIndex()), TriggerRuleOfForm(),
+               ui->spinPreTrigger->value());
 }
 
 void CViewScope::UpdateTriggerRule()
 {
     m_rule = TriggerRuleOfForm();
-    m_prePercent = std::clamp(m_preTrigger->value(), 0, 90);
+    m_prePercent = std::clamp(ui->spinPreTrigger->value(), 0, 90);
 }
 
 XScopeTriggerRule CViewScope::TriggerRuleOfForm() const
 {
     XScopeTriggerRule rule;
-    const int source = m_triggerSource->currentData().toInt();
+    const int source = ui->cmbTriggerSource->currentData().toInt();
     if (source >= kTraceSourceBase) {
         rule.source = XScopeTriggerRule::Source::Trace;
         rule.trace = static_cast<ScopeTrace>(source - kTraceSourceBase);
     } else {
         rule.flagBit = static_cast<unsigned>(source);
     }
-    rule.rising = m_triggerEdge->currentIndex() == 0;
-    rule.level = m_triggerLevel->value();
+    rule.rising = ui->cmbTriggerEdge->currentIndex() == 0;
+    rule.level = ui->spinTriggerLevel->value();
     return rule;
 }
 
@@ -428,23 +343,24 @@ void CViewScope::SetTrigger(TriggerMode mode, const XScopeTriggerRule& rule, int
     m_prePercent = std::clamp(preTriggerPercent, 0, 90);
     {
         // The form shows the rule in force, however it was set.
-        const QSignalBlocker a(m_triggerMode), b(m_triggerSource), c(m_triggerEdge), d(m_triggerLevel), e(m_preTrigger);
-        m_triggerMode->setCurrentIndex(static_cast<int>(mode));
+        const QSignalBlocker a(ui->cmbTriggerMode), b(ui->cmbTriggerSource), c(ui->cmbTriggerEdge),
+            d(ui->spinTriggerLevel), e(ui->spinPreTrigger);
+        ui->cmbTriggerMode->setCurrentIndex(static_cast<int>(mode));
         const int source = rule.source == XScopeTriggerRule::Source::Trace
                                ? kTraceSourceBase + static_cast<int>(rule.trace)
                                : static_cast<int>(rule.flagBit);
-        if (const int i = m_triggerSource->findData(source); i >= 0)
-            m_triggerSource->setCurrentIndex(i);
-        m_triggerEdge->setCurrentIndex(rule.rising ? 0 : 1);
-        m_triggerLevel->setValue(rule.level);
-        m_preTrigger->setValue(m_prePercent);
+        if (const int i = ui->cmbTriggerSource->findData(source); i >= 0)
+            ui->cmbTriggerSource->setCurrentIndex(i);
+        ui->cmbTriggerEdge->setCurrentIndex(rule.rising ? 0 : 1);
+        ui->spinTriggerLevel->setValue(rule.level);
+        ui->spinPreTrigger->setValue(m_prePercent);
     }
     m_triggerTime.reset();
     m_captureShown = false;
     // Only what comes after arming can trigger.
     m_searchFrom = m_history.size();
     m_armed = mode != TriggerMode::Auto;
-    m_triggerState->setText(m_armed ? tr("Waiting for trigger") : QString());
+    ui->lblTriggerState->setText(m_armed ? tr("Waiting for trigger") : QString());
     if (m_armed && m_paused)
         SetPaused(false);
 }
@@ -479,7 +395,7 @@ void CViewScope::Drain()
     if (to - from >= 2)
         m_rate = static_cast<double>(to - from - 1) * 1e9 /
                  static_cast<double>(m_history[to - 1].timeNs - m_history[from].timeNs);
-    m_rateLabel->setText(tr("%1 samples/s").arg(m_rate, 0, 'f', 0));
+    ui->lblRate->setText(tr("%1 samples/s").arg(m_rate, 0, 'f', 0));
     // Keep the longest window; trim in steps, not per sample.
     const std::int64_t keepFrom = newest - (kMaxWindowSeconds + 1) * kNsPerSecond;
     if (m_history.front().timeNs < keepFrom - 2 * kNsPerSecond) {
@@ -497,7 +413,7 @@ void CViewScope::CheckTrigger()
             m_triggerTime = m_history[*i].timeNs;
             m_searchFrom = *i + 1;
             // Fired: said now, not once the part after it is recorded.
-            m_triggerState->setText(tr("Triggered, recording"));
+            ui->lblTriggerState->setText(tr("Triggered, recording"));
         } else {
             m_searchFrom = m_history.size();
             return;
@@ -514,8 +430,8 @@ void CViewScope::CheckTrigger()
     const std::int64_t at = *m_triggerTime;
     m_triggerTime.reset();
     m_searchFrom = SamplesBetween(m_history, m_history.front().timeNs, at + post).second;
-    m_triggerState->setText(m_mode == TriggerMode::Single ? tr("Triggered")
-                                                          : tr("Triggered; waiting for the next trigger"));
+    ui->lblTriggerState->setText(m_mode == TriggerMode::Single ? tr("Triggered")
+                                                               : tr("Triggered; waiting for the next trigger"));
     Redraw();
     m_plot->xAxis->setRange(Seconds(at - pre), Seconds(at + post));
     m_plot->replot(QCustomPlot::rpQueuedReplot);
@@ -610,7 +526,7 @@ void CViewScope::ShowCursor(double x)
             parts << QStringLiteral("%1: %2").arg(tr(kTraceNames[k])).arg(ScopeTraceValue(s, static_cast<ScopeTrace>(k)));
     for (unsigned bit : m_flagBits)
         parts << QStringLiteral("%1: %2").arg(FlagName(Drive(), bit)).arg((s.axisStatus >> bit) & 1u);
-    m_readOut->setText(parts.join(QStringLiteral("   ")));
+    ui->lblCursor->setText(parts.join(QStringLiteral("   ")));
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -12,16 +12,16 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QSpinBox;
 class QCustomPlot;
 class QCPAxisRect;
 class QCPGraph;
 class QCPItemStraightLine;
 
 namespace tavo {
+
+// The form (its class named so, not Ui::CViewScope: a tavo::Ui would hide the
+// other forms' ::Ui).
+class Ui_CViewScope;
 
 // A live plot of one drive: the status worker samples the drive back to back
 // while the window shows it; the plot redraws on a timer, never per sample,
@@ -80,6 +80,7 @@ private:
     void UpdateFlagLanes();
     double Seconds(std::int64_t ns) const { return static_cast<double>(ns - m_t0) / 1e9; }
 
+    std::unique_ptr<Ui_CViewScope> ui;
     QCustomPlot* m_plot = nullptr;
     QCPAxisRect* m_flagRect = nullptr;
     std::array<QCPGraph*, kScopeTraceCount> m_traceGraphs{};
@@ -88,18 +89,6 @@ private:
     std::vector<unsigned> m_flagBits;
     std::vector<QCPGraph*> m_flagGraphs;
     QCPItemStraightLine* m_cursor = nullptr;
-    QListWidget* m_flagList = nullptr;
-    QPushButton* m_pause = nullptr;
-    QPushButton* m_autoscale = nullptr;
-    QSpinBox* m_window = nullptr;
-    QComboBox* m_triggerMode = nullptr;
-    QComboBox* m_triggerSource = nullptr;
-    QComboBox* m_triggerEdge = nullptr;
-    QSpinBox* m_triggerLevel = nullptr;
-    QSpinBox* m_preTrigger = nullptr;
-    QLabel* m_triggerState = nullptr;
-    QLabel* m_rateLabel = nullptr;
-    QLabel* m_readOut = nullptr;
 
     QTimer m_timer;
     std::shared_ptr<CScopeRing> m_ring;
