@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -63,9 +64,15 @@ public:
         std::lock_guard lock(m_mutex);
         return m_events;
     }
+    bool Has(std::uint32_t code)
+    {
+        std::lock_guard lock(m_mutex);
+        return std::any_of(m_events.begin(), m_events.end(), [&](const Event& e) { return e.code == code; });
+    }
     // Serves calls until `done` holds or the time is up, looking again each
     // time a call waits, a notification comes, the port's worker ends a turn
-    // or the line takes a request.
+    // or the line takes a request. A drive is taken off the table before its
+    // notifications are posted: wait for the last of them (the refresh).
     bool ServeUntil(CCommPort& port, CSimLine& line, const std::function<bool()>& done,
                     std::chrono::milliseconds limit = 10s)
     {
@@ -251,7 +258,7 @@ TEST_F(Master, SilentDriveIsRemovedAfterTwoFailedPollsWithBothNotificationsInOrd
     SimFaultConfig silent;
     silent.drop = 1.0;
     line->SetFaults(silent);
-    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return port->GetDriveCount() == 0; }));
+    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return port->GetDriveCount() == 0 && link.Has(kNotifyRefresh); }));
     EXPECT_GE(port->GetTimeoutCount(4), CCommPort::kTimeoutsBeforeRemoval);
     EXPECT_FALSE(port->IsOpen()) << "losing the last drive closes the port";
     auto events = link.Events();
@@ -271,7 +278,8 @@ TEST_F(Master, OnlyTheDriveThatFellSilentIsRemoved)
     ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
     CCommPort* port = master.FindPort(kCom);
     line->WithDrive(4, [](CSimDrive& d) { d.SetSilent(true); });
-    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return port->GetDrive(4) == nullptr; }));
+    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return link.Has(kNotifyRefresh); }));
+    EXPECT_EQ(port->GetDrive(4), nullptr);
     EXPECT_NE(port->GetDrive(1), nullptr);
     EXPECT_NE(port->GetDrive(6), nullptr);
     EXPECT_EQ(port->GetDriveCount(), 2);
@@ -360,7 +368,7 @@ TEST_F(Master, ASilentDriveIsNotSaidToAnswerWithDamagedFrames)
     ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
     CCommPort* port = master.FindPort(kCom);
     line->WithDrive(4, [](CSimDrive& d) { d.SetSilent(true); });
-    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return port->GetDriveCount() == 0; }));
+    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return port->GetDriveCount() == 0 && link.Has(kNotifyRefresh); }));
     for (const auto& e : link.Events())
         EXPECT_NE(e.code, kNotifyDamagedFrames);
 }
@@ -409,9 +417,10 @@ TEST_F(Master, ALostDriveIsTakenOffTheLineWithoutWaitingForTheWindowAndLivesUnti
     test::CSignal turns;
     port->SetTurnObserver(turns.Notifier());
     line->WithDrive(3, [](CSimDrive& d) { d.SetSilent(true); });
-    const bool removed = turns.WaitUntil([&] { return port->GetDrive(3) == nullptr; });
+    const bool removed = turns.WaitUntil([&] { return link.Has(kNotifyRefresh); });
     port->SetTurnObserver({});
     ASSERT_TRUE(removed) << "removed although nobody answered the window's side";
+    EXPECT_EQ(port->GetDrive(3), nullptr);
     EXPECT_EQ(link.PendingCount(), 0u);
     auto events = link.Events();
     ASSERT_EQ(events.size(), 2u);

@@ -162,8 +162,9 @@ TEST_F(ScopeSampling, ADriveThatStopsAnsweringTakesItsScopeWithIt)
     SimFaultConfig faults;
     faults.drop = 1.0;
     line->SetFaults(faults);
-    ASSERT_TRUE(WaitUntil([&] { return port->GetDrive(2) == nullptr; }, 30s));
-    EXPECT_FALSE(port->HasScope(2));
+    // The drive leaves the table a moment before its scope does.
+    ASSERT_TRUE(WaitUntil([&] { return port->GetDrive(2) == nullptr && !port->HasScope(2); }, 30s))
+        << "the scope outlived its drive";
     EXPECT_EQ(port->GetScopeCount(), 0u);
 }
 
