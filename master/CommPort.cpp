@@ -180,19 +180,36 @@ void CCommPort::WorkerMain()
     const auto period = std::chrono::milliseconds(kPollPeriodMs);
     auto nextCycle = Clock::now() + period;
     for (;;) {
-        if (m_scopeCount == 0 || !SampleScopes())
+        if (m_scopeCount == 0 || !SampleScopes()) {
             m_wakeEvent.Wait(kPollPeriodMs);
-        else if (Clock::now() < nextCycle && !m_wakeEvent.IsSet())
-            continue;
-        else
+        } else {
+            NotifyTurn();
+            if (Clock::now() < nextCycle && !m_wakeEvent.IsSet())
+                continue;
             m_wakeEvent.Wait(0);
+        }
         if (m_stopRequested || !IsOpen())
             break;
         PollDrives();
+        NotifyTurn();
         nextCycle = Clock::now() + period;
     }
     m_workerRunning = false;
+    NotifyTurn();
     m_workerEnded.Set();
+}
+
+void CCommPort::SetTurnObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(m_observerLock);
+    m_turnObserver = std::move(observer);
+}
+
+void CCommPort::NotifyTurn()
+{
+    std::lock_guard lock(m_observerLock);
+    if (m_turnObserver)
+        m_turnObserver();
 }
 
 void CCommPort::StopWorker()
@@ -235,6 +252,7 @@ void CCommPort::RemoveWithNotifications(std::uint8_t slave)
         link->PostNotification(kNotifyDriveRemoved, slave, reinterpret_cast<std::uintptr_t>(this));
         link->PostNotification(kNotifyRefresh, slave, 0);
     }
+    NotifyTurn();
 }
 
 void CCommPort::PollDrives()

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -60,6 +61,11 @@ public:
     void StopWorker();
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
     bool IsWorkerStopRequested() const override { return m_stopRequested.load(); }
+    // Called after each turn of the worker (a poll cycle or a scope sample
+    // done, its end) and after a drive is taken off for silence, on the thread
+    // that did it: a caller waits for what the worker brings about instead of
+    // asking again and again. Keep it short; it must not call into the port.
+    void SetTurnObserver(std::function<void()> observer);
     void WakeWorker() override { m_wakeEvent.Set(); }
     void PollDrives();
 
@@ -97,6 +103,7 @@ private:
     void RemoveWithNotifications(std::uint8_t slave);
     void YieldToWaitingExchanges();
     void ReadUnwatchedDrives();
+    void NotifyTurn();
 
     mutable std::mutex m_scopeLock;
     std::shared_ptr<CScopeRing> m_scopes[kMaxDrives];
@@ -116,6 +123,8 @@ private:
     // Set to stop the worker or to have it poll at once.
     CEvent m_wakeEvent{false, false};
     CEvent m_workerEnded{true, false};
+    std::mutex m_observerLock;
+    std::function<void()> m_turnObserver; // under m_observerLock
 };
 
 } // namespace tavo

@@ -159,7 +159,10 @@ public:
     virtual bool GetIOInput(std::uint32_t& input);
     virtual bool SetIOOutput(std::uint32_t onMask, std::uint32_t offMask);
     virtual bool GetIOOutput(std::uint32_t& output);
-    virtual bool LoadIOAssignMap();
+    // The map's load also reads the parameters that hold the limit and origin
+    // levels, unless the caller has just read every parameter itself.
+    enum class LevelParams { Refresh, JustRead };
+    virtual bool LoadIOAssignMap(LevelParams levels = LevelParams::Refresh);
     virtual bool ReadIOAssignMap(std::uint32_t pinIndex);
     virtual bool AssignInputLogic(std::uint32_t pin, std::uint32_t logic);
     virtual bool AssignOutputLogic(std::uint32_t pin, std::uint32_t logic);
@@ -402,7 +405,8 @@ private:
     bool ReadIOAssignMapInto(std::uint32_t pinIndex, std::uint32_t& mask, std::uint8_t& level);
     bool LoadIOAssignSide(bool outputs);
     bool ReadPosItemRetrying(std::uint32_t item);
-    bool LoadPosTableByBlocks();
+    // firstBlock: the occupancy of block 0, already read.
+    bool LoadPosTableByBlocks(const std::uint8_t* firstBlock);
     bool LoadPosTableByBitmap();
     bool AssignLogic(bool output, std::uint32_t pin, std::uint32_t logic, std::optional<std::uint32_t> level,
                      bool notify);

@@ -46,7 +46,7 @@ bool CBoardInterface::LoadIOAssignSide(bool outputs)
     return true;
 }
 
-bool CBoardInterface::LoadIOAssignMap()
+bool CBoardInterface::LoadIOAssignMap(LevelParams levels)
 {
     if (m_ioMapLoaded)
         return true;
@@ -55,6 +55,8 @@ bool CBoardInterface::LoadIOAssignMap()
     if (!LoadIOAssignSide(false) || !LoadIOAssignSide(true))
         return false;
     m_ioMapLoaded = true;
+    if (levels == LevelParams::JustRead)
+        return true;
     // The limit and origin levels are parameters as well.
     auto wired = [&](unsigned logic) {
         const IOLogicEntry* e = m_ioInfo.GetInputLogicRecord(logic);

@@ -79,7 +79,9 @@ bool SaveDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
     }
     if (!files.ioMap.empty()) {
         drive.ForgetCache(DriveCache::IOMap);
-        if (!drive.LoadIOAssignMap()) {
+        const auto levels =
+            files.parameters.empty() ? CBoardInterface::LevelParams::Refresh : CBoardInterface::LevelParams::JustRead;
+        if (!drive.LoadIOAssignMap(levels)) {
             problem = DriveFailureCause(drive, "the I/O map could not be read");
             return false;
         }
@@ -111,7 +113,9 @@ bool ReadDriveSettings(CBoardInterface& drive, const XDriveFiles& files, std::st
     }
     if (!files.ioMap.empty()) {
         drive.ForgetCache(DriveCache::IOMap);
-        if (!drive.LoadIOAssignMap()) {
+        const auto levels =
+            files.parameters.empty() ? CBoardInterface::LevelParams::Refresh : CBoardInterface::LevelParams::JustRead;
+        if (!drive.LoadIOAssignMap(levels)) {
             problem = DriveFailureCause(drive, "the I/O map could not be read");
             return false;
         }

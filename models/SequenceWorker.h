@@ -29,6 +29,9 @@ public:
     bool Exists() const { return m_thread.joinable(); }
     // The sequence has returned: Wait will not block.
     bool HasEnded() const { return m_ended.IsSet(); }
+    // Up to timeoutMs for the sequence to return, without serving anything
+    // (a caller that needs no main window); true once it has.
+    bool WaitForEnd(int timeoutMs) { return m_ended.Wait(timeoutMs); }
     // Asks the running sequence to end at its next check (no command is sent).
     void RequestStop();
     // Waits until the thread has ended, serving the main window meanwhile;

@@ -49,6 +49,14 @@ void CSimDrive::Update()
     }
 }
 
+std::optional<double> CSimDrive::NextChange() const
+{
+    std::optional<double> next = m_runner.NextEventTime(*this);
+    if (m_axis.Busy() && (!next || m_axis.EndTime() < *next))
+        next = m_axis.EndTime();
+    return next;
+}
+
 CSimDrive::FullStatus CSimDrive::Status() const
 {
     const double t = Now();

@@ -82,6 +82,9 @@ public:
     CSimDrive(std::uint8_t slave, const SimModel& model, SimDriveOptions options, const CSimClock& clock);
 
     void Update();
+    // When the motion under way ends or the table's next step is due, in the
+    // drive's seconds; none while nothing is planned.
+    std::optional<double> NextChange() const;
 
     std::uint8_t Slave() const { return m_slave; }
     const SimModel& Model() const { return m_model; }

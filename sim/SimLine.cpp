@@ -5,6 +5,7 @@
 #include "platform/ComPorts.h"
 #include "sim/SimCommandSet.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -87,6 +88,7 @@ bool CSimLine::Replug(unsigned com, std::string* error)
     m_hangUpRequested = false;
     m_hungUp = false;
     m_receiver = CSimReceiver();
+    m_lastAnswerUs = 0;
     if (com != 0)
         m_config.com = com;
     return Start(error);
@@ -220,6 +222,7 @@ void CSimLine::Run()
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kSimulatorNice);
     std::uint8_t buf[512];
     std::int64_t frameStartUs = 0;
+    bool pulledSaid = false;
     while (!m_stop) {
         if (m_hangUpRequested && !m_hungUp) {
             std::lock_guard lock(m_mutex);
@@ -233,6 +236,10 @@ void CSimLine::Run()
                 UnregisterVirtualPort(m_config.com);
             m_hungUp = true;
             m_hungUpCv.notify_all();
+        }
+        if (m_hungUp && m_master < 0 && !pulledSaid) {
+            pulledSaid = true;
+            NotifyRequest();
         }
         pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_master, POLLIN, 0}};
         int nfds = m_master >= 0 ? 2 : 1;
@@ -270,12 +277,20 @@ void CSimLine::Run()
 
 void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t frameStartUs, std::size_t wireBytes)
 {
+    // Whichever way the request ends, the observer hears of it last.
+    struct XSaid {
+        CSimLine& line;
+        ~XSaid() { line.NotifyRequest(); }
+    } said{*this};
     std::vector<std::uint8_t> out;
     SimFaultDecision fault;
     {
         std::lock_guard lock(m_mutex);
         ++m_counts.requests;
         m_counts.requestBytes += wireBytes;
+        if (m_lastAnswerUs != 0 && frameStartUs > m_lastAnswerUs)
+            m_counts.idleUs += static_cast<std::uint64_t>(frameStartUs - m_lastAnswerUs);
+        m_lastAnswerUs = 0;
         // The plug is pulled on the request after the last answer, so that the
         // last answer is not lost with the line.
         if (m_config.hangUpAfter != 0 && m_counts.answers >= m_config.hangUpAfter) {
@@ -320,6 +335,7 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
         ++m_counts.answers;
         m_counts.answerBytes += out.size();
     }
+    NotifyRequest(); // taken; the answer's own word follows once it is written
     std::int64_t deadline = RealNowUs();
     if (m_config.lineTime) {
         double wire = static_cast<double>(wireBytes + out.size()) * ByteTimeUs();
@@ -328,6 +344,87 @@ void CSimLine::HandleBody(const std::vector<std::uint8_t>& body, std::int64_t fr
     deadline += static_cast<std::int64_t>(fault.delayMs) * 1000;
     SleepUntilUs(deadline);
     WriteAll(out);
+    const std::int64_t written = RealNowUs();
+    std::lock_guard lock(m_mutex);
+    if (m_config.lineTime && written > deadline)
+        m_counts.lateUs += static_cast<std::uint64_t>(written - deadline);
+    m_lastAnswerUs = written;
+}
+
+void CSimLine::SetRequestObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(m_observerMutex);
+    m_requestObserver = std::move(observer);
+}
+
+void CSimLine::NotifyRequest()
+{
+    {
+        std::lock_guard lock(m_activityMutex);
+        ++m_activity;
+        m_activityCv.notify_all();
+    }
+    std::lock_guard lock(m_observerMutex);
+    if (m_requestObserver)
+        m_requestObserver();
+}
+
+std::uint64_t CSimLine::Activity()
+{
+    std::lock_guard lock(m_activityMutex);
+    return m_activity;
+}
+
+bool CSimLine::WaitForActivity(std::uint64_t seen, std::chrono::steady_clock::time_point until)
+{
+    std::unique_lock lock(m_activityMutex);
+    return m_activityCv.wait_until(lock, until, [&] { return m_activity != seen; });
+}
+
+bool CSimLine::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        // Taken before looking: activity while `done` runs counts.
+        const std::uint64_t seen = Activity();
+        if (done())
+            return true;
+        if (!WaitForActivity(seen, end))
+            return done();
+    }
+}
+
+bool CSimLine::WaitForDrive(std::uint8_t slave, const std::function<bool(CSimDrive&)>& done,
+                            std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        const std::uint64_t seen = Activity();
+        bool held = false;
+        std::optional<double> next;
+        double now = 0;
+        if (!WithDrive(slave, [&](CSimDrive& d) {
+                held = done(d);
+                next = d.NextChange();
+                now = m_clock.NowS();
+            }))
+            return false;
+        if (held)
+            return true;
+        auto until = end;
+        // A manual clock moves only when told, which is no request either.
+        if (next && !m_clock.IsManual()) {
+            const auto due =
+                Clock::now() + std::chrono::microseconds(static_cast<std::int64_t>((*next - now) * 1e6) + 1);
+            until = std::min(until, due);
+        }
+        if (!WaitForActivity(seen, until) && Clock::now() >= end) {
+            bool last = false;
+            WithDrive(slave, [&](CSimDrive& d) { last = done(d); });
+            return last;
+        }
+    }
 }
 
 } // namespace tavo::sim

@@ -5,8 +5,10 @@
 #include "sim/SimReceiver.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,13 @@ struct SimLineCounts {
     unsigned unaddressed = 0; // frames for a slave with no drive
     std::uint64_t requestBytes = 0; // on the wire, header to tail
     std::uint64_t answerBytes = 0;  // written, faults included
+    // Where the time of the answered exchanges went, in microseconds (with
+    // lineTime): the line idle from an answer written until the next
+    // request's header came in (the master's share: the answer's way to it,
+    // its own work, the request's way here), and the simulator's own lateness
+    // past the moment the wire would have let it answer.
+    std::uint64_t idleUs = 0;
+    std::uint64_t lateUs = 0;
 };
 
 // One request as the line heard it, CRC intact.
@@ -78,6 +87,19 @@ public:
     SimLineCounts Counts() const;
     // Every sound request so far, in the order received.
     std::vector<SimRequest> RequestLog() const;
+    // Called on the line's thread after each request it took (answered,
+    // dropped or unaddressed), again once its answer is written, and once the
+    // plug is pulled, so that a test waits for the line's activity instead of
+    // asking again and again. Keep it short; it may read the counts.
+    void SetRequestObserver(std::function<void()> observer);
+    // Until `done` holds, at most `limit`, looking again each time the line
+    // takes a request or writes an answer.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+    // Until `done` holds for the drive at `slave` (brought up to the present,
+    // the line held), at most `limit`, looking again after each request and
+    // when the drive's motion or table reaches its next planned change. False
+    // when there is no drive there.
+    bool WaitForDrive(std::uint8_t slave, const std::function<bool(CSimDrive&)>& done, std::chrono::milliseconds limit);
 
     // Runs fn on the drive at `slave`, brought up to the present, with the line
     // held; false when there is no drive there.
@@ -100,6 +122,15 @@ private:
     void WriteAll(const std::vector<std::uint8_t>& bytes);
     void CloseLine();
     std::int64_t RealNowUs() const;
+    std::int64_t m_lastAnswerUs = 0; // receiving thread only
+    void NotifyRequest();
+    std::mutex m_observerMutex;
+    std::function<void()> m_requestObserver; // under m_observerMutex
+    std::mutex m_activityMutex;
+    std::condition_variable m_activityCv;
+    std::uint64_t m_activity = 0; // under m_activityMutex
+    bool WaitForActivity(std::uint64_t seen, std::chrono::steady_clock::time_point until);
+    std::uint64_t Activity();
 
     SimLineConfig m_config;
     CSimClock m_clock;

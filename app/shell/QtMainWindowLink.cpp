@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 
 namespace tavo {
 
@@ -33,6 +34,12 @@ std::size_t CQtMainWindowLink::PendingCallCount()
 {
     std::lock_guard lock(m_mutex);
     return m_pending.size();
+}
+
+bool CQtMainWindowLink::WaitForPendingCallCount(std::size_t count, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    return m_served.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_pending.size() == count; });
 }
 
 void CQtMainWindowLink::Deliver(std::uint32_t code, std::uintptr_t first, std::uintptr_t second)
@@ -159,6 +166,7 @@ bool CQtMainWindowLink::RunOnUiThread(const std::shared_ptr<XPendingCall>& pendi
         if (m_closed)
             return false;
         m_pending.push_back(pending);
+        m_served.notify_all();
     }
     // Wakes the event loop; ServePendingCalls may get there first.
     QMetaObject::invokeMethod(this, [this] { ServePendingCalls(); }, Qt::QueuedConnection);

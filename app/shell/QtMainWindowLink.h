@@ -45,6 +45,9 @@ public:
     bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
     // Calls of other threads waiting to be run.
     std::size_t PendingCallCount();
+    // Waits, at most timeoutMs and without running the event loop (which
+    // would serve the calls itself), until `count` calls wait to be run.
+    bool WaitForPendingCallCount(std::size_t count, int timeoutMs);
     // Stops accepting calls from other threads and releases those waiting.
     void Close();
 
@@ -70,7 +73,7 @@ private:
     Handler m_handler;
     std::thread::id m_uiThread;
     std::mutex m_mutex;
-    std::condition_variable m_served;
+    std::condition_variable m_served; // also said when a call comes in
     std::deque<std::shared_ptr<XPendingCall>> m_pending;
     std::vector<std::shared_ptr<XPendingCall>> m_running; // started, not yet returned
     bool m_closed = false;

@@ -7,6 +7,7 @@
 #include "platform/Event.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
+#include "support/Signal.h"
 #include "support/qt/ModalBoxes.h"
 
 #include <QApplication>
@@ -69,15 +70,9 @@ private:
 
 constexpr unsigned kCom = 41;
 
-// Waits without running the event loop (which would serve the calls itself).
 bool WaitForPending(CQtMainWindowLink& link, std::size_t count)
 {
-    for (int i = 0; i < 20000; ++i) {
-        if (link.PendingCallCount() == count)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return link.WaitForPendingCallCount(count, 20000);
 }
 
 // Ends a test's thread even when a check failed early: the link lets go of
@@ -224,11 +219,11 @@ private slots:
         SetMainWindowLink(&link);
         sim::SimFaultConfig silent;
         silent.drop = 1.0;
+        test::CSignal turns;
+        port->SetTurnObserver(turns.Notifier());
         line.SetFaults(silent);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (port->GetDrive(4) != nullptr && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const bool removed = port->GetDrive(4) == nullptr;
+        const bool removed = turns.WaitUntil([&] { return port->GetDrive(4) == nullptr; });
+        port->SetTurnObserver({});
         const std::size_t waiting = link.PendingCallCount();
         master.Disconnect(kCom); // nothing to wait for either
         QVERIFY2(removed, "the worker waited for the window");

@@ -5,9 +5,11 @@
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -62,24 +64,34 @@ public:
         std::lock_guard lock(m_mutex);
         return m_events;
     }
-    // Serves calls until `done` holds or the time is up.
-    bool ServeUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+    bool Has(std::uint32_t code)
     {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ServePendingCalls();
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        std::lock_guard lock(m_mutex);
+        return std::any_of(m_events.begin(), m_events.end(), [&](const Event& e) { return e.code == code; });
+    }
+    // Serves calls until `done` holds or the time is up, looking again each
+    // time a call waits, a notification comes, the port's worker ends a turn
+    // or the line takes a request. A drive is taken off the table before its
+    // notifications are posted: wait for the last of them (the refresh).
+    bool ServeUntil(CCommPort& port, CSimLine& line, const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = 10s)
+    {
+        port.SetTurnObserver(m_signal.Notifier());
+        line.SetRequestObserver(m_signal.Notifier());
+        const bool held = m_signal.WaitUntil(done, limit, [this] { ServePendingCalls(); });
+        port.SetTurnObserver({});
+        line.SetRequestObserver({});
+        return held;
     }
 
 private:
     void Record(std::uint32_t code, std::uintptr_t first)
     {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back({code, first});
+        {
+            std::lock_guard lock(m_mutex);
+            m_events.push_back({code, first});
+        }
+        m_signal.Notify();
     }
     void RunOnUiThread(std::function<void()> call)
     {
@@ -90,6 +102,9 @@ private:
         std::unique_lock lock(m_mutex);
         std::size_t ticket = m_served + m_pending.size() + 1;
         m_pending.push_back(std::move(call));
+        lock.unlock();
+        m_signal.Notify();
+        lock.lock();
         m_cv.wait(lock, [&] { return m_served >= ticket; });
     }
 
@@ -99,6 +114,7 @@ private:
     std::deque<std::function<void()>> m_pending;
     std::size_t m_served = 0;
     std::vector<Event> m_events;
+    test::CSignal m_signal;
 };
 
 constexpr unsigned kCom = 21;
@@ -242,7 +258,7 @@ TEST_F(Master, SilentDriveIsRemovedAfterTwoFailedPollsWithBothNotificationsInOrd
     SimFaultConfig silent;
     silent.drop = 1.0;
     line->SetFaults(silent);
-    ASSERT_TRUE(link.ServeUntil([&] { return port->GetDriveCount() == 0; }));
+    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return port->GetDriveCount() == 0 && link.Has(kNotifyRefresh); }));
     EXPECT_GE(port->GetTimeoutCount(4), CCommPort::kTimeoutsBeforeRemoval);
     EXPECT_FALSE(port->IsOpen()) << "losing the last drive closes the port";
     auto events = link.Events();
@@ -262,7 +278,8 @@ TEST_F(Master, OnlyTheDriveThatFellSilentIsRemoved)
     ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
     CCommPort* port = master.FindPort(kCom);
     line->WithDrive(4, [](CSimDrive& d) { d.SetSilent(true); });
-    ASSERT_TRUE(link.ServeUntil([&] { return port->GetDrive(4) == nullptr; }));
+    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return link.Has(kNotifyRefresh); }));
+    EXPECT_EQ(port->GetDrive(4), nullptr);
     EXPECT_NE(port->GetDrive(1), nullptr);
     EXPECT_NE(port->GetDrive(6), nullptr);
     EXPECT_EQ(port->GetDriveCount(), 2);
@@ -351,7 +368,7 @@ TEST_F(Master, ASilentDriveIsNotSaidToAnswerWithDamagedFrames)
     ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
     CCommPort* port = master.FindPort(kCom);
     line->WithDrive(4, [](CSimDrive& d) { d.SetSilent(true); });
-    ASSERT_TRUE(link.ServeUntil([&] { return port->GetDriveCount() == 0; }));
+    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return port->GetDriveCount() == 0 && link.Has(kNotifyRefresh); }));
     for (const auto& e : link.Events())
         EXPECT_NE(e.code, kNotifyDamagedFrames);
 }
@@ -363,7 +380,7 @@ TEST_F(Master, HangUpRemovesTheDriveAtOnceAndClosesThePort)
     ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
     CCommPort* port = master.FindPort(kCom);
     line->HangUp();
-    ASSERT_TRUE(link.ServeUntil([&] { return !port->IsOpen() && !port->IsWorkerRunning(); }));
+    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return !port->IsOpen() && !port->IsWorkerRunning(); }));
     auto events = link.Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].code, kNotifyDriveRemoved);
@@ -379,10 +396,10 @@ TEST_F(Master, DisconnectDuringAnExchangeWaitsForIt)
     slow.delayMs = 40; // every poll now spends most of its time inside an exchange
     line->SetFaults(slow);
     // Once the drive holds an answer back, the worker is inside an exchange.
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (line->FaultCounts().delayed == 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(1ms);
-    ASSERT_GT(line->FaultCounts().delayed, 0u);
+    test::CSignal taken;
+    line->SetRequestObserver(taken.Notifier());
+    ASSERT_TRUE(taken.WaitUntil([&] { return line->FaultCounts().delayed > 0; }));
+    line->SetRequestObserver({});
     master.Disconnect(kCom);
     EXPECT_EQ(master.FindPort(kCom), nullptr);
     CRs232CB other;
@@ -397,11 +414,13 @@ TEST_F(Master, ALostDriveIsTakenOffTheLineWithoutWaitingForTheWindowAndLivesUnti
     CCommPort* port = master.FindPort(kCom);
     CBoardInterface* lost = port->GetDrive(3);
     ASSERT_NE(lost, nullptr);
+    test::CSignal turns;
+    port->SetTurnObserver(turns.Notifier());
     line->WithDrive(3, [](CSimDrive& d) { d.SetSilent(true); });
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (port->GetDrive(3) != nullptr && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(port->GetDrive(3), nullptr) << "removed although nobody answered the window's side";
+    const bool removed = turns.WaitUntil([&] { return link.Has(kNotifyRefresh); });
+    port->SetTurnObserver({});
+    ASSERT_TRUE(removed) << "removed although nobody answered the window's side";
+    EXPECT_EQ(port->GetDrive(3), nullptr);
     EXPECT_EQ(link.PendingCount(), 0u);
     auto events = link.Events();
     ASSERT_EQ(events.size(), 2u);
@@ -453,7 +472,7 @@ TEST_F(Master, StopDuringALongLoadGivesTheLoadUp)
     slow.delayMs = 20; // the whole load would take more than ten seconds
     line->SetFaults(slow);
     drive->RequestLoad(DriveCache::PosTable);
-    ASSERT_TRUE(link.ServeUntil([&] { return drive->GetLoadedCount(DriveCache::PosTable) >= 3; }));
+    ASSERT_TRUE(link.ServeUntil(*port, *line, [&] { return drive->GetLoadedCount(DriveCache::PosTable) >= 3; }));
     port->StopWorker();
 
     EXPECT_FALSE(port->IsWorkerRunning());
@@ -469,6 +488,7 @@ TEST_F(Master, StopDuringALongLoadGivesTheLoadUp)
     port->StartWorker();
     drive->RequestLoad(DriveCache::PosTable);
     ASSERT_TRUE(link.ServeUntil(
+        *port, *line,
         [&] { return drive->IsLoaded(DriveCache::PosTable) && !drive->IsLoadRequested(DriveCache::PosTable); }, 60s));
     EXPECT_EQ(drive->GetLoadedCount(DriveCache::PosTable), kItems);
     EXPECT_EQ(drive->GetPosTableItem(kItems - 1)->position, 1000 + kItems - 1);

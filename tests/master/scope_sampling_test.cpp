@@ -5,13 +5,13 @@
 #include "models/BoardServoKind.h"
 #include "sim/SimLine.h"
 #include "support/PtyLine.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 using namespace tavo;
@@ -21,17 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr unsigned kCom = 23;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 class ScopeSampling : public ::testing::Test {
 protected:
@@ -49,8 +38,16 @@ protected:
         ASSERT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectOk);
         port = master.FindPort(kCom);
         ASSERT_NE(port, nullptr);
+        port->SetTurnObserver(activity.Notifier());
+        line->SetRequestObserver(activity.Notifier());
     }
     void TearDown() override { master.Disconnect(kCom); }
+
+    // Looks again after each turn of the status worker and each request the line takes.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+    {
+        return activity.WaitUntil(done, limit);
+    }
 
     // Everything the ring holds so far, appended to `into`.
     static void Drain(CScopeRing& ring, std::vector<XScopeSample>& into)
@@ -60,6 +57,7 @@ protected:
             into.insert(into.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
     }
 
+    test::CSignal activity; // outlives the port and the line that announce to it
     CCommMaster master;
     std::unique_ptr<CSimLine> line;
     CCommPort* port = nullptr;
@@ -128,8 +126,10 @@ TEST_F(ScopeSampling, UserCommandsGetTheLineBetweenTwoSamples)
     for (int i = 0; i < 40; ++i) {
         const std::uint64_t before = ring->Pushed();
         ASSERT_TRUE(drive->MoveStop(false));
-        samplesDuring.push_back(ring->Pushed() - before);
-        std::this_thread::sleep_for(1ms);
+        const std::uint64_t after = ring->Pushed();
+        samplesDuring.push_back(after - before);
+        // The next command comes once the worker has sampled again.
+        ASSERT_TRUE(WaitUntil([&] { return ring->Pushed() > after; }));
     }
     // No sample went ahead of a waiting command: each got the line after at
     // most the sample already on it.
@@ -162,8 +162,9 @@ TEST_F(ScopeSampling, ADriveThatStopsAnsweringTakesItsScopeWithIt)
     SimFaultConfig faults;
     faults.drop = 1.0;
     line->SetFaults(faults);
-    ASSERT_TRUE(WaitUntil([&] { return port->GetDrive(2) == nullptr; }, 30s));
-    EXPECT_FALSE(port->HasScope(2));
+    // The drive leaves the table a moment before its scope does.
+    ASSERT_TRUE(WaitUntil([&] { return port->GetDrive(2) == nullptr && !port->HasScope(2); }, 30s))
+        << "the scope outlived its drive";
     EXPECT_EQ(port->GetScopeCount(), 0u);
 }
 

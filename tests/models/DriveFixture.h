@@ -174,6 +174,21 @@ protected:
 
     unsigned Requests() const { return line.Counts().requests; }
 
+    // Waits for what another thread's exchanges bring about (or the
+    // condition's own): looks again each time the line takes a request or
+    // writes an answer.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        return line.WaitUntil(done, limit);
+    }
+    // Waits for the simulated drive itself, which also moves on its own time:
+    // looks again at each request and at the drive's next planned change.
+    bool WaitForDrive(const std::function<bool(sim::CSimDrive&)>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10), std::uint8_t slave = kSlave)
+    {
+        return line.WaitForDrive(slave, done, limit);
+    }
+
     // Every answer is lost from now on (0 turns that off again).
     void DropAnswers(double rate)
     {
@@ -202,18 +217,5 @@ protected:
     std::vector<std::unique_ptr<CDefaultParam>> defs;
     std::vector<std::unique_ptr<CBoardInterface>> boards;
 };
-
-// Waits for a condition that another thread brings about.
-template <class Pred>
-bool WaitUntil(Pred&& pred, std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 } // namespace tavo::test

@@ -41,11 +41,7 @@ class BoardCommandsTest : public DriveFixture {
 protected:
     void WaitTableIdle()
     {
-        EXPECT_TRUE(WaitUntil([&] {
-            bool running = true;
-            line.WithDrive(kSlave, [&](sim::CSimDrive& d) { running = d.Runner().Running(); });
-            return !running;
-        }));
+        EXPECT_TRUE(WaitForDrive([](sim::CSimDrive& d) { return !d.Runner().Running(); }));
     }
 };
 

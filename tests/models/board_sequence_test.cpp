@@ -1,6 +1,7 @@
 // The repeated-move sequence, run on its own thread as the repeat test window
 // does, against a simulated drive in real time.
 #include "DriveFixture.h"
+#include "platform/Event.h"
 
 namespace tavo::test {
 namespace {
@@ -46,16 +47,16 @@ protected:
 
     void Start()
     {
-        done = false;
+        done.Reset();
         runner = std::thread([this] {
             board->RunSequence(settings.Args());
-            done = true;
+            done.Set();
         });
     }
 
     bool Finished()
     {
-        if (!WaitUntil([&] { return done.load(); }, std::chrono::seconds(20)))
+        if (!done.Wait(20000))
             return false;
         runner.join();
         return true;
@@ -71,8 +72,8 @@ protected:
     // The drive stands at `position` with the sequence on its way.
     bool StandsAt(std::int32_t position)
     {
-        return WaitUntil([&] {
-            const auto s = DriveStatus();
+        return WaitForDrive([&](sim::CSimDrive& d) {
+            const auto s = d.Status();
             return s.commandPos == position && (s.axis & sim::axis::Motioning) == 0;
         });
     }
@@ -80,7 +81,7 @@ protected:
     CBoardInterface* board = nullptr;
     CSequenceSettings settings;
     std::thread runner;
-    std::atomic<bool> done{false};
+    CEvent done{true, false};
 };
 
 TEST_F(BoardSequenceTest, ThreeCyclesEndBackAtTheFirstPosition)
@@ -93,7 +94,7 @@ TEST_F(BoardSequenceTest, ThreeCyclesEndBackAtTheFirstPosition)
     settings.inPosition = true;
 
     Start();
-    EXPECT_TRUE(WaitUntil([&] { return board->IsMultiPosActive(); }) || done);
+    EXPECT_TRUE(WaitUntil([&] { return board->IsMultiPosActive(); }) || done.IsSet());
     ASSERT_TRUE(Finished());
 
     EXPECT_EQ(settings.cycle, 3u);
@@ -187,7 +188,7 @@ TEST_F(BoardSequenceTest, AStopAtAnyMomentEndsTheSequence)
         board->MoveStop(false);
         ASSERT_TRUE(Finished());
         EXPECT_FALSE(board->IsMultiPosActive());
-        ASSERT_TRUE(WaitUntil([&] { return (DriveStatus().axis & sim::axis::Motioning) == 0; }));
+        ASSERT_TRUE(WaitForDrive([](sim::CSimDrive& d) { return (d.Status().axis & sim::axis::Motioning) == 0; }));
     }
 }
 
@@ -222,7 +223,7 @@ TEST_F(BoardSequenceTest, AFailureAfterAStopIsNotPutToTheUser)
         return CommandErrorAnswer::Retry;
     });
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return (DriveStatus().axis & sim::axis::Motioning) != 0; }));
+    ASSERT_TRUE(WaitForDrive([](sim::CSimDrive& d) { return (d.Status().axis & sim::axis::Motioning) != 0; }));
     OnDrive([](sim::CSimDrive& d) { d.SetSilent(true); });
     {
         std::unique_lock lock(m);

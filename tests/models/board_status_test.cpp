@@ -157,14 +157,18 @@ TEST_F(BoardStatusTest, ARunningTableAndAPendingSingleStepFollowTheDrive)
     ASSERT_TRUE(board.PosTableRunOneItem(0, 0));
     EXPECT_TRUE(board.IsSingleStepPending());
     ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && board.IsTableRunning(); }));
-    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && !board.IsTableRunning(); }));
+    ASSERT_TRUE(WaitForDrive([](sim::CSimDrive& d) { return !d.Runner().Running(); }));
+    ASSERT_EQ(UpdateOnWorker(board), 0);
+    EXPECT_FALSE(board.IsTableRunning());
     EXPECT_FALSE(board.IsSingleStepPending());
 
     // A step that waits for its next one stays pending.
     ASSERT_TRUE(board.PosTableRunOneItem(1, 4));
     ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && board.IsTableRunning(); }));
     EXPECT_EQ(board.GetCurrentItem(), 4);
-    ASSERT_TRUE(WaitUntil([&] { return UpdateOnWorker(board) == 0 && !board.IsTableRunning(); }));
+    ASSERT_TRUE(WaitForDrive([](sim::CSimDrive& d) { return !d.Runner().Running(); }));
+    ASSERT_EQ(UpdateOnWorker(board), 0);
+    EXPECT_FALSE(board.IsTableRunning());
     EXPECT_TRUE(board.IsSingleStepPending());
 
     // Running the whole table clears it.

@@ -1,6 +1,7 @@
 // Parameter, I/O map and position table files: written from one simulated
 // drive, read into another, and the broken or unusual files.
 #include "DriveFixture.h"
+#include "models/DriveBackup.h"
 #include "models/ModelFileHeader.h"
 #include "models/ProgInterface.h"
 #include "platform/Profile.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,6 +334,63 @@ TEST_F(DriveFilesTest, ThePositionTableSurvivesAFileRoundTrip)
         EXPECT_EQ(PosTableItem::FromBytes(d.PosTable().Read(5).data()), Sample(2147483647));
         EXPECT_FALSE(d.PosTable().HoldsData(1));
     }, kOther);
+}
+
+TEST_F(DriveFilesTest, ReadingTheSettingsAsksForEachValueOnceAndKeepsEveryAnswer)
+{
+    // Model 1: limits and origin wired by default, a table of four blocks.
+    // The parameters just read hold the levels the map's load would read
+    // again, and the table's probe answers for its first block.
+    TwoDrives(1);
+    const PosTableItem first = Sample(-1000), later = Sample(4242);
+    ASSERT_TRUE(source->PosTableWriteItem(2, first, false));
+    ASSERT_TRUE(source->PosTableWriteItem(130, later, false));
+    OnDrive([](sim::CSimDrive& d) {
+        ASSERT_TRUE(d.Params().Set(param::LimitInputLevel, 1));
+        ASSERT_TRUE(d.Params().Set(param::OriginInputLevel, 1));
+    });
+    const XDriveFiles wanted{"p", "m", "t"};
+    struct Case {
+        const char* what;
+        std::function<bool(std::string&)> read;
+    };
+    const Case cases[] = {
+        {"read", [&](std::string& problem) { return ReadDriveSettings(*source, wanted, problem); }},
+        {"saved",
+         [&](std::string& problem) {
+             const XDriveFiles paths{Path("s.fpt"), Path("s.fit"), Path("s.txt")};
+             for (const std::string& path : {paths.parameters, paths.ioMap, paths.posTable})
+                 if (!WriteModelHeader(path, source->GetModelName(), true))
+                     return false;
+             return SaveDriveSettings(*source, paths, problem);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = line.RequestLog().size();
+        std::string problem;
+        ASSERT_TRUE(c.read(problem)) << problem;
+        const auto log = line.RequestLog();
+        std::map<std::uint8_t, unsigned> asked;
+        for (std::size_t i = before; i < log.size(); ++i) {
+            EXPECT_EQ(log[i].slave, kSlave);
+            ++asked[log[i].type];
+        }
+        const CIOInfo& io = source->GetIOInfo();
+        const std::map<std::uint8_t, unsigned> once = {
+            {0x13, source->GetParameterCount()},
+            {0x25, io.GetInputPinCount() + io.GetOutputPinCount()},
+            {0x6C, (source->GetPosTableCount() + kPosTableBlockItems - 1) / kPosTableBlockItems},
+            {0x60, 2},
+        };
+        EXPECT_EQ(asked, once);
+        EXPECT_EQ(source->GetParameter(param::LimitInputLevel), 1);
+        EXPECT_EQ(source->GetParameter(param::OriginInputLevel), 1);
+        ASSERT_NE(source->GetPosTableItem(2), nullptr);
+        EXPECT_EQ(*source->GetPosTableItem(2), first);
+        EXPECT_EQ(*source->GetPosTableItem(130), later);
+        EXPECT_TRUE(source->GetPosTableItem(3)->IsEmpty());
+    }
 }
 
 TEST_F(DriveFilesTest, ItemsMissingFromTheFileAreErased)

@@ -98,9 +98,8 @@ protected:
 
     bool StandsAt(std::int32_t position)
     {
-        return WaitUntil([&] {
-            sim::CSimDrive::FullStatus s;
-            OnDrive([&](sim::CSimDrive& d) { s = d.Status(); });
+        return WaitForDrive([&](sim::CSimDrive& d) {
+            const auto s = d.Status();
             return s.commandPos == position && (s.axis & sim::axis::Motioning) == 0;
         });
     }
@@ -134,7 +133,7 @@ TEST_F(SequenceWorkerTest, AnEndedThreadIsReapedAndTheWorkerStartsAgain)
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         ASSERT_TRUE(worker->Start(*board));
-        ASSERT_TRUE(WaitUntil([&] { return worker->HasEnded(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(worker->WaitForEnd(20000));
         EXPECT_FALSE(worker->running);
         EXPECT_TRUE(worker->Exists()) << "ended, but not yet waited for";
         EXPECT_TRUE(worker->ReapIfEnded());
