@@ -405,8 +405,7 @@ private:
     bool ReadIOAssignMapInto(std::uint32_t pinIndex, std::uint32_t& mask, std::uint8_t& level);
     bool LoadIOAssignSide(bool outputs);
     bool ReadPosItemRetrying(std::uint32_t item);
-    // firstBlock: the occupancy of block 0, already read.
-    bool LoadPosTableByBlocks(const std::uint8_t* firstBlock);
+    bool LoadPosTableByBlocks();
     bool LoadPosTableByBitmap();
     bool AssignLogic(bool output, std::uint32_t pin, std::uint32_t logic, std::optional<std::uint32_t> level,
                      bool notify);

@@ -36,17 +36,13 @@ bool CBoardInterface::ReadPosItemRetrying(std::uint32_t item)
     return ok;
 }
 
-bool CBoardInterface::LoadPosTableByBlocks(const std::uint8_t* firstBlock)
+bool CBoardInterface::LoadPosTableByBlocks()
 {
     const std::uint32_t count = m_itemCount;
     for (std::uint32_t block = 0; block * kPosTableBlockItems < count; ++block) {
         std::uint8_t bitmap[kPosTableIsDataExSize] = {};
-        bool ok = true;
-        if (block == 0)
-            std::copy(firstBlock, firstBlock + kPosTableIsDataExSize, bitmap);
-        else
-            ok = !IsLoadGivenUp() && RunQuiet("DoCmdPosTableIsDataEx",
-                                              [&] { return m_comm.DoCmdPosTableIsDataEx(m_slave, block, bitmap); });
+        const bool ok = !IsLoadGivenUp() && RunQuiet("DoCmdPosTableIsDataEx",
+                                 [&] { return m_comm.DoCmdPosTableIsDataEx(m_slave, block, bitmap); });
         if (!ok) {
             m_tableLoaded = false;
             return false;
@@ -91,11 +87,11 @@ bool CBoardInterface::LoadPosTable()
     if (m_tableLoaded)
         return true;
     m_itemsRead = 0;
-    // Drives that know the block query answer it, and the answer is the first
-    // block's occupancy; older ones only know the 256-item bitmap.
+    // Drives that know the block query answer it; older ones only know the
+    // 256-item bitmap.
     std::uint8_t probe[kPosTableIsDataExSize] = {};
     const bool blocks = m_comm.DoCmdPosTableIsDataEx(m_slave, 0, probe) == 0;
-    if (!(blocks ? LoadPosTableByBlocks(probe) : LoadPosTableByBitmap()))
+    if (!(blocks ? LoadPosTableByBlocks() : LoadPosTableByBitmap()))
         return false;
     m_tableLoaded = true;
     return true;

@@ -59,8 +59,8 @@ TEST_F(BoardPosTableTest, BlockOccupancyReadsOnlyTheUsedItems)
         EXPECT_EQ(board.GetPosTableItem(i)->command, PosTableItem::kEmptyCommand) << i;
         EXPECT_TRUE(board.GetPosTableItem(i)->IsEmpty());
     }
-    // The probe, whose answer is the only block, and three items.
-    EXPECT_EQ(Requests() - before, 4u);
+    // The probe, one block, three items.
+    EXPECT_EQ(Requests() - before, 5u);
     EXPECT_TRUE(link.Texts().empty());
 
     const unsigned again = Requests();
@@ -82,8 +82,7 @@ TEST_F(BoardPosTableTest, BlockOccupancyCoversAllBlocksOfA512ItemDrive)
     EXPECT_EQ(*board.GetPosTableItem(70), Item(70));
     EXPECT_EQ(*board.GetPosTableItem(511), Item(511));
     EXPECT_TRUE(board.GetPosTableItem(300)->IsEmpty());
-    // The probe answers for block 0: seven more blocks, two items.
-    EXPECT_EQ(Requests() - before, 1u + 7u + 2u);
+    EXPECT_EQ(Requests() - before, 1u + 8u + 2u);
 }
 
 TEST_F(BoardPosTableTest, WithoutBlockQueriesTheBitmapCoversOnlyTheFirst256Items)

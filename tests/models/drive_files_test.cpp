@@ -380,7 +380,8 @@ TEST_F(DriveFilesTest, ReadingTheSettingsAsksForEachValueOnceAndKeepsEveryAnswer
         const std::map<std::uint8_t, unsigned> once = {
             {0x13, source->GetParameterCount()},
             {0x25, io.GetInputPinCount() + io.GetOutputPinCount()},
-            {0x6C, (source->GetPosTableCount() + kPosTableBlockItems - 1) / kPosTableBlockItems},
+            // The table's probe for block queries, then each block.
+            {0x6C, 1 + (source->GetPosTableCount() + kPosTableBlockItems - 1) / kPosTableBlockItems},
             {0x60, 2},
         };
         EXPECT_EQ(asked, once);
