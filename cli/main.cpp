@@ -35,9 +35,10 @@ constexpr const char* kUsage =
     "  pt list | save-file PATH | load-file PATH | read-rom | write-rom | run ITEM | clear ITEM|all\n"
     "  move abs POS SPEED | move inc DIST SPEED | move limit +|- SPEED | jog +|- SPEED SECONDS\n"
     "  origin | stop | estop | servo on|off | alarm-reset | clear-pos\n"
-    "  record --seconds S [--trigger FLAG:rise|fall [--timeout T]] --csv FILE\n"
+    "  record --seconds S [--trigger FLAG:rise|fall [--timeout T]] [--reconnect [SECONDS]] --csv FILE\n"
     "     S seconds of the drive's full status as the scope's CSV; with --trigger from 10 % of S\n"
-    "     before the flag's edge, waiting for it at most T seconds (60)\n"
+    "     before the flag's edge, waiting for it at most T seconds (60); journals each alarm;\n"
+    "     across a lost line with --reconnect (30 s by default), the gap left empty and named\n"
     "  --wait    wait for the end of the motion\n"
     "  -h, --help  this text                  --version  the product version\n"
     "exit codes: 0 done, 1 differences (line check), 2 usage, 3 no converter, 4 no drive, 5 command failed (also a write the drive did not keep)\n";
