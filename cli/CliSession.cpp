@@ -8,7 +8,9 @@
 #include "platform/NetLine.h"
 #include "protocol/ReturnCodes.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace tavo::cli {
 
@@ -86,6 +88,28 @@ bool CCliSession::TryReconnectDrive()
     CBoardInterface* drive = m_port->GetDrive(m_driveSlave);
     m_drive = drive && drive->GetModelCode() == m_driveModel ? drive : nullptr;
     return m_drive != nullptr;
+}
+
+CCliSession::LineBack CCliSession::AwaitLineBack(long long limitSeconds, const std::atomic<bool>* interrupted,
+                                                 double* gapSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    std::fprintf(stderr, "tavoctl: line lost\n");
+    const auto lost = Clock::now();
+    while (!TryReconnectDrive()) {
+        if (interrupted && *interrupted)
+            return LineBack::Interrupted;
+        if (Clock::now() - lost >= std::chrono::seconds(limitSeconds)) {
+            std::fprintf(stderr, "tavoctl: the line did not come back within %lld s\n", limitSeconds);
+            return LineBack::TooLate;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    const std::chrono::duration<double> gap = Clock::now() - lost;
+    if (gapSeconds)
+        *gapSeconds = gap.count();
+    std::fprintf(stderr, "tavoctl: line back after %lld s\n", static_cast<long long>(gap.count() + 0.5));
+    return LineBack::Back;
 }
 
 int CCliSession::LoadFailed(const std::string& what, const std::string& path, const std::string& problem)

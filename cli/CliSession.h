@@ -2,6 +2,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliLink.h"
 
+#include <atomic>
 #include <string>
 
 namespace tavo {
@@ -29,6 +30,12 @@ public:
     // After the line was lost: lets the port go and opens it again, quietly,
     // taking the drive at the same slave; false while it is not back.
     bool TryReconnectDrive();
+    // The one wait of watch and record for a lost line: says "line lost" on
+    // stderr, tries again every second until the same drive is back, then
+    // says after how long. `gapSeconds` gets the time without the line.
+    enum class LineBack { Back, TooLate, Interrupted };
+    LineBack AwaitLineBack(long long limitSeconds, const std::atomic<bool>* interrupted = nullptr,
+                           double* gapSeconds = nullptr);
 
     CCommPort& Port() { return *m_port; }
     CBoardInterface& Drive() { return *m_drive; }

@@ -3,12 +3,14 @@
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
 #include "cli/ScopeRecording.h"
+#include "master/AlarmWatch.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 #include "models/ScopeCsv.h"
 #include "models/ScopeFlagNames.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,9 @@ namespace tavo::cli {
 
 namespace {
 
-constexpr const char* kRecordUsage = "usage: record --seconds S [--trigger FLAG:rise|fall [--timeout T]] --csv FILE";
+constexpr const char* kRecordUsage =
+    "usage: record --seconds S [--trigger FLAG:rise|fall [--timeout T]] [--reconnect [SECONDS]] --csv FILE";
+constexpr long long kDefaultReconnectS = 30;
 constexpr double kMinSeconds = 0.1;
 constexpr double kMaxSeconds = 3600;
 constexpr double kMaxTimeout = 86400;
@@ -33,6 +37,7 @@ struct XRecordArgs {
     std::optional<std::string> flag;
     bool rising = true;
     double timeout = kDefaultTimeout;
+    std::optional<long long> reconnect; // seconds to wait for a lost line
 };
 
 // Seconds as plain decimals ("2", "0.5"): no sign, exponent, hex or "inf".
@@ -68,6 +73,19 @@ std::string ParseRecordArgs(const Args& args, XRecordArgs& out)
     bool haveSeconds = false, haveCsv = false, haveTimeout = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--reconnect") {
+            if (out.reconnect)
+                return "record: --reconnect given twice";
+            out.reconnect = kDefaultReconnectS;
+            // Its number is optional: the next argument is one only when it is no option.
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                auto limit = ParseNumberIn(args[++i], 1, INT32_MAX);
+                if (!limit)
+                    return "record: --reconnect takes a number of seconds from 1 to 2147483647, not '" + args[i] + "'";
+                out.reconnect = *limit;
+            }
+            continue;
+        }
         if (a != "--seconds" && a != "--csv" && a != "--trigger" && a != "--timeout")
             return "record: unexpected argument '" + a + "'";
         if (i + 1 >= args.size())
@@ -179,12 +197,42 @@ int RunRecord(CCliSession& session, const Args& args)
     plan.timeoutSeconds = parsed.timeout;
     plan.flagName = flagName;
     plan.verbose = session.Options().verbose;
+    // Every alarm seen while recording goes into the fault journal; recording goes on without one.
+    CFaultJournal journal;
+    if (!journal.Open(CFaultJournal::DefaultPath()))
+        std::fprintf(stderr, "tavoctl: record: no fault journal: %s\n", journal.LastError().c_str());
+    CAlarmWatch alarms(journal);
+    if (journal.IsOpen())
+        plan.alarms = &alarms;
+    if (parsed.reconnect) {
+        plan.lineLost = [&session, limit = *parsed.reconnect]() -> CCommPort* {
+            double gap = 0;
+            if (session.AwaitLineBack(limit, nullptr, &gap) != CCliSession::LineBack::Back)
+                return nullptr;
+            return &session.Port();
+        };
+    }
     const XRecording capture = RecordScope(port, slave, plan);
+    if (alarms.Failures() > 0)
+        std::fprintf(stderr, "tavoctl: record: an alarm could not be journaled: %s\n", journal.LastError().c_str());
     if (!capture.failure.empty()) {
         std::fprintf(stderr, "tavoctl: record: %s; %s not written\n", capture.failure.c_str(), parsed.csv.c_str());
-        return kExitCommandFailed;
+        return capture.lineStayedAway ? kExitNoConverter : kExitCommandFailed;
     }
     const std::vector<XScopeSample>& samples = capture.samples;
+    // The gaps are said, in the file and on stderr, and left empty.
+    const std::int64_t t0 = samples.empty() ? 0 : samples.front().timeNs;
+    header.timeZeroNs = t0;
+    for (const XRecordGap& gap : capture.gaps) {
+        const double from = static_cast<double>(std::max(gap.fromNs, t0) - t0) / 1e9;
+        const double to = static_cast<double>(std::max(gap.toNs, t0) - t0) / 1e9;
+        // Times as the rows give them.
+        char note[128];
+        std::snprintf(note, sizeof note, "gap: no samples from %.6f s to %.6f s (%.3f s without the line)", from, to,
+                      to - from);
+        header.notes.push_back(note);
+        std::fprintf(stderr, "tavoctl: record: %s\n", note);
+    }
     const ScopeTrace traces[] = {ScopeTrace::CommandPos, ScopeTrace::ActualPos, ScopeTrace::ActualVel,
                                  ScopeTrace::PosError};
     std::string why;

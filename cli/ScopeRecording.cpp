@@ -1,5 +1,6 @@
 #include "cli/ScopeRecording.h"
 
+#include "master/AlarmWatch.h"
 #include "master/CommPort.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr auto kNoSampleLimit = std::chrono::seconds(5);
 constexpr auto kDrainPeriod = std::chrono::milliseconds(5);
 
+std::int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string FormatSeconds(double s)
 {
     char text[32];
@@ -27,8 +34,9 @@ std::string FormatSeconds(double s)
 
 } // namespace
 
-XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& plan)
+XRecording RecordScope(CCommPort& firstPort, std::uint8_t slave, const XRecordPlan& plan)
 {
+    CCommPort* port = &firstPort;
     using Clock = std::chrono::steady_clock;
     const std::optional<XScopeTriggerRule>& rule = plan.trigger;
     const auto length = static_cast<std::int64_t>(plan.seconds * kNsPerSecond);
@@ -37,9 +45,19 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
 
     auto ring = std::make_shared<CScopeRing>(1u << 16);
     XRecording result;
-    port.StartWorker(); // the session stops it: one command at a time
-    if (!port.AttachScope(slave, ring)) {
-        port.StopWorker();
+    // The session stops it: one command at a time.
+    auto startSampling = [&] {
+        port->SetAlarmWatch(plan.alarms);
+        port->StartWorker();
+        return port->AttachScope(slave, ring);
+    };
+    auto stopSampling = [&] {
+        port->DetachScope(slave, ring.get());
+        port->StopWorker();
+        port->SetAlarmWatch(nullptr);
+    };
+    if (!startSampling()) {
+        stopSampling();
         result.failure = "slave " + std::to_string(slave) + " is sampled by another scope";
         return result;
     }
@@ -63,7 +81,30 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
         } else {
             // The worker takes a drive that stops answering off the line, and its scope with it.
             // A lost line ends the same way: the drive does not answer.
-            if (!port.HasScope(slave) || !port.IsWorkerRunning()) {
+            if ((!port->HasScope(slave) || !port->IsWorkerRunning()) && plan.lineLost && !port->IsOpen()) {
+                stopSampling();
+                // Samples the worker took before it stopped are the drive's: kept.
+                while (std::size_t n = ring->Pop(chunk))
+                    samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+                const std::int64_t lostNs = samples.empty() ? NowNs() : samples.back().timeNs;
+                port = plan.lineLost();
+                if (!port) {
+                    result.failure = "the line to slave " + std::to_string(slave) + " did not come back";
+                    result.lineStayedAway = true;
+                    break;
+                }
+                if (!startSampling()) {
+                    stopSampling();
+                    port = nullptr;
+                    result.failure = "slave " + std::to_string(slave) + " could not be sampled again";
+                    break;
+                }
+                // The gap ends with the first sample after it.
+                result.gaps.push_back({lostNs, 0});
+                lastSample = Clock::now();
+                continue;
+            }
+            if (!port->HasScope(slave) || !port->IsWorkerRunning()) {
                 result.failure = "slave " + std::to_string(slave) + " stopped answering";
                 break;
             }
@@ -74,6 +115,13 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
                 break;
             }
         }
+        if (fresh && !result.gaps.empty() && result.gaps.back().toNs == 0) {
+            // The first sample after the gap: the newest one before the chunk ends it.
+            XRecordGap& gap = result.gaps.back();
+            const auto after = std::upper_bound(samples.begin(), samples.end(), gap.fromNs,
+                                                [](std::int64_t t, const XScopeSample& s) { return t < s.timeNs; });
+            gap.toNs = after == samples.end() ? NowNs() : after->timeNs;
+        }
         if (!samples.empty()) {
             const std::int64_t newest = samples.back().timeNs;
             if (!rule) {
@@ -81,7 +129,7 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
                     start = samples.front().timeNs;
                     if (plan.verbose)
                         std::fprintf(stderr, "tavoctl: record: recording %s s of COM%u slave %u\n",
-                                     FormatSeconds(plan.seconds).c_str(), port.GetPortNo(), slave);
+                                     FormatSeconds(plan.seconds).c_str(), port->GetPortNo(), slave);
                 }
             } else if (!armed) {
                 // Armed once the pre-trigger share is there to keep.
@@ -118,8 +166,8 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
         }
         std::this_thread::sleep_for(kDrainPeriod);
     }
-    port.DetachScope(slave, ring.get());
-    port.StopWorker();
+    if (port)
+        stopSampling();
     if (const std::uint64_t dropped = ring->Dropped(); dropped > 0 && result.failure.empty())
         std::fprintf(stderr, "tavoctl: record: warning: %llu samples were dropped; the capture has gaps\n",
                      static_cast<unsigned long long>(dropped));
@@ -127,6 +175,13 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
         const auto [from, to] = SamplesBetween(samples, *start, *start + length);
         samples.erase(samples.begin() + static_cast<long>(to), samples.end());
         samples.erase(samples.begin(), samples.begin() + static_cast<long>(from));
+        // Only what falls into the capture, cut to it.
+        const std::int64_t end = *start + length;
+        std::erase_if(result.gaps, [&](const XRecordGap& g) { return g.toNs <= *start || g.fromNs >= end; });
+        for (XRecordGap& g : result.gaps) {
+            g.fromNs = std::max(g.fromNs, *start);
+            g.toNs = std::min(g.toNs, end);
+        }
     }
     return result;
 }

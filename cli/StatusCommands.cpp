@@ -148,19 +148,14 @@ int RunWatch(CCliSession& session, const Args& args)
             break;
         if (reconnect && !session.Port().IsOpen()) {
             // No status is invented for the gap: the next line is the drive's again.
-            std::fprintf(stderr, "tavoctl: line lost\n");
-            const auto lost = std::chrono::steady_clock::now();
-            while (!session.TryReconnectDrive()) {
-                if (g_interrupted)
-                    return kExitOk;
-                if (std::chrono::steady_clock::now() - lost >= std::chrono::seconds(*reconnect)) {
-                    std::fprintf(stderr, "tavoctl: the line did not come back within %lld s\n", *reconnect);
-                    return kExitNoConverter;
-                }
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+            switch (session.AwaitLineBack(*reconnect, &g_interrupted)) {
+            case CCliSession::LineBack::Interrupted:
+                return kExitOk;
+            case CCliSession::LineBack::TooLate:
+                return kExitNoConverter;
+            case CCliSession::LineBack::Back:
+                break;
             }
-            const auto gap = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - lost);
-            std::fprintf(stderr, "tavoctl: line back after %lld s\n", static_cast<long long>(gap.count()));
             next = std::chrono::steady_clock::now();
         }
         if (int rc = PrintStatus(session, reconnect.has_value(), true); rc == kLineLost)

@@ -390,6 +390,9 @@ bool CCommPort::SampleScopes()
         sample.posError = drive->GetPosError();
         rings[slave]->Push(sample);
         sampled = true;
+        // Every sample is a status read: an alarm shorter than the poll cycle is journaled too.
+        if (CAlarmWatch* watch = m_alarmWatch.load())
+            watch->Observe(*drive);
     }
     return sampled;
 }

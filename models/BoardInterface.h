@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -153,6 +154,30 @@ public:
     void CarryUnsavedParameter(std::uint32_t param) { MarkParameterUnsaved(param, true); }
     void CarryUnsavedIOMap() { MarkIOMapUnsaved(true); }
     void CarryUnsavedPosTable() { MarkPosTableUnsaved(true); }
+
+    // What this object wrote to a pin of the assignment map (inputs first,
+    // then outputs) and to items of the position table since they were last
+    // stored to or loaded from ROM: the contents a restart of the drive loses.
+    struct XIOPinSetting {
+        std::uint32_t pinIndex = 0;
+        std::uint32_t mask = 0;
+        std::uint32_t level = 0;
+        // The wire carries a level as 0 or 1.
+        bool SameOnDrive(const XIOPinSetting& o) const
+        {
+            return pinIndex == o.pinIndex && mask == o.mask && (level != 0) == (o.level != 0);
+        }
+    };
+    std::vector<XIOPinSetting> GetUnsavedIOPins() const;
+    std::vector<std::pair<std::uint32_t, PosTableItem>> GetUnsavedPosItems() const;
+    // What the drive holds now, the caches untouched; nullopt when it did not answer.
+    std::optional<XIOPinSetting> ReadIOPinFromDrive(std::uint32_t pinIndex);
+    std::optional<PosTableItem> ReadPosItemFromDrive(std::uint32_t item);
+    // Writes a pin's setting (into the cache as well, the windows told); marked unsaved.
+    bool WriteIOPin(const XIOPinSetting& setting);
+    // Takes over a pin or item that the drive's RAM still holds after a reconnect.
+    void CarryUnsavedIOPin(const XIOPinSetting& setting);
+    void CarryUnsavedPosItem(std::uint32_t item, const PosTableItem& record);
 
     // Inputs, outputs and the assignment map.
     virtual bool SetIOInput(std::uint32_t onMask, std::uint32_t offMask);
@@ -399,6 +424,9 @@ private:
     void MarkParameterUnsaved(std::uint32_t param, bool unsaved);
     void MarkIOMapUnsaved(bool unsaved);
     void MarkPosTableUnsaved(bool unsaved);
+    void RememberIOPin(const XIOPinSetting& setting);
+    // After the drive changed a pin by itself: what the cache now holds.
+    void RememberIOPinFromCache(std::uint32_t pinIndex);
     void ClearUnsavedParameters();
     // Reads a parameter that the drive changed along with a pin's level.
     void ReadLinkedParameter(std::uint32_t param);
@@ -440,6 +468,9 @@ private:
     std::atomic<std::uint32_t> m_unsavedParams{0};
     std::atomic<bool> m_ioMapUnsaved{false};
     std::atomic<bool> m_tableUnsaved{false};
+    mutable std::mutex m_writtenLock; // the two below
+    std::map<std::uint32_t, XIOPinSetting> m_ioPinsWritten;
+    std::map<std::uint32_t, PosTableItem> m_itemsWritten;
     std::atomic<std::uint32_t> m_unsavedGeneration{0};
     std::atomic<std::uint32_t> m_romEpoch{0};
     CIOInfo m_ioInfo;

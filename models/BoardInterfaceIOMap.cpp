@@ -112,8 +112,36 @@ bool CBoardInterface::SetIOAssignMapLogged(std::uint32_t pinIndex, std::uint32_t
                 static_cast<int>(pinIndex), mask, static_cast<int>(level), code);
         });
     if (ok)
-        MarkIOMapUnsaved(true);
+        RememberIOPin({pinIndex, mask, level});
     return ok;
+}
+
+std::optional<CBoardInterface::XIOPinSetting> CBoardInterface::ReadIOPinFromDrive(std::uint32_t pinIndex)
+{
+    if (pinIndex >= std::uint32_t(m_ioInfo.GetInputPinCount()) + m_ioInfo.GetOutputPinCount())
+        return std::nullopt;
+    std::uint32_t mask = 0;
+    std::uint8_t level = 0;
+    if (!ReadIOAssignMapInto(pinIndex, mask, level))
+        return std::nullopt;
+    return XIOPinSetting{pinIndex, mask, level};
+}
+
+bool CBoardInterface::WriteIOPin(const XIOPinSetting& setting)
+{
+    const unsigned inputs = m_ioInfo.GetInputPinCount();
+    if (setting.pinIndex >= inputs + m_ioInfo.GetOutputPinCount())
+        return false;
+    if (!SetIOAssignMapLogged(setting.pinIndex, setting.mask, setting.level))
+        return false;
+    if (setting.pinIndex < inputs)
+        m_ioInfo.SetInputPin(setting.pinIndex, CIOInfo::LogicOfMask(setting.mask, m_ioInfo.GetInputLogicCount()),
+                             setting.level);
+    else
+        m_ioInfo.SetOutputPin(setting.pinIndex - inputs,
+                              CIOInfo::LogicOfMask(setting.mask, m_ioInfo.GetOutputLogicCount()), setting.level);
+    Post(kNotifyIOMapChanged, setting.pinIndex);
+    return true;
 }
 
 bool CBoardInterface::AssignLogic(bool output, std::uint32_t pin, std::uint32_t logic,
@@ -183,7 +211,7 @@ void CBoardInterface::RefreshInputLogic(std::uint32_t logic)
     const std::uint32_t index = entry->pin;
     ReadIOAssignMap(index);
     // The drive moved the pin's level along with the parameter.
-    MarkIOMapUnsaved(true);
+    RememberIOPinFromCache(index);
     entry->levelChanged = true;
     Post(kNotifyIOLogicChanged, index);
 }
@@ -196,7 +224,7 @@ void CBoardInterface::RefreshOutputLogic(std::uint32_t logic)
     const std::uint32_t index = m_ioInfo.GetInputPinCount() + entry->pin;
     ReadIOAssignMap(index);
     // The drive moved the pin's level along with the parameter.
-    MarkIOMapUnsaved(true);
+    RememberIOPinFromCache(index);
     entry->levelChanged = true;
     Post(kNotifyIOLogicChanged, index);
 }

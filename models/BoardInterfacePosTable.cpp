@@ -36,6 +36,19 @@ bool CBoardInterface::ReadPosItemRetrying(std::uint32_t item)
     return ok;
 }
 
+std::optional<PosTableItem> CBoardInterface::ReadPosItemFromDrive(std::uint32_t item)
+{
+    if (!IsItemInRange(item))
+        return std::nullopt;
+    PosTableItem::Bytes bytes{};
+    const bool ok = RunQuiet("DRV_PosTableReadItem", [&] {
+        return m_comm.DRV_PosTableReadItem(m_slave, static_cast<std::uint16_t>(item), bytes.data());
+    });
+    if (!ok)
+        return std::nullopt;
+    return PosTableItem::FromBytes(bytes.data());
+}
+
 bool CBoardInterface::LoadPosTableByBlocks()
 {
     const std::uint32_t count = m_itemCount;
@@ -138,7 +151,7 @@ bool CBoardInterface::PosTableWriteItem(std::uint32_t item, const PosTableItem& 
         });
     if (ok) {
         m_posTable[item] = record;
-        MarkPosTableUnsaved(true);
+        CarryUnsavedPosItem(item, record);
     }
     if (notify)
         Post(kNotifyItemWritten, item);

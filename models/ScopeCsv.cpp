@@ -53,6 +53,8 @@ std::string ScopeCsvText(const XScopeCsvHeader& header, std::span<const XScopeSa
     std::snprintf(line, sizeof line, "# drive: COM%u slave %u\n# model: %s\n# baud: %u\n", header.port,
                   header.slave, FieldName(header.model).c_str(), header.baud);
     text += line;
+    for (const std::string& note : header.notes)
+        text += "# " + note + "\n";
     text += "time_s";
     for (ScopeTrace t : traces)
         text += std::string(",") + ScopeTraceColumn(t);

@@ -17,6 +17,8 @@ struct XScopeCsvHeader {
     std::uint32_t baud = 0;
     // The instant time 0 stands for; the first sample when none is given.
     std::optional<std::int64_t> timeZeroNs;
+    // Further comment lines, after the baud rate.
+    std::vector<std::string> notes;
 };
 
 // The analogue traces, in column order.

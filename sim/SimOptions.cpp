@@ -1,6 +1,7 @@
 #include "sim/SimOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -81,12 +82,43 @@ const char* SimUsage()
            "  --hang-up-after N     pull the plug after N answers\n"
            "  --silence S:MS        the drive at slave S stops answering MS ms after the\n"
            "                        start; repeatable\n"
+           "  --usb VID:PID:SERIAL[:MANUFACTURER[:PRODUCT]]\n"
+           "                        the line is a USB converter of that identity: published\n"
+           "                        under --sysfs-root at the start and after each re-plug\n"
+           "  --sysfs-root DIR      where --usb is published (a stand-in for /sys; programs\n"
+           "                        read it when TAVO_SYSFS_ROOT names it)\n"
            "  --control FIFO        read commands from FIFO (made when missing), one a line:\n"
            "                          alarm S [BIT]  raise an alarm on slave S (axis status\n"
            "                                         error bit, default the overload bit)\n"
            "                          clear S        clear the alarm of slave S\n"
+           "                          pull           pull the plug (as SIGUSR1)\n"
+           "                          replug [N]     plug in again: a new pseudo-terminal under\n"
+           "                                         COM<N> (default the same number); prints\n"
+           "                                         \"COM<N> <device>\" again\n"
+           "                          power-cycle S  switch slave S off and on: its RAM takes\n"
+           "                                         the ROM's parameters, I/O map and table\n"
+           "                          silent S       slave S stops answering (the line stays)\n"
+           "                          answer S       slave S answers again\n"
            "  -h, --help            this text\n"
            "  --version             the product version\n";
+}
+
+bool ParseUsbIdentity(const std::string& text, UsbConverterInfo& out)
+{
+    const auto parts = Split(text, ':');
+    auto isHex4 = [](const std::string& v) {
+        return v.size() == 4 &&
+               std::all_of(v.begin(), v.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    };
+    if (parts.size() < 3 || parts.size() > 5 || !isHex4(parts[0]) || !isHex4(parts[1]) || parts[2].empty())
+        return false;
+    out = {};
+    out.vendorId = parts[0];
+    out.productId = parts[1];
+    out.serial = parts[2];
+    out.manufacturer = parts.size() > 3 ? parts[3] : "";
+    out.product = parts.size() > 4 ? parts[4] : "";
+    return true;
 }
 
 bool ParseDriveSpec(const std::string& text, SimDriveSpec& out, std::string& error)
@@ -205,6 +237,13 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
         } else if (a == "--control") {
             ok = !v.empty();
             out.controlPath = v;
+        } else if (a == "--usb") {
+            UsbConverterInfo info;
+            ok = ParseUsbIdentity(v, info);
+            out.usb = info;
+        } else if (a == "--sysfs-root") {
+            ok = !v.empty();
+            out.sysfsRoot = v;
         } else if (a == "--silence") {
             const auto parts = Split(v, ':');
             unsigned slave = 0;
@@ -227,6 +266,10 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimProgramOptions& ou
         return true;
     if (out.line.com == 0) {
         error = "--com N is required";
+        return false;
+    }
+    if (out.usb.has_value() != !out.sysfsRoot.empty()) {
+        error = "--usb and --sysfs-root go together";
         return false;
     }
     if (out.drives.empty()) {

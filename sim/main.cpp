@@ -2,6 +2,7 @@
 #include "platform/VersionRecord.h"
 #include "sim/SimLine.h"
 #include "sim/SimOptions.h"
+#include "sim/SimUsbIdentity.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
@@ -23,32 +25,92 @@
 
 namespace {
 
-// Commands of the control FIFO, one a line: "alarm S [BIT]", "clear S".
-void RunControlLine(tavo::sim::CSimLine& line, const std::string& text)
+// What the control FIFO and the signals act on. The line is pulled and
+// plugged in by either thread: one at a time.
+struct XControl {
+    tavo::sim::CSimLine& line;
+    const tavo::sim::SimProgramOptions& opts;
+    std::mutex lineOps;
+};
+
+// The line's device as a USB converter, when asked for; under lineOps.
+void PublishIdentity(XControl& control)
 {
-    std::istringstream in(text);
-    std::string verb, bitText, rest;
-    unsigned slave = 0, bit = tavo::axisbit::ErrOverload;
-    const bool read = static_cast<bool>(in >> verb >> slave);
-    if (in >> bitText)
-        bit = static_cast<unsigned>(std::strtoul(bitText.c_str(), nullptr, 10));
-    if (!read || slave > 15 || (verb != "alarm" && verb != "clear") || (verb == "clear" && !bitText.empty()) ||
-        (in >> rest) || bit < 1 || bit > 15) {
-        std::fprintf(stderr, "tavo-drive-sim: control: cannot do '%s'\n", text.c_str());
+    if (control.opts.usb &&
+        !tavo::sim::PublishUsbIdentity(control.opts.sysfsRoot, control.line.DevicePath(), *control.opts.usb))
+        std::fprintf(stderr, "tavo-drive-sim: cannot publish the USB identity under %s\n",
+                     control.opts.sysfsRoot.c_str());
+}
+
+void Pull(XControl& control)
+{
+    std::lock_guard lock(control.lineOps);
+    control.line.HangUp();
+    std::fprintf(stderr, "tavo-drive-sim: line hung up\n");
+}
+
+void Replug(XControl& control, unsigned com)
+{
+    std::lock_guard lock(control.lineOps);
+    std::string error;
+    if (!control.line.Replug(com, &error)) {
+        std::fprintf(stderr, "tavo-drive-sim: cannot plug in again: %s\n", error.c_str());
         return;
     }
-    const bool found = line.WithDrive(static_cast<std::uint8_t>(slave), [&](tavo::sim::CSimDrive& d) {
+    PublishIdentity(control);
+    std::printf("COM%u %s\n", control.line.Com(), control.line.DevicePath().c_str());
+    std::fflush(stdout);
+}
+
+// Commands of the control FIFO, one a line: "alarm S [BIT]", "clear S",
+// "pull", "replug [COM]", "power-cycle S", "silent S", "answer S".
+void RunControlLine(XControl& control, const std::string& text)
+{
+    std::istringstream in(text);
+    std::string verb, rest;
+    in >> verb;
+    auto cannot = [&] { std::fprintf(stderr, "tavo-drive-sim: control: cannot do '%s'\n", text.c_str()); };
+    if (verb == "pull" || verb == "replug") {
+        unsigned com = 0;
+        const bool hasCom = static_cast<bool>(in >> com);
+        if (verb == "pull" ? (hasCom || !in.eof()) : (!in.eof() && !hasCom) || com > 255 || (in >> rest)) {
+            cannot();
+            return;
+        }
+        if (verb == "pull")
+            Pull(control);
+        else
+            Replug(control, com);
+        return;
+    }
+    std::string bitText;
+    unsigned slave = 0, bit = tavo::axisbit::ErrOverload;
+    const bool read = static_cast<bool>(in >> slave);
+    const bool takesBit = verb == "alarm";
+    if (takesBit && (in >> bitText))
+        bit = static_cast<unsigned>(std::strtoul(bitText.c_str(), nullptr, 10));
+    const bool known =
+        verb == "alarm" || verb == "clear" || verb == "power-cycle" || verb == "silent" || verb == "answer";
+    if (!read || slave > 15 || !known || (in >> rest) || bit < 1 || bit > 15) {
+        cannot();
+        return;
+    }
+    const bool found = control.line.WithDrive(static_cast<std::uint8_t>(slave), [&](tavo::sim::CSimDrive& d) {
         if (verb == "alarm")
             d.RaiseAlarm(1u << bit);
-        else
+        else if (verb == "clear")
             d.ClearAlarm();
+        else if (verb == "power-cycle")
+            d.PowerCycle();
+        else
+            d.SetSilent(verb == "silent");
     });
     std::fprintf(stderr, found ? "tavo-drive-sim: slave %u: %s\n" : "tavo-drive-sim: no drive on slave %u (%s)\n",
                  slave, verb.c_str());
 }
 
 // Reads the control FIFO until `stop` becomes readable.
-void ReadControl(tavo::sim::CSimLine& line, int fifo, int stop)
+void ReadControl(XControl& control, int fifo, int stop)
 {
     std::string pending;
     for (;;) {
@@ -69,7 +131,7 @@ void ReadControl(tavo::sim::CSimLine& line, int fifo, int stop)
             const std::string text = pending.substr(0, end);
             pending.erase(0, end + 1);
             if (!text.empty())
-                RunControlLine(line, text);
+                RunControlLine(control, text);
         }
         if (pending.size() > 4096)
             pending.clear(); // no line end in sight: not a command
@@ -115,6 +177,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavo-drive-sim: %s\n", error.c_str());
         return 1;
     }
+    XControl lineControl{line, opts, {}};
+    PublishIdentity(lineControl);
     // Opened for writing too, so that the last writer closing it is no end.
     int control = -1, stopPipe[2] = {-1, -1};
     std::thread controlThread;
@@ -129,10 +193,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tavo-drive-sim: %s is no FIFO to read\n", opts.controlPath.c_str());
             return 1;
         }
-        controlThread = std::thread(ReadControl, std::ref(line), control, stopPipe[0]);
+        controlThread = std::thread(ReadControl, std::ref(lineControl), control, stopPipe[0]);
     }
-    std::printf("COM%u %s\n", line.Com(), line.DevicePath().c_str());
-    std::fflush(stdout);
+    {
+        std::lock_guard lock(lineControl.lineOps);
+        std::printf("COM%u %s\n", line.Com(), line.DevicePath().c_str());
+        std::fflush(stdout);
+    }
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -169,8 +236,7 @@ int main(int argc, char** argv)
             break;
         }
         if (sig == SIGUSR1) {
-            line.HangUp();
-            std::fprintf(stderr, "tavo-drive-sim: line hung up\n");
+            Pull(lineControl);
             continue;
         }
         if (sig == SIGUSR2) {

@@ -569,8 +569,20 @@ Communication Converter was NOT found.</source>
         <translation>버리기</translation>
     </message>
     <message>
-        <source>Drive %1: %2 of %3 parameters written again, not saved to ROM.</source>
-        <translation>드라이브 %1: 파라미터 %3개 중 %2개를 다시 썼습니다. ROM에는 저장되지 않았습니다.</translation>
+        <source>Drive %1: %2 of %3 changes written again, not saved to ROM.</source>
+        <translation>드라이브 %1: 변경 %3개 중 %2개를 다시 썼습니다. ROM에는 저장되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>input pin %1</source>
+        <translation>입력 핀 %1</translation>
+    </message>
+    <message>
+        <source>output pin %1</source>
+        <translation>출력 핀 %1</translation>
+    </message>
+    <message>
+        <source>table item %1</source>
+        <translation>테이블 항목 %1</translation>
     </message>
     <message>
         <source>Drive %1 answers with damaged frames.</source>

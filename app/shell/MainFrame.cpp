@@ -792,7 +792,9 @@ void CMainFrame::BeginReconnect()
 
 CMainFrame::XLostDrive CMainFrame::Snapshot(const CBoardInterface& drive)
 {
-    XLostDrive lost{drive.GetSlaveNo(), drive.GetModelCode(), {}, drive.IsIOMapUnsaved(), drive.IsPosTableUnsaved()};
+    XLostDrive lost{drive.GetSlaveNo(),        drive.GetModelCode(),      {},
+                    drive.IsIOMapUnsaved(),    drive.IsPosTableUnsaved(), drive.GetUnsavedIOPins(),
+                    drive.GetUnsavedPosItems()};
     for (std::uint32_t p = 0; drive.GetParamCacheEntry(p); ++p)
         if (drive.IsParameterUnsaved(p))
             lost.params.emplace_back(p, drive.GetParameter(p));
@@ -1015,20 +1017,46 @@ void CMainFrame::CheckLostChanges(std::uint8_t portNo, std::vector<XLostDrive> l
             else
                 drive->CarryUnsavedParameter(p);
         }
-        if (gone.empty()) {
+        std::vector<CBoardInterface::XIOPinSetting> pinsGone;
+        for (const CBoardInterface::XIOPinSetting& pin : was.ioPins) {
+            const auto now = drive->ReadIOPinFromDrive(pin.pinIndex);
+            if (now && !now->SameOnDrive(pin))
+                pinsGone.push_back(pin);
+            else
+                drive->CarryUnsavedIOPin(pin);
+        }
+        std::vector<std::pair<std::uint32_t, PosTableItem>> itemsGone;
+        for (const auto& [item, record] : was.items) {
+            const auto now = drive->ReadPosItemFromDrive(item);
+            if (now && !(*now == record))
+                itemsGone.emplace_back(item, record);
+            else
+                drive->CarryUnsavedPosItem(item, record);
+        }
+        // Marks whose contents this program never knew (a drive object that
+        // wrote nothing itself) can only be named.
+        const bool mapUnknown = was.ioMap && was.ioPins.empty();
+        const bool tableUnknown = was.posTable && was.items.empty();
+        if (gone.empty() && pinsGone.empty() && itemsGone.empty()) {
             // The RAM kept what was written: only the line went.
-            if (was.ioMap)
+            if (mapUnknown)
                 drive->CarryUnsavedIOMap();
-            if (was.posTable)
+            if (tableUnknown)
                 drive->CarryUnsavedPosTable();
             continue;
         }
         QStringList items;
         for (const auto& [p, value] : gone)
             items << QStringLiteral("P%1 = %2").arg(p).arg(value);
-        if (was.ioMap)
+        const unsigned inputs = drive->GetIOInfo().GetInputPinCount();
+        for (const CBoardInterface::XIOPinSetting& pin : pinsGone)
+            items << (pin.pinIndex < inputs ? tr("input pin %1").arg(pin.pinIndex)
+                                            : tr("output pin %1").arg(pin.pinIndex - inputs));
+        for (const auto& [item, record] : itemsGone)
+            items << tr("table item %1").arg(item);
+        if (mapUnknown)
             items << tr("the I/O map");
-        if (was.posTable)
+        if (tableUnknown)
             items << tr("the position table");
         QMessageBox box(QMessageBox::Warning, tr("Drive restarted"),
                         tr("Drive %1 restarted: %2 changes not saved to ROM are lost (%3).")
@@ -1051,10 +1079,13 @@ void CMainFrame::CheckLostChanges(std::uint8_t portNo, std::vector<XLostDrive> l
         int written = 0;
         for (const auto& [p, value] : gone)
             written += drive->SetParameter(p, value) ? 1 : 0;
-        m_messageBar->AddLine(tr("Drive %1: %2 of %3 parameters written again, not saved to ROM.")
-                                  .arg(was.slave)
-                                  .arg(written)
-                                  .arg(gone.size()));
+        for (const CBoardInterface::XIOPinSetting& pin : pinsGone)
+            written += drive->WriteIOPin(pin) ? 1 : 0;
+        for (const auto& [item, record] : itemsGone)
+            written += drive->PosTableWriteItem(item, record, true) ? 1 : 0;
+        const std::size_t total = gone.size() + pinsGone.size() + itemsGone.size();
+        m_messageBar->AddLine(
+            tr("Drive %1: %2 of %3 changes written again, not saved to ROM.").arg(was.slave).arg(written).arg(total));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/kit/WindowKind.h"
 #include "app/shell/UpdateLauncher.h"
+#include "models/BoardInterface.h"
 #include "platform/UsbConverterInfo.h"
 
 #include <QElapsedTimer>
@@ -166,8 +167,11 @@ private:
         std::uint8_t slave = 0;
         std::uint8_t model = 0;
         std::vector<std::pair<std::uint32_t, std::int32_t>> params;
+        // Marked unsaved; what was written, when the drive object knows it.
         bool ioMap = false;
         bool posTable = false;
+        std::vector<CBoardInterface::XIOPinSetting> ioPins;
+        std::vector<std::pair<std::uint32_t, PosTableItem>> items;
     };
     bool m_reconnect = false;
     int m_reconnectLimitS = kDefaultReconnectLimitS;

@@ -9,7 +9,10 @@
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
+#include "app/shell/ViewBoardList.h"
+#include "app/widgets/FListCtrl.h"
 #include "app/widgets/JogButton.h"
+#include "app/widgets/Lamp.h"
 #include "app/widgets/ModalRuns.h"
 #include "app/widgets/ReadOut.h"
 #include "link/FrameTypes.h"
@@ -27,6 +30,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -170,6 +174,26 @@ class ReconnectTest : public QObject {
         m_line->HangUp();
         return QTest::qWaitFor([this] { return m_frame->IsReconnecting() && m_frame->ReconnectAttempts() >= 2; },
                                kWaitMs);
+    }
+
+    // The board list's rows below its port, each as its cells joined by "|".
+    static QStringList BoardRows(const QPointer<CChildFrame>& window)
+    {
+        QStringList rows;
+        auto* list = window ? window->findChild<CFListCtrl*>(QStringLiteral("listBoards")) : nullptr;
+        if (!list)
+            return rows;
+        const CFListCtrl::Handle portRow = list->GetNextRow(CFListCtrl::ROW_ROOT, CFListRows::NEXT_CHILD);
+        if (portRow == CFListCtrl::ROW_NONE)
+            return rows;
+        for (CFListCtrl::Handle row = list->GetNextRow(portRow, CFListRows::NEXT_CHILD); row != CFListCtrl::ROW_NONE;
+             row = list->GetNextRow(row, CFListRows::NEXT_SIBLING)) {
+            QStringList cells;
+            for (int c = 0; c < list->GetColumnCount(); ++c)
+                cells << list->GetCellText(row, c);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
     }
 
     bool SimMoving(std::uint8_t slave)
@@ -438,6 +462,177 @@ private slots:
         } else {
             QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.join(QStringLiteral(" | "))));
         }
+    }
+
+    void lostIOMapAndTableEditsAreNamedAndWrittenAgain_data()
+    {
+        QTest::addColumn<bool>("powerCycle");
+        QTest::addColumn<bool>("writeAgain");
+        QTest::addRow("restarted, written again") << true << true;
+        QTest::addRow("restarted, discarded") << true << false;
+        QTest::addRow("only the line went") << false << false;
+    }
+
+    void lostIOMapAndTableEditsAreNamedAndWrittenAgain()
+    {
+        QFETCH(bool, powerCycle);
+        QFETCH(bool, writeAgain);
+        QVERIFY(StartLine());
+        QVERIFY(Connect(30));
+        QPointer<CChildFrame> params = Open(WindowKind::ParamList, kFirst);
+        QVERIFY(params);
+        CBoardInterface* drive = Port()->GetDrive(kFirst);
+        drive->RequestLoad(DriveCache::IOMap);
+        QTRY_VERIFY_WITH_TIMEOUT(drive->IsLoaded(DriveCache::IOMap), kWaitMs);
+        // The first assignable input gets the other level; table item 3 a record.
+        const CIOInfo& io = drive->GetIOInfo();
+        const unsigned pin = io.GetFixedInputPinCount();
+        const unsigned logic = io.GetInputPinLogic(pin);
+        QVERIFY(logic != 0);
+        const std::uint32_t level = io.GetInputRecordOfPin(pin)->level == 0 ? 1 : 0;
+        QVERIFY(drive->AssignInputLogicLevel(pin, logic, level));
+        constexpr std::uint32_t kItem = 3;
+        PosTableItem record;
+        record.position = 12345;
+        record.lowSpeed = 100;
+        record.highSpeed = 5000;
+        QVERIFY(drive->PosTableWriteItem(kItem, record, false));
+        QVERIFY(drive->IsIOMapUnsaved() && drive->IsPosTableUnsaved());
+        CBoxWatch boxes(writeAgain);
+
+        QVERIFY(PullAndWait());
+        if (powerCycle)
+            m_line->WithDrive(kFirst, [](sim::CSimDrive& d) { d.PowerCycle(); });
+        QVERIFY(m_line->Replug());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->IsReconnecting() && CModalRuns::Depth() == 0, kWaitMs);
+        QVERIFY(m_frame->IsConnected());
+
+        if (powerCycle) {
+            QCOMPARE(boxes.boxes,
+                     QStringList{QStringLiteral("restartedBox: Drive 1 restarted: 2 changes not saved to ROM are lost "
+                                                "(input pin %1, table item %2).")
+                                     .arg(pin)
+                                     .arg(kItem)});
+        } else {
+            QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.join(QStringLiteral(" | "))));
+        }
+        // The drive holds the edits unless they were lost and discarded; the
+        // program marks them unsaved exactly then, knowing what they were.
+        const bool held = !powerCycle || writeAgain;
+        std::uint32_t mask = 0, heldLevel = 0;
+        bool itemHeld = false;
+        m_line->WithDrive(kFirst, [&](sim::CSimDrive& d) {
+            const auto onDrive = d.IoMap().Get(pin);
+            mask = onDrive ? onDrive->mask : 0;
+            heldLevel = onDrive ? onDrive->level : 0;
+            const auto bytes = record.ToBytes();
+            const sim::PosRecord& item = d.PosTable().Read(kItem);
+            itemHeld = std::equal(item.begin(), item.end(), bytes.begin(), bytes.end());
+        });
+        QCOMPARE(mask, CIOInfo::MaskOfLogic(logic));
+        QCOMPARE(heldLevel, held ? level : 1 - level);
+        QCOMPARE(itemHeld, held);
+        CBoardInterface* now = Port()->GetDrive(kFirst);
+        QVERIFY(now);
+        QCOMPARE(now->IsIOMapUnsaved(), held);
+        QCOMPARE(now->IsPosTableUnsaved(), held);
+        QCOMPARE(now->GetUnsavedIOPins().size(), std::size_t(held ? 1 : 0));
+        QCOMPARE(now->GetUnsavedPosItems().size(), std::size_t(held ? 1 : 0));
+        if (held) {
+            QCOMPARE(now->GetUnsavedIOPins().front().pinIndex, pin);
+            QVERIFY(now->GetUnsavedPosItems().front() == std::make_pair(kItem, record));
+        }
+        if (writeAgain)
+            QVERIFY(MessageBarHas(QStringLiteral("Drive 1: 2 of 2 changes written again")));
+    }
+
+    // The E-STOP lamp after the line is back shows what the drive reports
+    // then, whatever it showed before the loss.
+    void theStopStateIsReadAgainAfterTheReconnect_data()
+    {
+        QTest::addColumn<bool>("stoppedBefore");
+        QTest::addColumn<bool>("stoppedAfter");
+        QTest::addRow("E-STOP held across the loss") << true << true;
+        QTest::addRow("E-STOP reset while the line was away") << true << false;
+        QTest::addRow("E-STOP pressed while the line was away") << false << true;
+    }
+
+    void theStopStateIsReadAgainAfterTheReconnect()
+    {
+        QFETCH(bool, stoppedBefore);
+        QFETCH(bool, stoppedAfter);
+        QVERIFY(StartLine());
+        QVERIFY(Connect(30));
+        QPointer<CChildFrame> motion = Open(WindowKind::Motion, kFirst);
+        CDriveView* view = ViewOf(motion);
+        QVERIFY(view);
+        auto* lamp = view->findChild<CLamp*>(QStringLiteral("lamp%1").arg(axisbit::EmgStop));
+        QVERIFY(lamp);
+        if (stoppedBefore)
+            view->findChild<QAbstractButton*>(QStringLiteral("btnEStop"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->IsLit(), stoppedBefore, kWaitMs);
+        CBoxWatch boxes;
+
+        QVERIFY(PullAndWait());
+        QVERIFY2(!lamp->IsLit(), "no stale lamp while the line is away");
+        m_line->WithDrive(kFirst, [stoppedAfter](sim::CSimDrive& d) {
+            if (stoppedAfter)
+                d.EmergencyStop();
+            else
+                d.ServoAlarmReset();
+        });
+        QVERIFY(m_line->Replug());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->IsReconnecting(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(view->Drive() && !view->IsLoading(), kWaitMs);
+        // Shown once the new drive object has read its status.
+        QTRY_VERIFY_WITH_TIMEOUT(view->Drive()->GetAxisStatus() != 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->IsLit(), stoppedAfter, kWaitMs);
+        // The read-outs blanked during the loss show the drive again, though it stood still.
+        for (const char* name : {"readCmdPos", "readActualPos", "readActualVel", "readPosError", "readStatusValue"}) {
+            auto* readOut = view->findChild<CReadOut*>(QLatin1String(name));
+            QVERIFY2(readOut, name);
+            QTRY_VERIFY2_WITH_TIMEOUT(!readOut->text().isEmpty(), name, kWaitMs);
+        }
+        bool onDrive = false;
+        m_line->WithDrive(kFirst, [&](sim::CSimDrive& d) { onDrive = (d.AxisStatus() & sim::axis::EmgStop) != 0; });
+        QCOMPARE(onDrive, stoppedAfter);
+        QCOMPARE((view->Drive()->GetAxisStatus() & (1u << axisbit::EmgStop)) != 0, stoppedAfter);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.join(QStringLiteral(" | "))));
+    }
+
+    void theBoardListShowsAnOfflineDriveUntilItAnswers()
+    {
+        QVERIFY(StartLine());
+        QVERIFY(Connect(30));
+        m_frame->OnNotification(KindInfo(WindowKind::BoardList).notification, 1, MakePortSlave(kCom, kFirst));
+        QVERIFY(!m_frame->Windows(WindowKind::BoardList).empty());
+        QPointer<CChildFrame> boards = m_frame->Windows(WindowKind::BoardList).back();
+        const auto live = [](const QStringList& rows, int slave) {
+            return rows.filter(QRegularExpression(QStringLiteral("^Slave %1\\|.*\\|Ver : ").arg(slave))).size();
+        };
+        const auto offline = [](const QStringList& rows) {
+            return rows
+                .filter(QRegularExpression(QStringLiteral("^Slave 2\\|.*\\|offline since \\d\\d:\\d\\d:\\d\\d$")))
+                .size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(live(BoardRows(boards), kFirst) == 1 && live(BoardRows(boards), kSecond) == 1,
+                                 kWaitMs);
+        QCOMPARE(offline(BoardRows(boards)), 0);
+
+        m_line->WithDrive(kSecond, [](sim::CSimDrive& d) { d.SetSilent(true); });
+        QTRY_VERIFY2_WITH_TIMEOUT(offline(BoardRows(boards)) == 1,
+                                  qPrintable(BoardRows(boards).join(QStringLiteral(" / "))), kWaitMs);
+        QStringList rows = BoardRows(boards);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(live(rows, kSecond), 0);
+        QCOMPARE(live(rows, kFirst), 1);
+        QVERIFY2(rows.filter(QStringLiteral("Slave 2|Tavo-SERVO")).size() == 1,
+                 qPrintable(rows.join(QStringLiteral(" / "))));
+
+        m_line->WithDrive(kSecond, [](sim::CSimDrive& d) { d.SetSilent(false); });
+        QTRY_VERIFY2_WITH_TIMEOUT(offline(BoardRows(boards)) == 0 && live(BoardRows(boards), kSecond) == 1,
+                                  qPrintable(BoardRows(boards).join(QStringLiteral(" / "))), kWaitMs);
+        QCOMPARE(BoardRows(boards).size(), 2);
     }
 
     void pastTheLimitTheLineIsGivenUp()

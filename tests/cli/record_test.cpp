@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,8 @@ protected:
     void SetUp() override
     {
         UsePrivatePortsDir();
+        // The children journal alarms into this test's journal, not the build's.
+        ::setenv("TAVO_FAULT_JOURNAL", (journalDir.Path() + "journal.sqlite").c_str(), 1);
         SimDriveOptions servoOn;
         servoOn.servoOnAtStart = true;
         ASSERT_NE(line.AddDrive(1, 30, servoOn), nullptr);
@@ -112,6 +115,8 @@ protected:
         }));
         csv = dir.Path() + "capture.csv";
     }
+
+    void TearDown() override { ::unsetenv("TAVO_FAULT_JOURNAL"); }
 
     static std::vector<std::string> Args(std::vector<std::string> args)
     {
@@ -137,9 +142,28 @@ protected:
         EXPECT_TRUE(line.WithDrive(1, [](CSimDrive& d) { EXPECT_EQ(d.MoveAbs(kTarget, kSpeed), 0); }));
     }
 
+    // Runs tavoctl; once its stderr says `pullCue` the line is pulled, and
+    // with `replug` plugged in again (new pseudo-terminal, same COM number)
+    // once it says the line is lost.
+    ProcessResult RunPullingTheLine(const std::vector<std::string>& args, const std::string& pullCue, bool replug)
+    {
+        bool pulled = false, plugged = false;
+        return RunProgramWatching("tavoctl", Args(args), [&](const std::string& err) {
+            if (!pulled && err.find(pullCue) != std::string::npos) {
+                pulled = true;
+                line.HangUp();
+            }
+            if (replug && pulled && !plugged && err.find("tavoctl: line lost\n") != std::string::npos) {
+                plugged = true;
+                EXPECT_TRUE(line.Replug());
+            }
+        });
+    }
+
     // Answers at the pace of a real line: samples come as evenly as on the wire.
     CSimLine line{SimLineConfig{.com = kCom, .lineTime = true}};
     CTempDir dir;
+    CTempDir journalDir;
     std::string csv;
 };
 
@@ -247,6 +271,9 @@ TEST_F(TavoctlRecord, BadArgumentsAndUnknownFlagsAreUsageErrorsThatWriteNothing)
         {{"record", "--seconds", "1", "--csv", csv, "--trigger", "Motioning:up"}, {"FLAG:rise or FLAG:fall"}},
         {{"record", "--seconds", "1", "--csv", csv, "--trigger", ":rise"}, {"FLAG:rise or FLAG:fall"}},
         {{"record", "--seconds", "1", "--csv", csv, "--timeout", "1"}, {"there is none"}},
+        {{"record", "--seconds", "1", "--csv", csv, "--reconnect", "0"}, {"--reconnect takes", "not '0'"}},
+        {{"record", "--seconds", "1", "--reconnect", "x", "--csv", csv}, {"--reconnect takes", "not 'x'"}},
+        {{"record", "--seconds", "1", "--reconnect", "--reconnect", "--csv", csv}, {"--reconnect given twice"}},
         {{"record", "--seconds", "1", "--csv", csv, "--trigger", "Motioning:rise", "--timeout", "0"},
          {"--timeout takes"}},
         // Names are checked against the drive's kind once connected; the
@@ -314,4 +341,84 @@ TEST_F(TavoctlRecord, ADriveLostDuringTheRecordingFailsItAndLeavesTheOldFile)
         EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"capture.csv"});
         EXPECT_TRUE(line.WithDrive(1, [](CSimDrive& d) { d.SetSilent(false); }));
     }
+}
+
+TEST_F(TavoctlRecord, WithReconnectALostLineLeavesAGapInTheCaptureAndSaysHowLongItWas)
+{
+    auto r = RunPullingTheLine({"-v", "-s", "1", "record", "--seconds", "4", "--reconnect", "20", "--csv", csv},
+                               "record: recording", true);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("tavoctl: line back after "), std::string::npos) << r.err;
+    const std::size_t said = r.err.find("tavoctl: record: gap: no samples from ");
+    ASSERT_NE(said, std::string::npos) << r.err;
+
+    const Csv c = ReadCsv(csv);
+    ASSERT_EQ(c.comments.size(), 4u) << ReadWholeFile(csv);
+    const std::string& note = c.comments[3];
+    double from = -1, to = -1, length = -1;
+    ASSERT_EQ(std::sscanf(note.c_str(), "# gap: no samples from %lf s to %lf s (%lf s without the line)", &from, &to,
+                          &length),
+              3)
+        << note;
+    EXPECT_NE(r.err.find(note.substr(2)), std::string::npos) << "stderr says what the file says\n" << r.err;
+    EXPECT_GE(from, 0);
+    EXPECT_LT(to, 4.0);
+    EXPECT_GT(length, 0);
+    EXPECT_NEAR(to - from, length, 0.0006);
+    // Samples on both sides, none invented inside, and the two around it are its ends.
+    std::size_t before = 0, after = 0, inside = 0;
+    double lastBefore = -1, firstAfter = -1;
+    for (const auto& row : c.rows) {
+        if (row[0] <= from + 1e-7) {
+            ++before;
+            lastBefore = row[0];
+        } else if (row[0] >= to - 1e-7) {
+            if (after++ == 0)
+                firstAfter = row[0];
+        } else {
+            ++inside;
+        }
+    }
+    // Pulled as the first samples came: at least the one that started the capture.
+    EXPECT_GE(before, 1u);
+    EXPECT_GT(after, 5u);
+    EXPECT_EQ(inside, 0u);
+    EXPECT_NEAR(lastBefore, from, 1e-7) << "the gap starts at the last sample before it";
+    EXPECT_NEAR(firstAfter, to, 1e-7) << "and ends at the first one after it";
+}
+
+TEST_F(TavoctlRecord, WithReconnectALineThatStaysAwayEndsWithExit3AndLeavesTheOldFile)
+{
+    WriteText(csv, "an older capture\n");
+    auto r = RunPullingTheLine({"-v", "-s", "1", "record", "--seconds", "600", "--reconnect", "1", "--csv", csv},
+                               "record: recording", false);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("tavoctl: line lost\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("did not come back within 1 s"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("did not come back; " + csv + " not written\n")) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadWholeFile(csv), "an older capture\n");
+}
+
+TEST_F(TavoctlRecord, AnAlarmRisingAndClearingWhileRecordingIsJournaled)
+{
+    // Active when the recording starts, cleared while it runs.
+    ASSERT_TRUE(line.WithDrive(1, [](CSimDrive& d) {
+        d.SetCommandPos(777);
+        d.RaiseAlarm();
+    }));
+    auto r = RunActingOn({"-v", "-s", "1", "record", "--seconds", "1", "--csv", csv}, "record: recording",
+                         [&] { EXPECT_TRUE(line.WithDrive(1, [](CSimDrive& d) { d.ClearAlarm(); })); });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto journal = RunProgram("tavoctl", {"journal", "--slave", "1"});
+    ASSERT_EQ(journal.exitCode, 0) << journal.err;
+    std::vector<std::string> entries;
+    std::istringstream in(journal.out);
+    for (std::string entry; std::getline(in, entry);)
+        entries.push_back(entry);
+    ASSERT_EQ(entries.size(), 2u) << journal.out;
+    // Newest first.
+    EXPECT_NE(entries[0].find("\tCOM24\t1\tTavo-SERVO Vima-Q-ALL\tcleared\t"), std::string::npos) << entries[0];
+    EXPECT_NE(entries[1].find("\tCOM24\t1\tTavo-SERVO Vima-Q-ALL\traised\t"), std::string::npos) << entries[1];
+    EXPECT_NE(entries[1].find("\tError All, Err Over load\t777\t"), std::string::npos) << entries[1];
 }

@@ -84,12 +84,17 @@ TEST(ScopeCsv, HeaderColumnsAndUnits)
     samples[2] = {.timeNs = 6'250'000'000, .axisStatus = (1u << 7) | 1u, .commandPos = -5, .actualPos = -5, .actualVel = 0, .posError = 0};
     const ScopeTrace traces[] = {ScopeTrace::ActualPos, ScopeTrace::ActualVel};
     const XScopeFlagColumn flags[] = {{7, "Motioning"}, {0, "Alarm, \"odd\""}};
-    const std::string text =
-        ScopeCsvText({.port = 21, .slave = 3, .model = "Vima-Q", .baud = 115200, .timeZeroNs = std::nullopt}, samples,
-                     traces, flags);
+    const std::string text = ScopeCsvText({.port = 21,
+                                           .slave = 3,
+                                           .model = "Vima-Q",
+                                           .baud = 115200,
+                                           .timeZeroNs = std::nullopt,
+                                           .notes = {"gap: no samples from 1 s to 2 s"}},
+                                          samples, traces, flags);
     EXPECT_EQ(text, "# drive: COM21 slave 3\n"
                     "# model: Vima-Q\n"
                     "# baud: 115200\n"
+                    "# gap: no samples from 1 s to 2 s\n"
                     "time_s,actual_pos_pulse,actual_vel_pps,Motioning,Alarm_ _odd_\n"
                     "0.000000,9,0,0,0\n"
                     "0.001500,18,-300,1,0\n"

@@ -1,5 +1,6 @@
 // The tavo-drive-sim program as a user starts it.
 #include "platform/ComPorts.h"
+#include "platform/UsbConverterInfo.h"
 #include "protocol/CommInterface.h"
 #include "support/Process.h"
 #include "support/PtyLine.h"
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -178,16 +181,105 @@ TEST(SimProgram, ControlFifoRaisesAndClearsAnAlarm)
     std::filesystem::remove_all(folder);
 }
 
+// What tests do to a line in-process, done to the program through its FIFO:
+// a re-plug under the same COM number with the USB identity published again,
+// a power cycle, a drive silent and back.
+TEST(SimProgram, ControlFifoReplugsPowerCyclesAndSilencesWithTheUsbIdentityFollowing)
+{
+    char folder[] = "/tmp/tavo-sim-replug.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/control";
+    const std::string sysfs = std::string(folder) + "/sys";
+    {
+        CSimProcess sim({"--com", "44", "--drive", "1:1", "--drive", "3:30", "--control", fifo, "--usb",
+                         "0403:6001:A10K3X2B:FTDI", "--sysfs-root", sysfs});
+        const std::string first = sim.ReadLine(10000);
+        ASSERT_EQ(first.rfind("COM44 /dev/", 0), 0u) << first;
+        const std::string firstDevice = first.substr(6, first.size() - 7);
+        const auto identity = ReadUsbConverterInfo(firstDevice, sysfs);
+        ASSERT_TRUE(identity);
+        EXPECT_EQ(identity->vendorId, "0403");
+        EXPECT_EQ(identity->serial, "A10K3X2B");
+        EXPECT_EQ(identity->manufacturer, "FTDI");
+
+        CCommInterface comm;
+        ASSERT_TRUE(comm.Open(44, 115200, 8, 0, 0));
+        std::int32_t romValue = 0;
+        ASSERT_EQ(comm.DRV_GetParameter(3, 4, romValue), 0);
+        ASSERT_EQ(comm.DRV_SetParameter(3, 4, romValue + 7), 0);
+        const int control = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(control, 0);
+        const auto send = [&](const std::string& line) {
+            ASSERT_EQ(::write(control, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        };
+
+        // Pulled: the open line fails; plugged in again: a new device under the same number.
+        send("pull\n");
+        std::uint32_t status = 0;
+        std::uint8_t code = 0;
+        const auto pullGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (code != 5 && std::chrono::steady_clock::now() < pullGiveUp)
+            code = comm.DRV_GetAxisStatus(1, status);
+        ASSERT_EQ(code, 5);
+        comm.ClosePort();
+        send("replug x\nreplug\n");
+        const std::string again = sim.ReadLine(20000);
+        ASSERT_EQ(again.rfind("COM44 /dev/", 0), 0u) << again;
+        const std::string device = again.substr(6, again.size() - 7);
+        const auto link = ResolveComPort(44);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(std::filesystem::read_symlink(*link).string(), device);
+        const auto replugged = ReadUsbConverterInfo(device, sysfs);
+        ASSERT_TRUE(replugged) << "published for the new device";
+        EXPECT_EQ(replugged->serial, "A10K3X2B");
+        ASSERT_TRUE(comm.Open(44, 115200, 8, 0, 0));
+        std::int32_t value = 0;
+        ASSERT_EQ(comm.DRV_GetParameter(3, 4, value), 0);
+        EXPECT_EQ(value, romValue + 7) << "the drives kept their RAM across the re-plug";
+
+        // Applied by the reader thread: asked until it shows, for at most 20 s.
+        const auto until = [&](const std::function<bool()>& shown) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < giveUp)
+                if (shown())
+                    return true;
+            return false;
+        };
+        send("power-cycle 3\n");
+        EXPECT_TRUE(until([&] { return comm.DRV_GetParameter(3, 4, value) == 0 && value == romValue; }))
+            << "RAM from ROM: " << value;
+        send("silent 1\n");
+        EXPECT_TRUE(until([&] { return comm.DRV_GetAxisStatus(1, status) != 0; }));
+        EXPECT_EQ(comm.DRV_GetAxisStatus(3, status), 0) << "the line stays, and the other drive on it";
+        send("answer 1\n");
+        EXPECT_TRUE(until([&] { return comm.DRV_GetAxisStatus(1, status) == 0; }));
+        ::close(control);
+        comm.ClosePort();
+        sim.Signal(SIGTERM);
+        EXPECT_EQ(sim.Wait(), 0);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(SimProgram, HelpAndBadArguments)
 {
     auto help = tavo::test::RunProgram("tavo-drive-sim", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--com", "--drive", "--baud", "--line-time", "--seed", "--drop", "--corrupt",
-                               "--stray", "--wrong-slave", "--delay"})
+    for (const char* option :
+         {"--com", "--drive", "--baud", "--line-time", "--seed", "--drop", "--corrupt", "--stray", "--wrong-slave",
+          "--delay", "--usb", "--sysfs-root", "replug [N]", "power-cycle S", "silent S", "answer S"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto bad = tavo::test::RunProgram("tavo-drive-sim", {"--com", "7", "--drive", "3:99"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("unknown model code 99"), std::string::npos) << bad.err;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--com", "7", "--usb", "0403:6001:X"},
+                                               {"--com", "7", "--sysfs-root", "/tmp"},
+                                               {"--com", "7", "--usb", "403:6001:X", "--sysfs-root", "/tmp"},
+                                               {"--com", "7", "--usb", "0403:6001", "--sysfs-root", "/tmp"}}) {
+        auto r = tavo::test::RunProgram("tavo-drive-sim", args);
+        EXPECT_EQ(r.exitCode, 2) << args[2] << " " << args[3];
+    }
 }
 
 } // namespace

@@ -231,9 +231,10 @@ void CViewMotion::Recheck(CValueEdit* edit)
 
 void CViewMotion::ShowStatus(std::uint32_t status)
 {
-    if (status == m_lastStatus)
+    if (m_statusShown && status == m_lastStatus)
         return;
-    const std::uint32_t changed = status ^ m_lastStatus;
+    const std::uint32_t changed = m_statusShown ? status ^ m_lastStatus : ~0u;
+    m_statusShown = true;
     m_lastStatus = status;
     ui->readStatusValue->setText(QString::asprintf("0x%08X", status));
     for (unsigned bit = 0; bit < kStatusLampCount; ++bit)
@@ -263,10 +264,22 @@ void CViewMotion::ShowPositions()
     const CBoardInterface& d = *Drive();
     const std::array<std::int32_t, 4> values = {d.GetCommandPos(), d.GetActualPos(), d.GetActualVel(), d.GetPosError()};
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] == m_lastPositions[i])
+        if (m_positionsShown && values[i] == m_lastPositions[i])
             continue;
         m_lastPositions[i] = values[i];
         m_positionReadOuts[i]->setText(QString::number(values[i]));
+    }
+    m_positionsShown = true;
+}
+
+void CViewMotion::ControlsEnabled(bool enable)
+{
+    // The base darkened the lamps and cleared the read-outs: what the drive
+    // reports next is shown whatever was shown before (a drive taken back
+    // after a lost line may report the same).
+    if (!enable) {
+        m_statusShown = false;
+        m_positionsShown = false;
     }
 }
 

@@ -49,6 +49,7 @@ protected:
     void ShowDrive() override;
     void ShowParameter(std::uint32_t parameter) override;
     QString LoadProgressText() const override;
+    void ControlsEnabled(bool enable) override;
 
 private:
     // Edits that follow the number rule but write no parameter: "Cmd Pos"
@@ -90,6 +91,9 @@ private:
     std::uint32_t m_jogSpeed = 0;
     std::uint32_t m_lastStatus = 0;
     std::array<std::int32_t, 4> m_lastPositions{};
+    // False once the lamps and read-outs were blanked: the next values are shown whole.
+    bool m_statusShown = false;
+    bool m_positionsShown = false;
     std::optional<MotionState> m_motionState;
     bool m_enableState = false;
 };
