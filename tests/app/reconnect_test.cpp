@@ -57,7 +57,8 @@ UsbConverterInfo Converter()
 }
 
 // Writes down every modal box that shows up and answers the ones it knows,
-// from a timer that also runs inside their loops.
+// from a timer that also runs inside their loops. A box still open at the next
+// look is answered again: an answer that came before its loop ran is lost.
 class CBoxWatch {
 public:
     explicit CBoxWatch(bool writeAgain = false) : m_writeAgain(writeAgain)
@@ -70,22 +71,26 @@ public:
 private:
     void Look()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || std::find(m_seen.begin(), m_seen.end(), box) != m_seen.end())
-            return;
-        m_seen.push_back(box);
-        boxes << box->objectName() + QStringLiteral(": ") + box->text();
-        QPointer<QMessageBox> target = box;
-        const bool again = m_writeAgain && box->objectName() == QStringLiteral("restartedBox");
-        QTimer::singleShot(0, box, [target, again] {
-            if (!target)
-                return;
-            if (auto* button = target->findChild<QPushButton*>(again ? QStringLiteral("btnWriteAgain")
-                                                                     : QStringLiteral("btnDiscard")))
-                button->click();
-            else
-                target->reject();
-        });
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible() || !box->isModal())
+                continue;
+            if (std::find(m_seen.begin(), m_seen.end(), box) == m_seen.end()) {
+                m_seen.push_back(box);
+                boxes << box->objectName() + QStringLiteral(": ") + box->text();
+            }
+            QPointer<QMessageBox> target = box;
+            const bool again = m_writeAgain && box->objectName() == QStringLiteral("restartedBox");
+            QTimer::singleShot(0, box, [target, again] {
+                if (!target || !target->isVisible())
+                    return;
+                if (auto* button = target->findChild<QPushButton*>(again ? QStringLiteral("btnWriteAgain")
+                                                                         : QStringLiteral("btnDiscard")))
+                    button->click();
+                else
+                    target->reject();
+            });
+        }
     }
     bool m_writeAgain;
     QTimer m_poll;
