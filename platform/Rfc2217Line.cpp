@@ -1,10 +1,12 @@
 #include "platform/NetLine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <gensio/gensio.h>
 #include <gensio/gensio_err.h>
+#include <gensio/gensio_os_funcs.h>
 #include <gensio/gensio_os_funcs_public.h>
 #include <gensio/gensio_unix.h>
 #include <gensio/selector.h>
@@ -21,6 +23,30 @@ constexpr int kWriteTimeoutMs = 3000;
 gensio_time TimeOf(int ms)
 {
     return {ms / 1000, static_cast<std::int32_t>((ms % 1000) * 1000000)};
+}
+
+// The library turns keep-alive on with the system's times (the first probe
+// after two hours) and offers no option for them; its socket set-up, which
+// every connection it opens goes through, is wrapped to put ours.
+using SocketSetupFn = int (*)(gensio_iod*, unsigned int, gensio_addr*);
+std::atomic<SocketSetupFn> g_librarySocketSetup{nullptr};
+
+int SocketSetupWithKeepAlive(gensio_iod* iod, unsigned int flags, gensio_addr* bindAddress)
+{
+    flags |= GENSIO_SET_OPENSOCK_KEEPALIVE | GENSIO_OPENSOCK_KEEPALIVE;
+    const int rv = g_librarySocketSetup.load()(iod, flags, bindAddress);
+    if (rv == 0)
+        SetNetKeepAlive(iod->f->iod_get_fd(iod));
+    return rv;
+}
+
+void WrapSocketSetup(gensio_os_funcs* o)
+{
+    if (o->socket_set_setup == SocketSetupWithKeepAlive)
+        return;
+    SocketSetupFn expected = nullptr;
+    g_librarySocketSetup.compare_exchange_strong(expected, o->socket_set_setup);
+    o->socket_set_setup = SocketSetupWithKeepAlive;
 }
 
 // The Telnet side (option negotiation, COM-port control) is the library's.
@@ -159,6 +185,7 @@ private:
     {
         if (sel_alloc_selector_nothread(&m_sel) != 0 || gensio_unix_funcs_alloc(m_sel, 0, &m_o) != 0)
             return OpenRefusal::NetNoAnswer;
+        WrapSocketSetup(m_o);
         m_waiter = gensio_os_funcs_alloc_waiter(m_o);
         if (!m_waiter)
             return OpenRefusal::NetNoAnswer;
