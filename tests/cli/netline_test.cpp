@@ -59,12 +59,13 @@ protected:
         ASSERT_TRUE(line.Start(&error)) << error;
     }
 
-    // Stops the gateway once the drive has answered a few status reads.
+    // Stops the gateway once the drive has answered a few more status reads.
     std::thread StopWhenWatching(CGateway& gateway)
     {
-        return std::thread([this, &gateway] {
+        const unsigned before = line.Counts().answers;
+        return std::thread([this, &gateway, before] {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (line.Counts().answers < 15 && std::chrono::steady_clock::now() < giveUp)
+            while (line.Counts().answers < before + 15 && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             gateway.Kill();
         });
