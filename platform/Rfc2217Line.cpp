@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <vector>
 #include <gensio/gensio.h>
 #include <gensio/gensio_err.h>
 #include <gensio/gensio_os_funcs.h>
@@ -49,9 +51,56 @@ void WrapSocketSetup(gensio_os_funcs* o)
     o->socket_set_setup = SocketSetupWithKeepAlive;
 }
 
+// An os handler of the library with its own selector; only the thread that
+// holds the line's exchange waits in it, so no wake signal is needed.
+struct XHandler {
+    selector_s* sel = nullptr;
+    gensio_os_funcs* o = nullptr;
+    gensio_waiter* waiter = nullptr;
+};
+
+// The library keeps process-wide state made through the first handler it
+// sees (the lock of its class registry holds that handler), so a freed one
+// is read again by the next line's first gensio. Handlers are never freed: a
+// closed line's goes back here for the next line.
+std::mutex g_handlerLock;
+std::vector<XHandler> g_idleHandlers;
+
+bool TakeHandler(XHandler& out)
+{
+    {
+        std::lock_guard lock(g_handlerLock);
+        if (!g_idleHandlers.empty()) {
+            out = g_idleHandlers.back();
+            g_idleHandlers.pop_back();
+            return true;
+        }
+    }
+    XHandler h;
+    if (sel_alloc_selector_nothread(&h.sel) != 0)
+        return false;
+    if (gensio_unix_funcs_alloc(h.sel, 0, &h.o) != 0) {
+        sel_free_selector(h.sel);
+        return false;
+    }
+    WrapSocketSetup(h.o);
+    h.waiter = gensio_os_funcs_alloc_waiter(h.o);
+    if (!h.waiter) {
+        std::lock_guard lock(g_handlerLock);
+        g_idleHandlers.push_back(h); // kept, as every handler; a waiter is tried again next time
+        return false;
+    }
+    out = h;
+    return true;
+}
+
+void GiveBackHandler(const XHandler& h)
+{
+    std::lock_guard lock(g_handlerLock);
+    g_idleHandlers.push_back(h);
+}
+
 // The Telnet side (option negotiation, COM-port control) is the library's.
-// Each line has its own selector: only the thread that holds the line's
-// exchange waits in it, so no wake signal is needed.
 class CRfc2217Line final : public CNetLine {
 public:
     ~CRfc2217Line() override { Close(); }
@@ -81,14 +130,13 @@ public:
         }
         m_io = nullptr;
         m_connected = false;
-        if (m_waiter)
-            gensio_os_funcs_free_waiter(m_o, m_waiter);
+        // A handler whose open was abandoned may still call back into this
+        // line: it is dropped, never waited in again.
+        if (m_o && !m_openAbandoned)
+            GiveBackHandler({m_sel, m_o, m_waiter});
+        m_openAbandoned = false;
         m_waiter = nullptr;
-        if (m_o)
-            gensio_os_funcs_free(m_o);
         m_o = nullptr;
-        if (m_sel)
-            sel_free_selector(m_sel);
         m_sel = nullptr;
         m_len = m_pos = m_earlyLen = m_earlyPos = 0;
         m_setupFailed = false;
@@ -183,12 +231,12 @@ private:
     OpenRefusal Connect(const NetLineAddress& address, std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity,
                         std::uint8_t stopBits)
     {
-        if (sel_alloc_selector_nothread(&m_sel) != 0 || gensio_unix_funcs_alloc(m_sel, 0, &m_o) != 0)
+        XHandler handler;
+        if (!TakeHandler(handler))
             return OpenRefusal::NetNoAnswer;
-        WrapSocketSetup(m_o);
-        m_waiter = gensio_os_funcs_alloc_waiter(m_o);
-        if (!m_waiter)
-            return OpenRefusal::NetNoAnswer;
+        m_sel = handler.sel;
+        m_o = handler.o;
+        m_waiter = handler.waiter;
         const std::string host = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
         const std::string spec = "telnet(rfc2217),tcp(nodelay),ipv4,ipv6," + host + "," + std::to_string(address.port);
         if (str_to_gensio(spec.c_str(), m_o, Event, this, &m_io) != 0) {
@@ -207,6 +255,7 @@ private:
                 // The open is still under way: it must end before the gensio goes.
                 gensio_free(m_io);
                 m_io = nullptr;
+                m_openAbandoned = true;
                 return OpenRefusal::NetNoAnswer;
             }
         }
@@ -254,6 +303,7 @@ private:
     gensio* m_io = nullptr;
     sergensio_b* m_sbio = nullptr;
     bool m_connected = false;
+    bool m_openAbandoned = false;
     volatile bool m_openFinished = false;
     int m_openError = 0;
     bool m_setupFailed = false;
