@@ -68,26 +68,28 @@ std::vector<XHandler> g_idleHandlers;
 
 bool TakeHandler(XHandler& out)
 {
+    XHandler h;
     {
         std::lock_guard lock(g_handlerLock);
         if (!g_idleHandlers.empty()) {
-            out = g_idleHandlers.back();
+            h = g_idleHandlers.back();
             g_idleHandlers.pop_back();
-            return true;
         }
     }
-    XHandler h;
-    if (sel_alloc_selector_nothread(&h.sel) != 0)
-        return false;
-    if (gensio_unix_funcs_alloc(h.sel, 0, &h.o) != 0) {
-        sel_free_selector(h.sel);
-        return false;
+    if (!h.o) {
+        if (sel_alloc_selector_nothread(&h.sel) != 0)
+            return false;
+        if (gensio_unix_funcs_alloc(h.sel, 0, &h.o) != 0) {
+            sel_free_selector(h.sel); // the library never saw it
+            return false;
+        }
+        WrapSocketSetup(h.o);
     }
-    WrapSocketSetup(h.o);
-    h.waiter = gensio_os_funcs_alloc_waiter(h.o);
+    if (!h.waiter)
+        h.waiter = gensio_os_funcs_alloc_waiter(h.o);
     if (!h.waiter) {
         std::lock_guard lock(g_handlerLock);
-        g_idleHandlers.push_back(h); // kept, as every handler; a waiter is tried again next time
+        g_idleHandlers.push_back(h);
         return false;
     }
     out = h;
