@@ -86,6 +86,7 @@ void CRs232CB::AttachLine(CLineIo& line, std::uint8_t portNo, std::uint32_t baud
     ForgetOwedAnswers();
     m_io = &line;
     m_portNo = portNo;
+    m_logName = "P" + std::to_string(portNo);
     m_baudrate = baudrate;
     m_network = false;
     m_roundTripMs = -1;
@@ -102,6 +103,7 @@ bool CRs232CB::OpenPort(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_
     ForgetOwedAnswers();
     m_io = &m_line;
     m_portNo = portNo;
+    m_logName = "P" + std::to_string(portNo);
     m_baudrate = baudrate;
     m_openRefusal = {};
     m_network = false;
@@ -135,6 +137,8 @@ bool CRs232CB::OpenNetworkLine(const std::string& name, std::uint8_t byteSize, s
     m_net = std::move(line);
     m_io = m_net.get();
     m_network = true;
+    // The log names the line as the user gave it: its number is ours alone.
+    m_logName = address->name;
     m_open = true;
     m_log.SetEnable(true);
     m_log.SetFolder({});
@@ -234,10 +238,10 @@ int CRs232CB::MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, 
     m_roundTripMs = roundTrip;
     m_latencyMarginMs = roundTrip >= 0 ? LatencyMarginFor(static_cast<std::uint32_t>(roundTrip)) : 0;
     if (roundTrip >= 0)
-        m_log.WriteLog("CRs232CB::MeasureRoundTrip(P%d) %s: round trip %d ms; answer time-outs + %u ms.\r\n", m_portNo,
-                       GetLineName().c_str(), roundTrip, m_latencyMarginMs.load());
+        m_log.WriteLog("CRs232CB::MeasureRoundTrip(%s): round trip %d ms; answer time-outs + %u ms.\r\n",
+                       m_logName.c_str(), roundTrip, m_latencyMarginMs.load());
     else
-        m_log.WriteLog("CRs232CB::MeasureRoundTrip(P%d) %s: no drive answered.\r\n", m_portNo, GetLineName().c_str());
+        m_log.WriteLog("CRs232CB::MeasureRoundTrip(%s): no drive answered.\r\n", m_logName.c_str());
     return roundTrip;
 }
 
@@ -270,9 +274,8 @@ void CRs232CB::DumpRecvBuffer(std::uint32_t count)
 
 void CRs232CB::LogLineError(const char* prefix, const LineError& e)
 {
-    m_log.WriteLog("CRs232CB::%s(P%d) %s : %s\r\n", prefix, m_portNo,
-                   std::strcmp(prefix, "ReadComm") == 0 ? "Read Error" : "WriteFile error",
-                   ErrorText(e).c_str());
+    m_log.WriteLog("CRs232CB::%s(%s) %s : %s\r\n", prefix, m_logName.c_str(),
+                   std::strcmp(prefix, "ReadComm") == 0 ? "Read Error" : "WriteFile error", ErrorText(e).c_str());
     if (e.code != 0)
         m_open = false;
 }
@@ -455,8 +458,8 @@ bool CRs232CB::WaitForQuietLine(std::uint8_t slave, std::uint8_t frameType, std:
         }
     }
     if (discarded)
-        m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) %u late bytes %s.\r\n", m_portNo, slave, frameType,
-                       discarded, answered ? "taken" : "discarded");
+        m_log.WriteLog("CRs232CB::FuncCommand(%s, S%d, C0x%02X) %u late bytes %s.\r\n", m_logName.c_str(), slave,
+                       frameType, discarded, answered ? "taken" : "discarded");
     return answered;
 }
 
@@ -518,7 +521,8 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
                                           std::uint32_t dataLength, std::uint32_t timeoutMs,
                                           bool quiet)
 {
-    const int p = m_portNo, s = slave, c = frameType;
+    const char* p = m_logName.c_str();
+    const int s = slave, c = frameType;
     std::uint32_t count = 0;
     RecvState state = RecvState::Outside;
     const std::uint32_t start = Now();
@@ -532,7 +536,7 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
     auto append = [&](std::uint8_t b) { m_recvBuffer[count++] = b; };
     auto endTooLong = [&] {
         CountTimeout(slave);
-        m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv. ended after %u ms, the line does not "
+        m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) Recv. ended after %u ms, the line does not "
                        "fall quiet. [levl:%d, Read:%u]\r\n",
                        p, s, c, Now() - start, static_cast<int>(state), count);
         DumpRecvBuffer(count);
@@ -554,19 +558,19 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
             CountTimeout(slave);
             if (count == 0) {
                 if (!quiet)
-                    m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv Timeout [Nothing received]\r\n",
-                                   p, s, c);
+                    m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) Recv Timeout [Nothing received]\r\n", p, s,
+                                   c);
                 return RecvTimeoutEmpty;
             }
             if (!quiet) {
-                m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv Timeout [levl:%d, Read:%u]\r\n",
-                               p, s, c, static_cast<int>(state), count);
+                m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) Recv Timeout [levl:%d, Read:%u]\r\n", p, s, c,
+                               static_cast<int>(state), count);
                 DumpRecvBuffer(count);
             }
             return RecvTimeoutPartial;
         }
         if (count >= kMaxResponseBody) {
-            m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Recv. queue was overflowed.\r\n", p, s, c);
+            m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) Recv. queue was overflowed.\r\n", p, s, c);
             DumpRecvBuffer(count);
             CountDamaged(slave);
             return RecvOverflow;
@@ -588,13 +592,13 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
         case RecvState::EscapeOutside:
             if (b == kFrameHeader) {
                 if (count > 0) {
-                    m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) unknown bytes\r\n", p, s, c);
+                    m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) unknown bytes\r\n", p, s, c);
                     DumpRecvBuffer(count);
                     count = 0;
                 }
                 state = RecvState::InBody;
             } else {
-                m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) HEADER failed.\r\n", p, s, c);
+                m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) HEADER failed.\r\n", p, s, c);
                 append(kFrameEscape);
                 append(b);
                 DumpRecvBuffer(count);
@@ -613,7 +617,7 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
                 append(kFrameEscape);
                 state = RecvState::InBody;
             } else if (b == kFrameHeader) {
-                m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) DATA canceled.\r\n", p, s, c);
+                m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) DATA canceled.\r\n", p, s, c);
                 append(kFrameEscape);
                 append(kFrameHeader);
                 DumpRecvBuffer(count);
@@ -621,7 +625,7 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
                 state = RecvState::InBody;
             } else if (b == kFrameTail) {
                 if (count < 2 || Crc16Modbus(m_recvBuffer, count) != 0) {
-                    m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) CRC Failed.\r\n", p, s, c);
+                    m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) CRC Failed.\r\n", p, s, c);
                     CountDamaged(slave);
                     // Whose it was cannot be read; when nothing earlier is owed
                     // it answered this exchange.
@@ -637,18 +641,20 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
                 } else if (ours) {
                     // The answer to an earlier request of the same kind, late:
                     // its content is not this request's.
-                    m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Late answer to an earlier request.\r\n", p,
+                    m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) Late answer to an earlier request.\r\n", p,
                                    s, c);
                     DumpRecvBuffer(count);
                     count = 0;
                     state = RecvState::Outside;
                 } else {
                     if (m_recvBuffer[0] != slave)
-                        m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Different Slave Number. (Recv_Slave %d)\r\n",
-                                       p, s, c, m_recvBuffer[0]);
+                        m_log.WriteLog(
+                            "CRs232CB::RecvPacket(%s, S%d, C0x%02X) Different Slave Number. (Recv_Slave %d)\r\n", p, s,
+                            c, m_recvBuffer[0]);
                     if (m_recvBuffer[1] != frameType)
-                        m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Different Command. (Recv_Cmd 0x%02X)\r\n",
-                                       p, s, c, m_recvBuffer[1]);
+                        m_log.WriteLog(
+                            "CRs232CB::RecvPacket(%s, S%d, C0x%02X) Different Command. (Recv_Cmd 0x%02X)\r\n", p, s, c,
+                            m_recvBuffer[1]);
                     DumpRecvBuffer(count);
                     state = RecvState::Outside; // the bytes stay and are reported again as unknown bytes
                 }
@@ -665,7 +671,7 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
         }
     };
     if (count < kMinResponseBody) {
-        m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Packet is smaller than %d.\r\n", p, s, c,
+        m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) Packet is smaller than %d.\r\n", p, s, c,
                        static_cast<int>(kMinResponseBody));
         CountDamaged(slave);
         return RecvTooShort;
@@ -686,13 +692,13 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
     }
     if (IsVariableLengthFrameType(frameType)) {
         if (count <= kMinResponseBody) {
-            m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Packet must be bigger than %d if it has data.\r\n",
+            m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) Packet must be bigger than %d if it has data.\r\n",
                            p, s, c, static_cast<int>(kMinResponseBody));
             CountDamaged(slave);
             return RecvBadLength;
         }
     } else if (count - kMinResponseBody != dataLength) {
-        m_log.WriteLog("CRs232CB::RecvPacket(P%d, S%d, C0x%02X) Packet data must be %u. [received %u]\r\n", p, s, c,
+        m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d, C0x%02X) Packet data must be %u. [received %u]\r\n", p, s, c,
                        dataLength + 1, count - 4);
         CountDamaged(slave);
         return RecvBadLength;
@@ -772,10 +778,12 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
     }
     for (auto it = statuses.rbegin(); it != statuses.rend(); ++it) {
         if (*it == kStatusDataError) {
-            m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) Data error.\r\n", m_portNo, slave, frameType);
+            m_log.WriteLog("CRs232CB::FuncCommand(%s, S%d, C0x%02X) Data error.\r\n", m_logName.c_str(), slave,
+                           frameType);
             DumpSendBuffer();
         } else if (*it == kStatusPacketError) {
-            m_log.WriteLog("CRs232CB::FuncCommand(P%d, S%d, C0x%02X) Packet error.\r\n", m_portNo, slave, frameType);
+            m_log.WriteLog("CRs232CB::FuncCommand(%s, S%d, C0x%02X) Packet error.\r\n", m_logName.c_str(), slave,
+                           frameType);
             DumpSendBuffer();
         }
     }
@@ -796,7 +804,7 @@ std::uint8_t CRs232CB::DoSendCommand(std::uint8_t slave, std::uint8_t frameType,
     std::uint8_t code = FuncCommand(slave, frameType, request, requestLength, response, responseLength,
                                     timeoutMs + m_latencyMarginMs.load(), quiet);
     if (code == DMC_DISCONNECTED) {
-        m_log.WriteLog("CRs232CB::DoSendCommand(P%d) Port will be closed.\r\n", m_portNo);
+        m_log.WriteLog("CRs232CB::DoSendCommand(%s) Port will be closed.\r\n", m_logName.c_str());
         ClosePortUnlocked();
     }
     return code;

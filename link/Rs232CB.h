@@ -180,6 +180,8 @@ private:
     PortRefusal m_openRefusal;
     CLineIo* m_io = &m_line;
     std::uint8_t m_portNo = 0;
+    // How the serial log names the line: "P3", or a network line's name.
+    std::string m_logName = "P0";
     std::uint32_t m_baudrate = 0;
     std::atomic<bool> m_open{false};
     std::uint8_t m_recvBuffer[258] = {};

@@ -20,11 +20,6 @@ namespace tavo {
 
 namespace {
 
-// A gateway that vanished without closing is noticed after about
-// idle + interval * count seconds.
-constexpr int kKeepAliveIdleS = 5;
-constexpr int kKeepAliveIntervalS = 2;
-constexpr int kKeepAliveCount = 3;
 // A gateway that takes no more bytes for this long is gone.
 constexpr int kWriteStallMs = 3000;
 
@@ -197,13 +192,7 @@ private:
     {
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleS, sizeof kKeepAliveIdleS);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalS, sizeof kKeepAliveIntervalS);
-        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveCount, sizeof kKeepAliveCount);
-        // Unacknowledged data also ends the connection after the same time.
-        const unsigned userTimeout = (kKeepAliveIdleS + kKeepAliveIntervalS * kKeepAliveCount) * 1000;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
+        SetNetKeepAlive(fd);
     }
 
     int m_fd = -1;
@@ -232,6 +221,20 @@ std::unique_ptr<CNetLine> MakeNetLine(NetLineAddress::Kind kind)
     if (kind == NetLineAddress::Kind::Rfc2217)
         return MakeRfc2217Line();
     return std::make_unique<CTcpLine>();
+}
+
+bool SetNetKeepAlive(int fd)
+{
+    const int on = 1;
+    bool ok = ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0;
+    ok = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kNetKeepAliveIdleS, sizeof kNetKeepAliveIdleS) == 0 && ok;
+    ok =
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kNetKeepAliveIntervalS, sizeof kNetKeepAliveIntervalS) == 0 && ok;
+    ok = ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kNetKeepAliveCount, sizeof kNetKeepAliveCount) == 0 && ok;
+    // Unacknowledged data also ends the connection after the same time.
+    const unsigned userTimeout = (kNetKeepAliveIdleS + kNetKeepAliveIntervalS * kNetKeepAliveCount) * 1000;
+    ok = ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout) == 0 && ok;
+    return ok;
 }
 
 std::uint32_t CNetLine::NowMs()

@@ -24,6 +24,15 @@ std::optional<NetLineAddress> ParseNetLine(std::string_view text);
 // Connecting gives up after this long.
 constexpr int kNetConnectTimeoutMs = 3000;
 
+// A gateway that vanished without closing is noticed after about
+// idle + interval * count seconds (the system's own idle time is two hours).
+constexpr int kNetKeepAliveIdleS = 5;
+constexpr int kNetKeepAliveIntervalS = 2;
+constexpr int kNetKeepAliveCount = 3;
+// Keep-alive on a connected socket, with those times; false when the system
+// refused one of them.
+bool SetNetKeepAlive(int fd);
+
 class CNetLine : public CLineIo {
 public:
     // Opens the connection (and for RFC 2217 sets the line); on failure

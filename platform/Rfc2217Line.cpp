@@ -1,14 +1,18 @@
 #include "platform/NetLine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <gensio/gensio.h>
 #include <gensio/gensio_err.h>
+#include <gensio/gensio_os_funcs.h>
 #include <gensio/gensio_os_funcs_public.h>
 #include <gensio/gensio_unix.h>
 #include <gensio/selector.h>
 #include <gensio/sergensio.h>
+#include <mutex>
+#include <vector>
 
 namespace tavo {
 
@@ -23,9 +27,82 @@ gensio_time TimeOf(int ms)
     return {ms / 1000, static_cast<std::int32_t>((ms % 1000) * 1000000)};
 }
 
+// The library turns keep-alive on with the system's times (the first probe
+// after two hours) and offers no option for them; its socket set-up, which
+// every connection it opens goes through, is wrapped to put ours.
+using SocketSetupFn = int (*)(gensio_iod*, unsigned int, gensio_addr*);
+std::atomic<SocketSetupFn> g_librarySocketSetup{nullptr};
+
+int SocketSetupWithKeepAlive(gensio_iod* iod, unsigned int flags, gensio_addr* bindAddress)
+{
+    flags |= GENSIO_SET_OPENSOCK_KEEPALIVE | GENSIO_OPENSOCK_KEEPALIVE;
+    const int rv = g_librarySocketSetup.load()(iod, flags, bindAddress);
+    if (rv == 0)
+        SetNetKeepAlive(iod->f->iod_get_fd(iod));
+    return rv;
+}
+
+void WrapSocketSetup(gensio_os_funcs* o)
+{
+    if (o->socket_set_setup == SocketSetupWithKeepAlive)
+        return;
+    SocketSetupFn expected = nullptr;
+    g_librarySocketSetup.compare_exchange_strong(expected, o->socket_set_setup);
+    o->socket_set_setup = SocketSetupWithKeepAlive;
+}
+
+// An os handler of the library with its own selector; only the thread that
+// holds the line's exchange waits in it, so no wake signal is needed.
+struct XHandler {
+    selector_s* sel = nullptr;
+    gensio_os_funcs* o = nullptr;
+    gensio_waiter* waiter = nullptr;
+};
+
+// The library keeps process-wide state made through the first handler it
+// sees (the lock of its class registry holds that handler), so a freed one
+// is read again by the next line's first gensio. Handlers are never freed: a
+// closed line's goes back here for the next line.
+std::mutex g_handlerLock;
+std::vector<XHandler> g_idleHandlers;
+
+bool TakeHandler(XHandler& out)
+{
+    XHandler h;
+    {
+        std::lock_guard lock(g_handlerLock);
+        if (!g_idleHandlers.empty()) {
+            h = g_idleHandlers.back();
+            g_idleHandlers.pop_back();
+        }
+    }
+    if (!h.o) {
+        if (sel_alloc_selector_nothread(&h.sel) != 0)
+            return false;
+        if (gensio_unix_funcs_alloc(h.sel, 0, &h.o) != 0) {
+            sel_free_selector(h.sel); // the library never saw it
+            return false;
+        }
+        WrapSocketSetup(h.o);
+    }
+    if (!h.waiter)
+        h.waiter = gensio_os_funcs_alloc_waiter(h.o);
+    if (!h.waiter) {
+        std::lock_guard lock(g_handlerLock);
+        g_idleHandlers.push_back(h);
+        return false;
+    }
+    out = h;
+    return true;
+}
+
+void GiveBackHandler(const XHandler& h)
+{
+    std::lock_guard lock(g_handlerLock);
+    g_idleHandlers.push_back(h);
+}
+
 // The Telnet side (option negotiation, COM-port control) is the library's.
-// Each line has its own selector: only the thread that holds the line's
-// exchange waits in it, so no wake signal is needed.
 class CRfc2217Line final : public CNetLine {
 public:
     ~CRfc2217Line() override { Close(); }
@@ -55,14 +132,13 @@ public:
         }
         m_io = nullptr;
         m_connected = false;
-        if (m_waiter)
-            gensio_os_funcs_free_waiter(m_o, m_waiter);
+        // A handler whose open was abandoned may still call back into this
+        // line: it is dropped, never waited in again.
+        if (m_o && !m_openAbandoned)
+            GiveBackHandler({m_sel, m_o, m_waiter});
+        m_openAbandoned = false;
         m_waiter = nullptr;
-        if (m_o)
-            gensio_os_funcs_free(m_o);
         m_o = nullptr;
-        if (m_sel)
-            sel_free_selector(m_sel);
         m_sel = nullptr;
         m_len = m_pos = m_earlyLen = m_earlyPos = 0;
         m_setupFailed = false;
@@ -157,11 +233,12 @@ private:
     OpenRefusal Connect(const NetLineAddress& address, std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity,
                         std::uint8_t stopBits)
     {
-        if (sel_alloc_selector_nothread(&m_sel) != 0 || gensio_unix_funcs_alloc(m_sel, 0, &m_o) != 0)
+        XHandler handler;
+        if (!TakeHandler(handler))
             return OpenRefusal::NetNoAnswer;
-        m_waiter = gensio_os_funcs_alloc_waiter(m_o);
-        if (!m_waiter)
-            return OpenRefusal::NetNoAnswer;
+        m_sel = handler.sel;
+        m_o = handler.o;
+        m_waiter = handler.waiter;
         const std::string host = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
         const std::string spec = "telnet(rfc2217),tcp(nodelay),ipv4,ipv6," + host + "," + std::to_string(address.port);
         if (str_to_gensio(spec.c_str(), m_o, Event, this, &m_io) != 0) {
@@ -180,6 +257,7 @@ private:
                 // The open is still under way: it must end before the gensio goes.
                 gensio_free(m_io);
                 m_io = nullptr;
+                m_openAbandoned = true;
                 return OpenRefusal::NetNoAnswer;
             }
         }
@@ -227,6 +305,7 @@ private:
     gensio* m_io = nullptr;
     sergensio_b* m_sbio = nullptr;
     bool m_connected = false;
+    bool m_openAbandoned = false;
     volatile bool m_openFinished = false;
     int m_openError = 0;
     bool m_setupFailed = false;

@@ -18,6 +18,7 @@
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
 #include "platform/ComPorts.h"
+#include "platform/NetLine.h"
 #include "platform/ProgramFolder.h"
 #include "ui_MainFrame.h"
 
@@ -659,7 +660,7 @@ void CMainFrame::LineOpened()
         // Known now, while the converter is there: after a pull its device is gone.
         m_linePort = port->GetPortNo();
         m_lineBaud = port->GetBaudrate();
-        m_lineConverter = ReadComPortConverter(m_linePort);
+        m_lineConverter = port->IsNetworkLine() ? std::nullopt : ReadComPortConverter(m_linePort);
         m_watchdog.start();
     }
 }
@@ -927,6 +928,10 @@ void CMainFrame::GiveUpReconnect()
 
 std::optional<unsigned> CMainFrame::LineToReopen() const
 {
+    // A gateway is asked again under the name the line was given: its
+    // connection is opened anew until the gateway takes it.
+    if (NetworkLineOf(m_linePort))
+        return m_linePort;
     if (ResolveComPort(m_linePort)) {
         const auto now = ReadComPortConverter(m_linePort);
         if (!m_lineConverter || !now || IsSameConverter(*now, *m_lineConverter))

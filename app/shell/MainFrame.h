@@ -122,8 +122,8 @@ private:
     void OnReconnectTimer();
     void GiveUpReconnect();
     void StopReconnecting();
-    // The COM number to open again: the same port, or the one the same USB
-    // converter is found under now.
+    // The port number to open again: the same port or network line, or the
+    // COM number the same USB converter is found under now.
     std::optional<unsigned> LineToReopen() const;
     void ReattachWindows(std::uint8_t portNo);
     // Drives found again whose RAM no longer holds what was written and not

@@ -9,12 +9,14 @@
 #include "protocol/CommInterface.h"
 #include "sim/SimLine.h"
 #include "sim/SimPosTable.h"
+#include "support/DelayRelay.h"
 #include "support/Gateway.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -23,8 +25,11 @@
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
@@ -36,6 +41,7 @@
 using namespace tavo;
 using namespace tavo::sim;
 using namespace std::chrono_literals;
+using test::CDelayRelay;
 using test::CGateway;
 using test::FindTool;
 using test::FreeTcpPort;
@@ -70,105 +76,6 @@ public:
     }
 };
 [[maybe_unused]] const auto* const kRequireGateways = ::testing::AddGlobalTestEnvironment(new RequireGateways);
-
-// A gateway on a slow network: every chunk, either way, is held `delay`
-// before it is passed on.
-class CDelayRelay {
-public:
-    CDelayRelay(std::uint16_t upstream, std::chrono::milliseconds delay) : m_upstream(upstream), m_delay(delay)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        ::listen(m_listen, 1);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~CDelayRelay()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-    }
-    std::string LineName() const { return "tcp://127.0.0.1:" + std::to_string(m_port); }
-
-private:
-    struct Held {
-        std::chrono::steady_clock::time_point due;
-        std::vector<std::uint8_t> bytes;
-    };
-
-    void Run()
-    {
-        int client = -1;
-        int server = -1;
-        std::deque<Held> toServer, toClient;
-        const auto end = std::chrono::steady_clock::now() + 120s; // never outlives a hung test
-        while (!m_stop && std::chrono::steady_clock::now() < end) {
-            if (client < 0) {
-                pollfd p{m_listen, POLLIN, 0};
-                if (::poll(&p, 1, 10) > 0) {
-                    client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-                    server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                    sockaddr_in a{};
-                    a.sin_family = AF_INET;
-                    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                    a.sin_port = htons(m_upstream);
-                    ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a);
-                }
-                continue;
-            }
-            pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-            ::poll(p, 2, 2);
-            const auto now = std::chrono::steady_clock::now();
-            std::uint8_t buffer[1024];
-            bool closed = false;
-            for (int i = 0; i < 2; ++i) {
-                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                const ssize_t n = ::recv(p[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-                    continue; // woken with nothing to read after all
-                if (n <= 0) {
-                    // Said, so that a line lost in a test shows which side went.
-                    std::fprintf(stderr, "delay relay: the %s closed (%zd, errno %d)\n", i == 0 ? "client" : "gateway",
-                                 n, n < 0 ? errno : 0);
-                    closed = true;
-                    continue;
-                }
-                (i == 0 ? toServer : toClient).push_back({now + m_delay, {buffer, buffer + n}});
-            }
-            for (auto [queue, fd] : {std::pair{&toServer, server}, std::pair{&toClient, client}}) {
-                while (!queue->empty() && queue->front().due <= now) {
-                    ::send(fd, queue->front().bytes.data(), queue->front().bytes.size(), MSG_NOSIGNAL);
-                    queue->pop_front();
-                }
-            }
-            if (closed) {
-                ::close(client);
-                ::close(server);
-                client = server = -1;
-                toServer.clear();
-                toClient.clear();
-            }
-        }
-        if (client >= 0) {
-            ::close(client);
-            ::close(server);
-        }
-    }
-
-    std::uint16_t m_upstream;
-    std::chrono::milliseconds m_delay;
-    int m_listen = -1;
-    std::uint16_t m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 const char* KindName(CGateway::Kind kind)
 {
@@ -459,4 +366,95 @@ TEST(LatencyMargin, TwiceTheRoundTripBounded)
     EXPECT_EQ(CRs232CB::LatencyMarginFor(0), 20u);
     EXPECT_EQ(CRs232CB::LatencyMarginFor(85), 190u);
     EXPECT_EQ(CRs232CB::LatencyMarginFor(5000), CRs232CB::kMaxLatencyMarginMs);
+}
+
+namespace {
+
+// The process's own connections to 127.0.0.1:port.
+std::vector<int> SocketsTo(std::uint16_t port)
+{
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == port && peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK))
+            found.push_back(fd);
+    }
+    return found;
+}
+
+int SocketOption(int fd, int level, int name)
+{
+    int value = -1;
+    socklen_t len = sizeof value;
+    EXPECT_EQ(::getsockopt(fd, level, name, &value, &len), 0) << name;
+    return value;
+}
+
+} // namespace
+
+TEST_F(Gateways, KeepAliveIsOnWithShortTimesOnEveryKindOfLine)
+{
+    // A gateway that vanishes without closing cannot be staged on 127.0.0.1
+    // (the kernel answers the probes for it): the socket's own settings are read.
+    for (auto kind : {CGateway::Kind::SocatRaw, CGateway::Kind::Ser2netRfc2217}) {
+        SCOPED_TRACE(KindName(kind));
+        CGateway gateway(kind, line->DevicePath(), dir);
+        ASSERT_TRUE(gateway.Running());
+        CCommPort* port = Connect(gateway.LineName(), 0);
+        ASSERT_NE(port, nullptr);
+        const std::vector<int> sockets = SocketsTo(gateway.Port());
+        ASSERT_EQ(sockets.size(), 1u);
+        const int fd = sockets.front();
+        EXPECT_EQ(SocketOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), kNetKeepAliveIdleS);
+        EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), kNetKeepAliveIntervalS);
+        EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPCNT), kNetKeepAliveCount);
+        EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT),
+                  (kNetKeepAliveIdleS + kNetKeepAliveIntervalS * kNetKeepAliveCount) * 1000);
+        master.Disconnect(port->GetPortNo());
+        connected.clear();
+        EXPECT_TRUE(SocketsTo(gateway.Port()).empty()) << "closed with the port";
+    }
+}
+
+TEST_F(Gateways, TheSerialLogNamesANetworkLineAsGiven)
+{
+    constexpr std::time_t kLogTime = 1368576000; // a fixed day names the file
+    for (auto kind : {CGateway::Kind::SocatRaw, CGateway::Kind::Ser2netRfc2217}) {
+        SCOPED_TRACE(KindName(kind));
+        test::CTempDir logDir;
+        CGateway gateway(kind, line->DevicePath(), dir);
+        ASSERT_TRUE(gateway.Running());
+        const std::string name = gateway.LineName();
+        const std::uint8_t no = PortOf(name);
+        CCommInterface plain;
+        ASSERT_TRUE(plain.Open(no, 115200, 8, 0, 0));
+        plain.SetLogFolder(logDir.Path());
+        plain.SerialLog().SetClock([] { return kLogTime; });
+        // A round trip, an answer that never comes, and the gateway gone.
+        ASSERT_GE(plain.MeasureRoundTrip(0, 3, 50), 0);
+        std::int32_t value = 0;
+        EXPECT_EQ(plain.DRV_GetParameter(9, 3, value), DMC_TIMEOUT_ERROR);
+        gateway.Kill();
+        ASSERT_TRUE(WaitUntil([&] { return plain.DRV_GetParameter(0, 3, value) == DMC_DISCONNECTED; }));
+        plain.ClosePort();
+
+        std::ifstream file(plain.SerialLog().FilePathFor(kLogTime));
+        std::vector<std::string> named;
+        for (std::string text; std::getline(file, text);) {
+            const auto at = text.find("CRs232CB::");
+            if (at == std::string::npos)
+                continue;
+            const std::string call = text.substr(at, text.find('(', at) + 1 - at);
+            EXPECT_EQ(text.compare(at + call.size(), name.size(), name), 0) << text;
+            EXPECT_EQ(text.find("(P" + std::to_string(no)), std::string::npos) << text;
+            named.push_back(call);
+        }
+        for (const char* expected :
+             {"CRs232CB::MeasureRoundTrip(", "CRs232CB::RecvPacket(", "CRs232CB::DoSendCommand("})
+            EXPECT_NE(std::find(named.begin(), named.end(), expected), named.end()) << expected;
+    }
 }

@@ -76,16 +76,31 @@ bool IsListening(std::uint16_t port)
     return false;
 }
 
-CGateway::CGateway(Kind kind, const std::string& device, const CTempDir& dir) : m_kind(kind)
+CGateway::CGateway(Kind kind, const std::string& device, const CTempDir& dir)
+    : m_kind(kind),
+      m_device(device),
+      m_dir(dir.Path())
 {
     // The free port may be taken between the look and the gateway's bind.
     for (int attempt = 0; attempt < 3 && m_pid <= 0; ++attempt) {
         m_port = FreeTcpPort();
-        if (Spawn(device, dir) && WaitFor([&] { return IsListening(m_port) || Exited(); }, std::chrono::seconds(10)) &&
-            !Exited())
+        if (Spawn() && WaitFor([&] { return IsListening(m_port) || Exited(); }, std::chrono::seconds(10)) && !Exited())
             break;
         Stop();
     }
+}
+
+bool CGateway::Restart()
+{
+    Stop();
+    // The port is the line's name: it must be the same one. The program
+    // before may still be letting it go.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (Spawn() && WaitFor([&] { return IsListening(m_port) || Exited(); }, std::chrono::seconds(10)) && !Exited())
+            return true;
+        Stop();
+    }
+    return false;
 }
 
 CGateway::~CGateway()
@@ -98,14 +113,15 @@ std::string CGateway::LineName() const
     return std::string(m_kind == Kind::Ser2netRfc2217 ? "rfc2217" : "tcp") + "://127.0.0.1:" + std::to_string(m_port);
 }
 
-bool CGateway::Spawn(const std::string& device, const CTempDir& dir)
+bool CGateway::Spawn()
 {
+    const std::string& device = m_device;
     std::vector<std::string> args;
     if (m_kind == Kind::SocatRaw) {
         args = {FindTool("socat"), "TCP-LISTEN:" + std::to_string(m_port) + ",bind=127.0.0.1,reuseaddr",
                 "FILE:" + device + ",raw,echo=0"};
     } else {
-        const std::string config = dir.Path() + "ser2net-" + std::to_string(m_port) + ".yaml";
+        const std::string config = m_dir + "ser2net-" + std::to_string(m_port) + ".yaml";
         std::ofstream(config) << "connection: &line\n  accepter: "
                               << (m_kind == Kind::Ser2netRfc2217 ? "telnet(rfc2217),tcp," : "tcp,") << "127.0.0.1,"
                               << m_port << "\n  connector: serialdev," << device << ",9600n81,local\n";
@@ -117,8 +133,8 @@ bool CGateway::Spawn(const std::string& device, const CTempDir& dir)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string log = dir.Path() + "gateway-" + std::to_string(m_port) + ".log";
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string log = m_dir + "gateway-" + std::to_string(m_port) + ".log";
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
     const bool ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;

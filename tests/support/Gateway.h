@@ -33,13 +33,18 @@ public:
     std::string LineName() const;
     // Gone at once, in the middle of whatever it carries.
     void Kill() { Stop(SIGKILL); }
+    // Started again on the same port (stopped first if it runs); true once it
+    // listens.
+    bool Restart();
 
 private:
-    bool Spawn(const std::string& device, const CTempDir& dir);
+    bool Spawn();
     bool Exited();
     void Stop(int signal = SIGTERM);
 
     Kind m_kind;
+    std::string m_device;
+    std::string m_dir;
     pid_t m_pid = -1;
     std::uint16_t m_port = 0;
 };
