@@ -61,7 +61,10 @@ int CCliSession::ConnectDrive(bool wholeLine)
     m_drive = m_options.slave ? m_port->GetDrive(static_cast<std::uint8_t>(*m_options.slave))
                               : m_port->GetDrive(m_port->FirstSlave());
     if (!m_drive) {
-        std::fprintf(stderr, "tavoctl: no drive on slave %u\n", *m_options.slave);
+        if (m_options.slave)
+            std::fprintf(stderr, "tavoctl: no drive on slave %u\n", *m_options.slave);
+        else
+            std::fprintf(stderr, "tavoctl: no drive on the line\n");
         return kExitNoDrive;
     }
     return kExitOk;
