@@ -1,8 +1,8 @@
 // record: the scope's capture from a script, written as the scope's CSV.
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
-#include "cli/ScopeRecording.h"
 #include "master/CommPort.h"
+#include "master/ScopeRecording.h"
 #include "models/BoardInterface.h"
 #include "models/ScopeCsv.h"
 #include "models/ScopeFlagNames.h"
@@ -183,6 +183,9 @@ int RunRecord(CCliSession& session, const Args& args)
         std::fprintf(stderr, "tavoctl: record: %s; %s not written\n", capture.failure.c_str(), parsed.csv.c_str());
         return kExitCommandFailed;
     }
+    if (capture.dropped > 0)
+        std::fprintf(stderr, "tavoctl: record: warning: %llu samples were dropped; the capture has gaps\n",
+                     static_cast<unsigned long long>(capture.dropped));
     const std::vector<XScopeSample>& samples = capture.samples;
     const ScopeTrace traces[] = {ScopeTrace::CommandPos, ScopeTrace::ActualPos, ScopeTrace::ActualVel,
                                  ScopeTrace::PosError};

@@ -1,4 +1,4 @@
-#include "cli/ScopeRecording.h"
+#include "master/ScopeRecording.h"
 
 #include "master/CommPort.h"
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-namespace tavo::cli {
+namespace tavo {
 
 namespace {
 
@@ -120,9 +120,7 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
     }
     port.DetachScope(slave, ring.get());
     port.StopWorker();
-    if (const std::uint64_t dropped = ring->Dropped(); dropped > 0 && result.failure.empty())
-        std::fprintf(stderr, "tavoctl: record: warning: %llu samples were dropped; the capture has gaps\n",
-                     static_cast<unsigned long long>(dropped));
+    result.dropped = ring->Dropped();
     if (result.failure.empty()) {
         const auto [from, to] = SamplesBetween(samples, *start, *start + length);
         samples.erase(samples.begin() + static_cast<long>(to), samples.end());
@@ -131,4 +129,4 @@ XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& p
     return result;
 }
 
-} // namespace tavo::cli
+} // namespace tavo

@@ -8,10 +8,8 @@
 #include <vector>
 
 namespace tavo {
-class CCommPort;
-} // namespace tavo
 
-namespace tavo::cli {
+class CCommPort;
 
 // What to capture of one drive.
 struct XRecordPlan {
@@ -21,12 +19,13 @@ struct XRecordPlan {
     int preTriggerPercent = 10;
     double timeoutSeconds = 60; // the wait for the edge, once armed
     std::string flagName;       // of the trigger, for the messages
-    bool verbose = false;       // arming and triggering on stderr
+    bool verbose = false;       // arming and triggering on stderr (tavoctl's words)
 };
 
 struct XRecording {
     std::vector<XScopeSample> samples; // the capture, oldest first
     std::string failure;               // why there is none; empty when whole
+    std::uint64_t dropped = 0;         // samples the ring had no room for: gaps
 };
 
 // Samples the drive through the port's status worker, as a scope does, until
@@ -34,4 +33,4 @@ struct XRecording {
 // out. The worker runs only meanwhile.
 XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& plan);
 
-} // namespace tavo::cli
+} // namespace tavo
