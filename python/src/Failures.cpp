@@ -1,4 +1,4 @@
-#include "Failures.h"
+#include "python/src/Failures.h"
 
 #include "master/CommPort.h"
 #include "platform/NetLine.h"

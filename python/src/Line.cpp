@@ -1,4 +1,4 @@
-#include "Line.h"
+#include "python/src/Line.h"
 
 #include "master/CommMaster.h"
 #include "master/CommPort.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "Failures.h"
+#include "python/src/Failures.h"
 
 #include <cstdint>
 #include <memory>

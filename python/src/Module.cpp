@@ -1,8 +1,8 @@
 // The native part of the `tavo` package: lines, drives and the simulator over
 // the suite's core. The package wraps these in its documented classes.
-#include "Failures.h"
-#include "Line.h"
-#include "Simulator.h"
+#include "python/src/Failures.h"
+#include "python/src/Line.h"
+#include "python/src/Simulator.h"
 
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
@@ -58,8 +58,11 @@ std::uint8_t PortNumberOf(const py::object& port)
     if (!py::isinstance<py::str>(port))
         throw XBadArgument("port is a COM number or a line name such as 'COM3' or 'tcp://host:port'");
     const std::string text = port.cast<std::string>();
-    std::optional<unsigned> n =
-        text.find("://") != std::string::npos ? NetworkPortNumber(text) : PortNumberOfLine(text);
+    std::optional<unsigned> n;
+    if (!text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos)
+        n = static_cast<unsigned>(std::stoul(text));
+    else
+        n = text.find("://") != std::string::npos ? NetworkPortNumber(text) : PortNumberOfLine(text);
     if (!n || *n < 1 || *n > 255)
         throw XBadArgument("'" + text + "' names no line: give a COM number, 'COM3', 'tcp://host:port' or "
                            "'rfc2217://host:port'");

@@ -1,6 +1,6 @@
-#include "Simulator.h"
+#include "python/src/Simulator.h"
 
-#include "Failures.h"
+#include "python/src/Failures.h"
 #include "link/FrameTypes.h"
 #include "platform/ComPorts.h"
 #include "sim/SimLine.h"

@@ -23,6 +23,8 @@ const std::map<std::string, std::set<std::string>>& Allowed()
         {"master", {"platform", "link", "protocol", "models"}},
         {"app", {"platform", "link", "protocol", "models", "master"}},
         {"cli", {"platform", "link", "protocol", "models", "master"}},
+        // The Python module runs the simulator in-process as well.
+        {"python", {"platform", "link", "protocol", "models", "master", "sim"}},
         {"sim", {"platform", "link", "protocol"}},
         {"updater", {"platform", "link"}},
         {"framebench", {"platform", "link"}},

@@ -125,3 +125,17 @@ def test_exchange_lets_other_threads_run(sim, line):
     line.drive(1).stop()
     worker.join(30)
     assert not worker.is_alive() and not errors
+
+
+def test_write_whose_answer_is_lost_is_checked_not_sent_again():
+    with tavo.Simulator(drives=[(1, SERVO)]) as sim, tavo.connect(sim.com) as line:
+        d = line.drive(1)
+        info = d.param_info(3)
+        value = info.default + 1 if info.default < info.max else info.default - 1
+        sim.set_faults({"drop": 1.0, "only_frame_type": sim.FRAME_TYPES["SetParameter"]})
+        d.params[3] = value  # the drive took it: read back, it holds the value
+        assert sim.sent("SetParameter") == 1
+        assert sim.counts()["dropped"] == 1
+        assert sim.drive_state(1)["params"][3] == value
+        sim.set_faults({})
+        assert d.params[3] == value

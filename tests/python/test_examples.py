@@ -3,10 +3,15 @@ import os
 import subprocess
 import sys
 
+import tavo
+
 
 def _run(name, *args, cwd):
     script = os.path.join(os.environ["TAVO_EXAMPLES"], name)
-    return subprocess.run([sys.executable, script, *args], capture_output=True, text=True, timeout=120, cwd=cwd)
+    # The module this test imported, wherever the script runs.
+    env = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(os.path.abspath(tavo.__file__))))
+    return subprocess.run([sys.executable, script, *args], capture_output=True, text=True, timeout=120, cwd=cwd,
+                          env=env)
 
 
 def test_param_sweep_writes_one_block_per_value(tmp_path):

@@ -1,6 +1,7 @@
 import pytest
 
 import tavo
+from conftest import SERVO, STEP
 
 
 def test_backup_check_and_restore(sim, line, tmp_path):
@@ -31,7 +32,7 @@ def test_restore_refuses_a_damaged_backup_before_sending(sim, line, tmp_path):
     victim = next(p for p in folder.iterdir() if p.name != "index.ini")
     victim.write_bytes(victim.read_bytes()[:40])
     writes = sim.sent("SetParameter") + sim.sent("PosTableWriteItem")
-    with pytest.raises((tavo.FileError, tavo.RestoreError)):
+    with pytest.raises(tavo.FileError):
         tavo.restore(line, folder)
     assert sim.sent("SetParameter") + sim.sent("PosTableWriteItem") == writes
     with pytest.raises(tavo.FileError):
@@ -42,3 +43,16 @@ def test_backup_expects_the_named_drives(sim, line, tmp_path):
     with pytest.raises(tavo.NoDrive):
         tavo.backup(line, tmp_path / "c", drives=[1, 3])
     assert not (tmp_path / "c").exists()
+
+
+def test_restore_refuses_a_drive_of_another_model(tmp_path):
+    folder = tmp_path / "servo-line"
+    with tavo.Simulator(drives=[(1, SERVO), (2, SERVO)]) as first, tavo.connect(first.com) as line:
+        tavo.backup(line, folder)
+    with tavo.Simulator(drives=[(1, SERVO), (2, STEP)]) as second, tavo.connect(second.com) as line:
+        with pytest.raises(tavo.RestoreError) as e:
+            tavo.restore(line, folder)
+        verdicts = {r.slave: r.verdict for r in e.value.results}
+        assert verdicts == {1: "ready", 2: "model mismatch"}
+        assert second.sent("SetParameter", slave=2) == 0
+        assert next(r for r in e.value.results if r.slave == 1).ok

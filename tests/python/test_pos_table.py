@@ -8,7 +8,7 @@ def test_write_read_run_and_clear_an_item(sim, line):
     assert len(d.pos_table) == 256
     d.clear_position()
     item = tavo.PosItem(position=4000, low_speed=100, high_speed=20000, accel_time=50, decel_time=50,
-                        command=0, jump_target=0xFFFF, jpt0=0xFFFF, jpt1=0xFFFF, jpt2=0xFFFF,
+                        command=3, jump_target=0xFFFF, jpt0=0xFFFF, jpt1=0xFFFF, jpt2=0xFFFF,
                         loop_jump_target=0xFFFF, loop_clear_item=0xFFFF)
     d.pos_table[5] = item
     back = d.pos_table[5]
