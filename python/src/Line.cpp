@@ -10,7 +10,8 @@
 
 namespace tavo::python {
 
-CLine::CLine(std::uint8_t portNo, std::uint32_t baud) : m_portNo(portNo), m_baud(baud) {}
+CLine::CLine(std::uint8_t portNo, std::uint32_t baud) : m_portNo(portNo), m_baud(baud)
+{}
 
 CLine::~CLine()
 {

@@ -17,8 +17,8 @@
 #include "models/ScopeCsv.h"
 #include "models/ScopeFlagNames.h"
 #include "platform/NetLine.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SerialLine.h"
 #include "protocol/DriveNumbers.h"
 
@@ -64,7 +64,8 @@ std::uint8_t PortNumberOf(const py::object& port)
     else
         n = text.find("://") != std::string::npos ? NetworkPortNumber(text) : PortNumberOfLine(text);
     if (!n || *n < 1 || *n > 255)
-        throw XBadArgument("'" + text + "' names no line: give a COM number, 'COM3', 'tcp://host:port' or "
+        throw XBadArgument("'" + text +
+                           "' names no line: give a COM number, 'COM3', 'tcp://host:port' or "
                            "'rfc2217://host:port'");
     return static_cast<std::uint8_t>(*n);
 }
@@ -132,7 +133,9 @@ py::tuple Identity(const XDriveRef& d)
 {
     auto [code, name, major, minor, info, kind, params, items] = d.Do([](CBoardInterface& b, CCommPort&) {
         const XFirmwareVersion& fw = b.GetFirmwareVersion();
-        const char* kind = b.GetKind() == DriveKind::Step ? "step" : b.GetKind() == DriveKind::Relaxis ? "relaxis" : "servo";
+        const char* kind = b.GetKind() == DriveKind::Step      ? "step"
+                           : b.GetKind() == DriveKind::Relaxis ? "relaxis"
+                                                               : "servo";
         return std::tuple(b.GetModelCode(), std::string(b.GetModelName()), fw.major, fw.minor,
                           std::string(b.GetInfoText() ? b.GetInfoText() : ""), std::string(kind),
                           static_cast<unsigned>(b.GetParameterCount()), static_cast<unsigned>(b.GetPosTableCount()));
@@ -203,7 +206,8 @@ void SaveFile(const XDriveRef& d, const std::string& path)
         if (!b.LoadAllParameters())
             ThrowFailure(port, "save_file");
         std::string error;
-        if (!SaveDriveFile(path, b.GetModelName(), [&](CProfile& p) { b.WriteParametersTo(p); }, &error))
+        if (!SaveDriveFile(
+                path, b.GetModelName(), [&](CProfile& p) { b.WriteParametersTo(p); }, &error))
             throw XFileFailure(path + ": " + error);
     });
 }
@@ -262,8 +266,8 @@ DiffRows Diff(const XDriveRef& d, const py::object& other)
             if (!p)
                 throw XNoDrive("no drive on slave " + std::to_string(peer->slave));
             if (p->GetModelCode() != b.GetModelCode())
-                throw XBadArgument("slave " + std::to_string(peer->slave) + " is a " + p->GetModelName() +
-                                   ", not a " + b.GetModelName());
+                throw XBadArgument("slave " + std::to_string(peer->slave) + " is a " + p->GetModelName() + ", not a " +
+                                   b.GetModelName());
             if (!ReadParameterValues(*p, other))
                 ThrowFailure(port, "diff");
         } else if (!b.ReadParameterFile(path, other)) {
@@ -300,7 +304,8 @@ void WaitIdle(const XDriveRef& d, double timeout)
     if (!(timeout > 0))
         throw XBadArgument("the time-out is a number of seconds above 0");
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
     for (;;) {
         const bool busy = d.Do([](CBoardInterface& b, CCommPort& port) {
             if (const std::uint8_t code = b.RequestFullStatus(); code != 0)
@@ -385,28 +390,28 @@ void IoSet(const XDriveRef& d, bool outputs, std::uint32_t on, std::uint32_t off
 
 // Position table records as dictionaries of named fields.
 #define TAVO_PT_FIELDS(X)                                                                                              \
-    X("position", position)                                                                                           \
-    X("low_speed", lowSpeed)                                                                                          \
-    X("high_speed", highSpeed)                                                                                        \
-    X("accel_time", accelTime)                                                                                        \
-    X("decel_time", decelTime)                                                                                        \
-    X("command", command)                                                                                             \
-    X("wait_time", waitTime)                                                                                          \
-    X("continuous", continuous)                                                                                       \
-    X("jump_target", jumpTarget)                                                                                      \
-    X("jpt0", jpt0)                                                                                                   \
-    X("jpt1", jpt1)                                                                                                   \
-    X("jpt2", jpt2)                                                                                                   \
-    X("loop_count", loopCount)                                                                                        \
-    X("loop_jump_target", loopJumpTarget)                                                                             \
-    X("pt_set", ptSet)                                                                                                \
-    X("loop_clear_item", loopClearItem)                                                                               \
-    X("check_inpos", checkInpos)                                                                                      \
-    X("trigger_pos", triggerPos)                                                                                      \
-    X("trigger_time", triggerTime)                                                                                    \
-    X("push_ratio", pushRatio)                                                                                        \
-    X("push_speed", pushSpeed)                                                                                        \
-    X("push_position", pushPosition)                                                                                  \
+    X("position", position)                                                                                            \
+    X("low_speed", lowSpeed)                                                                                           \
+    X("high_speed", highSpeed)                                                                                         \
+    X("accel_time", accelTime)                                                                                         \
+    X("decel_time", decelTime)                                                                                         \
+    X("command", command)                                                                                              \
+    X("wait_time", waitTime)                                                                                           \
+    X("continuous", continuous)                                                                                        \
+    X("jump_target", jumpTarget)                                                                                       \
+    X("jpt0", jpt0)                                                                                                    \
+    X("jpt1", jpt1)                                                                                                    \
+    X("jpt2", jpt2)                                                                                                    \
+    X("loop_count", loopCount)                                                                                         \
+    X("loop_jump_target", loopJumpTarget)                                                                              \
+    X("pt_set", ptSet)                                                                                                 \
+    X("loop_clear_item", loopClearItem)                                                                                \
+    X("check_inpos", checkInpos)                                                                                       \
+    X("trigger_pos", triggerPos)                                                                                       \
+    X("trigger_time", triggerTime)                                                                                     \
+    X("push_ratio", pushRatio)                                                                                         \
+    X("push_speed", pushSpeed)                                                                                         \
+    X("push_position", pushPosition)                                                                                   \
     X("push_mode", pushMode)
 
 py::dict ItemDict(const PosTableItem& item)
@@ -509,8 +514,7 @@ void PtRun(const XDriveRef& d, long long n)
 
 // A capture of the scope's columns; the time column in seconds from the
 // first sample.
-py::list Record(const XDriveRef& d, double seconds, const std::optional<std::string>& flag, bool rising,
-                double timeout)
+py::list Record(const XDriveRef& d, double seconds, const std::optional<std::string>& flag, bool rising, double timeout)
 {
     if (!(seconds >= 0.1 && seconds <= 3600))
         throw XBadArgument("record takes 0.1 to 3600 seconds");
@@ -530,9 +534,9 @@ py::list Record(const XDriveRef& d, double seconds, const std::optional<std::str
                     std::string names;
                     for (unsigned bit : bits)
                         names += (names.empty() ? "" : ", ") + flags[bit].name;
-                    throw XBadArgument(bits.empty() ? std::string("a ") + b.GetModelName() + " has no flag '" +
-                                                          *flag + "'"
-                                                    : "'" + *flag + "' names several flags: " + names);
+                    throw XBadArgument(bits.empty()
+                                           ? std::string("a ") + b.GetModelName() + " has no flag '" + *flag + "'"
+                                           : "'" + *flag + "' names several flags: " + names);
                 }
                 rule.emplace();
                 rule->source = XScopeTriggerRule::Source::Flag;
@@ -676,8 +680,7 @@ py::tuple Restore(CLine& line, const std::string& dir, bool rom)
             if (failed)
                 progress = DescribeRestoreProgress(drives, outcomes);
             if (!port.IsOpen())
-                throw XLineLost("restore: the line was lost; " +
-                                (progress.empty() ? std::string() : progress.front()));
+                throw XLineLost("restore: the line was lost; " + (progress.empty() ? std::string() : progress.front()));
         });
     }
     return py::make_tuple(rows, progress, warning);
@@ -716,9 +719,7 @@ void RegisterExceptions()
         if (!p)
             return;
         const py::module_ errors = py::module_::import("tavo._errors");
-        auto raise = [&](const char* name, py::tuple args) {
-            PyErr_SetObject(errors.attr(name).ptr(), args.ptr());
-        };
+        auto raise = [&](const char* name, py::tuple args) { PyErr_SetObject(errors.attr(name).ptr(), args.ptr()); };
         try {
             std::rethrow_exception(p);
         } catch (const XCommandFailure& f) {
@@ -755,20 +756,33 @@ PYBIND11_MODULE(_tavo, m)
     m.def("connect", &Connect, py::arg("port"), py::arg("baud") = 115200);
 
     py::class_<CLine, std::shared_ptr<CLine>>(m, "Line")
-        .def("close", [](CLine& l) { Release r; l.Close(); })
-        .def("rescan", [](CLine& l) { Release r; l.Rescan(); })
+        .def("close",
+             [](CLine& l) {
+                 Release r;
+                 l.Close();
+             })
+        .def("rescan",
+             [](CLine& l) {
+                 Release r;
+                 l.Rescan();
+             })
         .def_property_readonly("is_open", &CLine::IsOpen)
         .def_property_readonly("port", [](const CLine& l) { return l.PortNo(); })
         .def_property_readonly("baud", &CLine::Baud)
         .def_property_readonly("name", &CLine::Name)
-        .def("slaves", [](CLine& l) { Release r; return l.Slaves(); })
-        .def("drive", [](const std::shared_ptr<CLine>& l, int slave) {
-            if (slave < 0 || slave >= CCommPort::kMaxDrives)
-                throw XBadArgument("a slave number is 0 to 15, not " + std::to_string(slave));
-            XDriveRef d{l, static_cast<std::uint8_t>(slave)};
-            d.Do([](CBoardInterface&, CCommPort&) { return 0; });
-            return d;
-        })
+        .def("slaves",
+             [](CLine& l) {
+                 Release r;
+                 return l.Slaves();
+             })
+        .def("drive",
+             [](const std::shared_ptr<CLine>& l, int slave) {
+                 if (slave < 0 || slave >= CCommPort::kMaxDrives)
+                     throw XBadArgument("a slave number is 0 to 15, not " + std::to_string(slave));
+                 XDriveRef d{l, static_cast<std::uint8_t>(slave)};
+                 d.Do([](CBoardInterface&, CCommPort&) { return 0; });
+                 return d;
+             })
         .def("backup", &Backup, py::arg("dir"), py::arg("drives") = std::nullopt)
         .def("restore", &Restore, py::arg("dir"), py::arg("rom") = false)
         .def("line_check", &LineCheck, py::arg("dir"), py::arg("rom") = false);
@@ -781,39 +795,54 @@ PYBIND11_MODULE(_tavo, m)
         .def("set_param", &SetParam)
         .def("param_info", &ParamInfo)
         .def("all_params", &AllParams)
-        .def("save_rom", [](const XDriveRef& d) { Simple(d, "save_rom", [](CBoardInterface& b) { return b.SaveAllParameters(); }); })
-        .def("load_rom", [](const XDriveRef& d) {
-            Simple(d, "load_rom", [](CBoardInterface& b) { return b.LoadParametersFromROM(nullptr); });
-        })
-        .def("defaults", [](const XDriveRef& d) { Simple(d, "defaults", [](CBoardInterface& b) { return WriteDefaultParameters(b); }); })
+        .def(
+            "save_rom",
+            [](const XDriveRef& d) { Simple(d, "save_rom", [](CBoardInterface& b) { return b.SaveAllParameters(); }); })
+        .def("load_rom",
+             [](const XDriveRef& d) {
+                 Simple(d, "load_rom", [](CBoardInterface& b) { return b.LoadParametersFromROM(nullptr); });
+             })
+        .def("defaults",
+             [](const XDriveRef& d) {
+                 Simple(d, "defaults", [](CBoardInterface& b) { return WriteDefaultParameters(b); });
+             })
         .def("save_file", &SaveFile)
         .def("load_file", &LoadFile)
         .def("diff", &Diff)
         .def("status", &Status)
         .def("wait_idle", &WaitIdle)
-        .def("move_abs", [](const XDriveRef& d, long long pos, long long speed) {
-            const std::int32_t p = Int32(pos, "the position");
-            const std::uint32_t v = Speed(speed);
-            Simple(d, "move_abs", [&](CBoardInterface& b) { return b.MoveSingleAxisAbsPos(p, v, false); });
-        })
-        .def("move_inc", [](const XDriveRef& d, long long dist, long long speed) {
-            const std::int32_t p = Int32(dist, "the distance");
-            const std::uint32_t v = Speed(speed);
-            Simple(d, "move_inc", [&](CBoardInterface& b) { return b.MoveSingleAxisIncPos(p, v, false); });
-        })
-        .def("jog", [](const XDriveRef& d, int direction, long long speed) {
-            const int dir = Direction(direction);
-            const std::uint32_t v = Speed(speed);
-            Simple(d, "jog", [&](CBoardInterface& b) { return b.MoveVelocity(v, dir); });
-        })
-        .def("stop", [](const XDriveRef& d) { Simple(d, "stop", [](CBoardInterface& b) { return b.MoveStop(false); }); })
-        .def("estop", [](const XDriveRef& d) { Simple(d, "estop", [](CBoardInterface& b) { return b.EmergencyStop(false); }); })
-        .def("origin", [](const XDriveRef& d) {
-            Simple(d, "origin", [](CBoardInterface& b) { return b.MoveOriginSingleAxis(false); });
-        })
+        .def("move_abs",
+             [](const XDriveRef& d, long long pos, long long speed) {
+                 const std::int32_t p = Int32(pos, "the position");
+                 const std::uint32_t v = Speed(speed);
+                 Simple(d, "move_abs", [&](CBoardInterface& b) { return b.MoveSingleAxisAbsPos(p, v, false); });
+             })
+        .def("move_inc",
+             [](const XDriveRef& d, long long dist, long long speed) {
+                 const std::int32_t p = Int32(dist, "the distance");
+                 const std::uint32_t v = Speed(speed);
+                 Simple(d, "move_inc", [&](CBoardInterface& b) { return b.MoveSingleAxisIncPos(p, v, false); });
+             })
+        .def("jog",
+             [](const XDriveRef& d, int direction, long long speed) {
+                 const int dir = Direction(direction);
+                 const std::uint32_t v = Speed(speed);
+                 Simple(d, "jog", [&](CBoardInterface& b) { return b.MoveVelocity(v, dir); });
+             })
+        .def("stop",
+             [](const XDriveRef& d) { Simple(d, "stop", [](CBoardInterface& b) { return b.MoveStop(false); }); })
+        .def("estop",
+             [](const XDriveRef& d) { Simple(d, "estop", [](CBoardInterface& b) { return b.EmergencyStop(false); }); })
+        .def("origin",
+             [](const XDriveRef& d) {
+                 Simple(d, "origin", [](CBoardInterface& b) { return b.MoveOriginSingleAxis(false); });
+             })
         .def("servo", &Servo)
         .def("alarm_reset", &AlarmReset)
-        .def("clear_position", [](const XDriveRef& d) { Simple(d, "clear_position", [](CBoardInterface& b) { return b.ClearPosition(); }); })
+        .def("clear_position",
+             [](const XDriveRef& d) {
+                 Simple(d, "clear_position", [](CBoardInterface& b) { return b.ClearPosition(); });
+             })
         .def("io_map", &IoMap)
         .def("io_word", &IoWord)
         .def("io_set", &IoSet)
@@ -821,8 +850,14 @@ PYBIND11_MODULE(_tavo, m)
         .def("pt_read_all", &PtReadAll)
         .def("pt_write", &PtWrite, py::arg("item"), py::arg("fields"), py::arg("erase") = false)
         .def("pt_run", &PtRun)
-        .def("pt_save_rom", [](const XDriveRef& d) { Simple(d, "pos_table.save_rom", [](CBoardInterface& b) { return b.PosTableWriteROM(); }); })
-        .def("pt_load_rom", [](const XDriveRef& d) { Simple(d, "pos_table.load_rom", [](CBoardInterface& b) { return b.PosTableReadROM(); }); })
+        .def("pt_save_rom",
+             [](const XDriveRef& d) {
+                 Simple(d, "pos_table.save_rom", [](CBoardInterface& b) { return b.PosTableWriteROM(); });
+             })
+        .def("pt_load_rom",
+             [](const XDriveRef& d) {
+                 Simple(d, "pos_table.load_rom", [](CBoardInterface& b) { return b.PosTableReadROM(); });
+             })
         .def("record", &Record);
 
     BindSimulator(m);

@@ -1,8 +1,8 @@
 #include "python/src/Simulator.h"
 
-#include "python/src/Failures.h"
 #include "link/FrameTypes.h"
 #include "platform/ComPorts.h"
+#include "python/src/Failures.h"
 #include "sim/SimLine.h"
 #include "sim/SimModel.h"
 
@@ -231,9 +231,21 @@ void BindSimulator(py::module_& m)
              py::arg("com") = std::nullopt)
         .def_property_readonly("com", &CPySimulator::Com)
         .def_property_readonly("device", &CPySimulator::Device)
-        .def("close", [](CPySimulator& s) { Release r; s.Close(); })
-        .def("hang_up", [](CPySimulator& s) { Release r; s.HangUp(); })
-        .def("replug", [](CPySimulator& s) { Release r; s.Replug(); })
+        .def("close",
+             [](CPySimulator& s) {
+                 Release r;
+                 s.Close();
+             })
+        .def("hang_up",
+             [](CPySimulator& s) {
+                 Release r;
+                 s.HangUp();
+             })
+        .def("replug",
+             [](CPySimulator& s) {
+                 Release r;
+                 s.Replug();
+             })
         .def("set_faults", &CPySimulator::SetFaults)
         .def("counts", &CPySimulator::Counts)
         .def("requests", &CPySimulator::Requests)
