@@ -53,13 +53,19 @@ def test_motion_arguments(sim, line):
         line.drive(4).servo(True)  # a STEP drive has no servo
 
 
-def test_servo_and_alarm_reset(sim, line):
+def test_alarm_blocks_the_servo_until_reset(sim, line):
     d = line.drive(2)
-    d.servo(True)
-    assert sim.drive_state(2)["servo_on"]
+    calm = d.status().flags
     sim.alarm(2)
-    assert "ErrorAll" in d.status().flags or d.status().word != 0
+    st = d.status()
+    assert st.word == sim.drive_state(2)["axis"]
+    assert st.flags - calm == {"Error All", "Err Over load"}
+    with pytest.raises(tavo.CommandError):
+        d.servo(True)
     d.alarm_reset()
+    assert d.status().flags == calm
+    d.servo(True)
+    assert sim.drive_state(2)["servo_on"] and "Servo On" in d.status().flags
     d.servo(False)
     assert not sim.drive_state(2)["servo_on"]
 
