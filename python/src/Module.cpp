@@ -39,10 +39,9 @@ CScriptLink g_link;
 
 using Release = py::gil_scoped_release;
 
-// Checks for Ctrl-C between the steps of a long wait.
+// Checks for Ctrl-C between the steps of a long wait; with the GIL held.
 void CheckSignals()
 {
-    py::gil_scoped_acquire gil;
     if (PyErr_CheckSignals() != 0)
         throw py::error_already_set();
 }
@@ -319,6 +318,7 @@ void WaitIdle(const XDriveRef& d, double timeout)
                                std::to_string(timeout) + " s");
         CheckSignals();
         // A status read costs the line a few milliseconds; leave room for others.
+        Release release;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

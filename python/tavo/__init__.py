@@ -268,9 +268,11 @@ class Io:
         return self._native.io_word(True)
 
     def set_outputs(self, on_mask, off_mask=0):
+        """Switches the outputs of ``on_mask`` on and those of ``off_mask`` off."""
         self._native.io_set(True, on_mask, off_mask)
 
     def set_inputs(self, on_mask, off_mask=0):
+        """Sets the inputs of ``on_mask`` and clears those of ``off_mask`` (as the drive's input test does)."""
         self._native.io_set(False, on_mask, off_mask)
 
 
@@ -307,9 +309,11 @@ class PosTable:
             self._drive.wait(timeout)
 
     def save_rom(self):
+        """Stores the table in the drive's ROM."""
         self._native.pt_save_rom()
 
     def load_rom(self):
+        """Loads the table from ROM into RAM."""
         self._native.pt_load_rom()
 
 
@@ -328,6 +332,7 @@ class Jog:
         return False
 
     def stop(self, wait=False, timeout=DEFAULT_WAIT):
+        """Stops the jog (once; a second call does nothing)."""
         if not self._stopped:
             self._stopped = True
             self._drive.stop(wait=wait, timeout=timeout)
@@ -418,11 +423,13 @@ class Drive:
 
     # Motion.
     def move_abs(self, pos, speed, wait=False, timeout=DEFAULT_WAIT):
+        """Moves to ``pos`` (pulses) at ``speed`` (pulses/s); with ``wait`` until it stands."""
         self._native.move_abs(pos, speed)
         if wait:
             self.wait(timeout)
 
     def move_inc(self, distance, speed, wait=False, timeout=DEFAULT_WAIT):
+        """Moves by ``distance`` pulses at ``speed`` (pulses/s); with ``wait`` until it stands."""
         self._native.move_inc(distance, speed)
         if wait:
             self.wait(timeout)
@@ -433,27 +440,33 @@ class Drive:
         return Jog(self)
 
     def stop(self, wait=False, timeout=DEFAULT_WAIT):
+        """Decelerates to a stop."""
         self._native.stop()
         if wait:
             self.wait(timeout)
 
     def estop(self, wait=False, timeout=DEFAULT_WAIT):
+        """Stops at once (emergency stop)."""
         self._native.estop()
         if wait:
             self.wait(timeout)
 
     def origin(self, wait=False, timeout=DEFAULT_WAIT):
+        """Starts the origin search; with ``wait`` until it has ended."""
         self._native.origin()
         if wait:
             self.wait(timeout)
 
     def servo(self, on):
+        """Switches the servo on or off (SERVO and Relaxis drives); ValueError on a STEP drive."""
         self._native.servo(bool(on))
 
     def alarm_reset(self):
+        """Resets the drive's alarm."""
         self._native.alarm_reset()
 
     def clear_position(self):
+        """Sets command and actual position to 0."""
         self._native.clear_position()
 
     # Scope.

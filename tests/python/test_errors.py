@@ -139,3 +139,20 @@ def test_write_whose_answer_is_lost_is_checked_not_sent_again():
         assert sim.drive_state(1)["params"][3] == value
         sim.set_faults({})
         assert d.params[3] == value
+
+
+def test_rescan_follows_the_line(sim, line):
+    sim.silence(2)
+    line.rescan()
+    assert [d.slave for d in line.drives] == [1, 4]
+    with pytest.raises(tavo.NoDrive):
+        line.drive(2).status()
+    sim.silence(2, False)
+    line.rescan()
+    assert [d.slave for d in line.drives] == [1, 2, 4]
+
+
+def test_simulator_with_line_time():
+    with tavo.Simulator(drives=[(3, SERVO)], line_time=True) as sim, tavo.connect(sim.com) as line:
+        d = line.drive(3)
+        assert d.params[3] == sim.drive_state(3)["params"][3]
