@@ -15,6 +15,8 @@ import tempfile
 
 import tavo
 
+NAMES = ["time_s", "command_pos_pulse", "actual_pos_pulse", "actual_vel_pps", "pos_error_pulse"]
+
 
 def sweep(drive, param, values, distance, speed, seconds, out):
     rows = []
@@ -26,20 +28,24 @@ def sweep(drive, param, values, distance, speed, seconds, out):
             drive.move_inc(distance, speed)
             rec = drive.record(seconds)
             drive.wait()
-            names = ["time_s", "command_pos_pulse", "actual_pos_pulse", "actual_vel_pps", "pos_error_pulse"]
             for i in range(len(rec["time_s"])):
-                rows.append([value] + [rec[n][i] for n in names])
+                rows.append([value] + [rec[n][i] for n in NAMES])
             print(f"parameter {param} = {value}: {len(rec['time_s'])} samples", file=sys.stderr)
     finally:
         drive.params[param] = old
     # Written whole or not at all.
     folder = os.path.dirname(os.path.abspath(out))
     with tempfile.NamedTemporaryFile("w", newline="", dir=folder, delete=False, suffix=".tmp") as f:
-        writer = csv.writer(f)
-        writer.writerow([f"param_{param}"] + names)
-        writer.writerows(rows)
-        f.flush()
-        os.fsync(f.fileno())
+        try:
+            writer = csv.writer(f)
+            writer.writerow([f"param_{param}"] + NAMES)
+            writer.writerows(rows)
+            f.flush()
+            os.fsync(f.fileno())
+        except BaseException:
+            f.close()
+            os.unlink(f.name)
+            raise
     os.replace(f.name, out)
     return len(rows)
 

@@ -19,6 +19,7 @@
 #include "platform/NetLine.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SuiteFolders.h"
 #include "platform/SerialLine.h"
 #include "protocol/DriveNumbers.h"
 
@@ -79,7 +80,7 @@ std::shared_ptr<CLine> Connect(const py::object& port, std::uint32_t baud)
         Release release;
         static const bool loaded = CCommMaster::GetInstance().LoadDefinitionTables();
         if (!loaded)
-            throw XFileFailure("a default-parameter file is missing in " + ProgramFolder());
+            throw XFileFailure("a default-parameter file is missing in " + DataFolder());
         line->Open();
     }
     return line;

@@ -16,7 +16,7 @@ exchanges let other Python threads run meanwhile.
 
 import os as _os
 from collections.abc import MutableMapping as _MutableMapping
-from dataclasses import dataclass as _dataclass, fields as _fields, asdict as _asdict
+from dataclasses import dataclass as _dataclass, fields as _fields
 
 
 def _program_folder():

@@ -4,7 +4,6 @@ import subprocess
 import pytest
 
 import tavo
-from conftest import SERVO
 
 try:
     import numpy
