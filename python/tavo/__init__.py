@@ -606,7 +606,13 @@ class Simulator:
 
     @property
     def com(self):
+        """The COM number the simulated line is registered as."""
         return self._native.com
+
+    @property
+    def device(self):
+        """The pseudo-terminal of the line (for a gateway such as socat or ser2net)."""
+        return self._native.device
 
     def close(self):
         self._native.close()

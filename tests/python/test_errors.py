@@ -1,3 +1,5 @@
+import socket
+import subprocess
 import threading
 
 import pytest
@@ -156,3 +158,29 @@ def test_simulator_with_line_time():
     with tavo.Simulator(drives=[(3, SERVO)], line_time=True) as sim, tavo.connect(sim.com) as line:
         d = line.drive(3)
         assert d.params[3] == sim.drive_state(3)["params"][3]
+
+
+def test_network_line_by_name(sim):
+    # A raw TCP gateway to the simulator's line, as a serial device server gives one.
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    gateway = subprocess.Popen(["socat", f"TCP-LISTEN:{port},reuseaddr,bind=127.0.0.1",
+                                f"FILE:{sim.device},raw,echo=0"])
+    try:
+        def listening():
+            # Looked up, not tried: a trial connection would take socat's one accept.
+            with open("/proc/net/tcp") as table:
+                return any(f.split()[1] == f"0100007F:{port:04X}" and f.split()[3] == "0A"
+                           for f in list(table)[1:])
+        wait_until(listening, what="the gateway")
+        with tavo.connect(f"tcp://127.0.0.1:{port}") as line:
+            assert line.name == f"tcp://127.0.0.1:{port}"
+            assert [d.slave for d in line.drives] == [1, 2, 4]
+            d = line.drive(2)
+            d.params[3] = d.param_info(3).default + 1
+            assert sim.drive_state(2)["params"][3] == d.param_info(3).default + 1
+    finally:
+        gateway.terminate()
+        gateway.wait(10)
