@@ -15,6 +15,7 @@ exchanges let other Python threads run meanwhile.
 """
 
 import os as _os
+import warnings as _warnings
 from collections.abc import MutableMapping as _MutableMapping
 from dataclasses import dataclass as _dataclass, fields as _fields
 
@@ -497,6 +498,9 @@ class Drive:
                 values = _np.asarray(values, dtype=_np.float64 if name == "time_s" else _np.int64)
             rec[name] = values
         rec.dropped = dropped
+        if dropped:
+            _warnings.warn(f"record: {dropped} samples were dropped; the capture has gaps", RuntimeWarning,
+                           stacklevel=2)
         return rec
 
 
