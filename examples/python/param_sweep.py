@@ -71,7 +71,7 @@ def main():
             sim = stack.enter_context(tavo.Simulator(drives=[(args.slave, "Tavo-SERVO Vima-Q-ST",
                                                               {"servo_on": True})]))
             port = sim.com
-        line = stack.enter_context(tavo.connect(port))
+        line = stack.enter_context(tavo.connect(port, expect=[args.slave]))
         drive = line.drive(args.slave)
         param = args.param if args.param is not None else 3
         if args.values:

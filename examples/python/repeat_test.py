@@ -50,7 +50,7 @@ def main():
         if args.simulate:
             sim = stack.enter_context(tavo.Simulator(drives=[(args.slave, "Tavo-SERVO Vima-Q-ST")]))
             port = sim.com
-        line = stack.enter_context(tavo.connect(port))
+        line = stack.enter_context(tavo.connect(port, expect=[args.slave]))
         drive = line.drive(args.slave)
         if drive.kind != "step":
             drive.servo(True)

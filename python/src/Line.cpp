@@ -29,10 +29,22 @@ bool CLine::IsOpen() const
     return m_port != nullptr && m_port->IsOpen();
 }
 
-void CLine::Open()
+void CLine::Open(const std::vector<std::uint8_t>& expected)
 {
+    constexpr int kAskAgain = 2;
     std::unique_lock lock(m_use);
     ConnectLocked();
+    std::string missing;
+    for (std::uint8_t slave : expected) {
+        for (int i = 0; i < kAskAgain && !m_port->GetDrive(slave); ++i)
+            CCommMaster::GetInstance().ScanAgain(*m_port, slave);
+        if (!m_port->GetDrive(slave))
+            missing += (missing.empty() ? "" : ",") + std::to_string(slave);
+    }
+    if (!missing.empty()) {
+        DisconnectLocked();
+        throw XNoDrive("slave " + missing + " of " + Name() + " did not answer the scan, nor when asked again");
+    }
 }
 
 void CLine::Close()

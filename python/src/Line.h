@@ -25,8 +25,10 @@ public:
     CLine(const CLine&) = delete;
     CLine& operator=(const CLine&) = delete;
 
-    // Connects and scans the whole line; throws NoConverter or NoDrive.
-    void Open();
+    // Connects and scans the whole line; throws NoConverter or NoDrive. A
+    // slave of `expected` that the scan missed (an answer lost or late) is
+    // asked again; NoDrive when it still does not answer.
+    void Open(const std::vector<std::uint8_t>& expected = {});
     void Close();
     // Scans the line afresh (a drive added or taken away).
     void Rescan();

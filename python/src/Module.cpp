@@ -19,8 +19,8 @@
 #include "platform/NetLine.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
-#include "platform/SuiteFolders.h"
 #include "platform/SerialLine.h"
+#include "platform/SuiteFolders.h"
 #include "protocol/DriveNumbers.h"
 
 #include <pybind11/pybind11.h>
@@ -70,9 +70,16 @@ std::uint8_t PortNumberOf(const py::object& port)
     return static_cast<std::uint8_t>(*n);
 }
 
-std::shared_ptr<CLine> Connect(const py::object& port, std::uint32_t baud)
+std::shared_ptr<CLine> Connect(const py::object& port, std::uint32_t baud,
+                               const std::optional<std::vector<int>>& expect)
 {
     const std::uint8_t portNo = PortNumberOf(port);
+    std::vector<std::uint8_t> expected;
+    for (int slave : expect.value_or(std::vector<int>{})) {
+        if (slave < 0 || slave >= CCommPort::kMaxDrives)
+            throw XBadArgument("a slave number is 0 to 15, not " + std::to_string(slave));
+        expected.push_back(static_cast<std::uint8_t>(slave));
+    }
     if (!CSerialLine::IsSupportedBaud(baud))
         throw XBadArgument("the baud rate " + std::to_string(baud) + " is not supported (9600, 115200, ...)");
     auto line = std::make_shared<CLine>(portNo, baud);
@@ -81,7 +88,7 @@ std::shared_ptr<CLine> Connect(const py::object& port, std::uint32_t baud)
         static const bool loaded = CCommMaster::GetInstance().LoadDefinitionTables();
         if (!loaded)
             throw XFileFailure("a default-parameter file is missing in " + DataFolder());
-        line->Open();
+        line->Open(expected);
     }
     return line;
 }
@@ -754,7 +761,7 @@ PYBIND11_MODULE(_tavo, m)
     RegisterExceptions();
 
     m.def("set_program_folder", &SetProgramFolder, "Where the suite's programs and data files are.");
-    m.def("connect", &Connect, py::arg("port"), py::arg("baud") = 115200);
+    m.def("connect", &Connect, py::arg("port"), py::arg("baud") = 115200, py::arg("expect") = std::nullopt);
 
     py::class_<CLine, std::shared_ptr<CLine>>(m, "Line")
         .def("close",

@@ -61,16 +61,18 @@ __all__ = [
 DEFAULT_WAIT = 60.0
 
 
-def connect(port, baud=115200):
+def connect(port, baud=115200, expect=None):
     """Opens the line on ``port`` and scans it for drives.
 
     ``port`` is a COM number (``3``), a name as tavoctl takes it (``"COM3"``,
-    ``"tcp://host:4001"``, ``"rfc2217://host:4001"``). Raises NoConverter when
-    the port cannot be opened, NoDrive when no drive answers, ValueError for a
-    bad port or baud rate. The returned Line disconnects when its ``with``
-    block ends (or on ``close()``).
+    ``"tcp://host:4001"``, ``"rfc2217://host:4001"``). ``expect`` lists slaves
+    that must be there: one the scan missed (its answer lost or late) is asked
+    again, and NoDrive is raised when it still does not answer. Raises
+    NoConverter when the port cannot be opened, NoDrive when no drive answers,
+    ValueError for a bad port or baud rate. The returned Line disconnects when
+    its ``with`` block ends (or on ``close()``).
     """
-    return Line(_tavo.connect(port, baud))
+    return Line(_tavo.connect(port, baud, None if expect is None else list(expect)))
 
 
 class Line:

@@ -35,5 +35,5 @@ def sim():
 
 @pytest.fixture
 def line(sim):
-    with tavo.connect(sim.com) as ln:
+    with tavo.connect(sim.com, expect=[1, 2, 4]) as ln:
         yield ln

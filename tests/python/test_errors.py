@@ -55,17 +55,25 @@ def test_connect_failures():
     with tavo.Simulator(drives=[(0, SERVO)]) as one:
         with pytest.raises(ValueError):
             tavo.connect(one.com, baud=12345)
+        with pytest.raises(ValueError):
+            tavo.connect(one.com, expect=[16])
+        with pytest.raises(tavo.NoDrive) as e:
+            tavo.connect(one.com, expect=[0, 5])
+        assert "slave 5 " in str(e.value)
+        # The line was let go: it opens again.
+        with tavo.connect(one.com, expect=[0]) as line:
+            assert [d.slave for d in line.drives] == [0]
 
 
 def test_closed_line_and_second_connect(sim):
-    with tavo.connect(f"COM{sim.com}") as line:
+    with tavo.connect(f"COM{sim.com}", expect=[1, 2, 4]) as line:
         d = line.drive(1)
         with pytest.raises(ValueError):
             tavo.connect(sim.com)  # already connected in this process
     with pytest.raises(ValueError):
         d.get_param(3)
     # The port is free again.
-    with tavo.connect(sim.com) as again:
+    with tavo.connect(sim.com, expect=[1]) as again:
         assert again.drive(1).model_name == SERVO
 
 
@@ -76,7 +84,7 @@ def test_closed_line_and_second_connect(sim):
 ])
 def test_faulty_line_never_yields_a_wrong_value(faults):
     with tavo.Simulator(drives=[(1, SERVO, {"servo_on": True})]) as sim:
-        with tavo.connect(sim.com) as line:
+        with tavo.connect(sim.com, expect=[1]) as line:
             d = line.drive(1)
             info = d.param_info(3)
             sim.set_faults(faults)
@@ -130,7 +138,7 @@ def test_exchange_lets_other_threads_run(sim, line):
 
 
 def test_write_whose_answer_is_lost_is_checked_not_sent_again():
-    with tavo.Simulator(drives=[(1, SERVO)]) as sim, tavo.connect(sim.com) as line:
+    with tavo.Simulator(drives=[(1, SERVO)]) as sim, tavo.connect(sim.com, expect=[1]) as line:
         d = line.drive(1)
         info = d.param_info(3)
         value = info.default + 1 if info.default < info.max else info.default - 1
@@ -155,7 +163,7 @@ def test_rescan_follows_the_line(sim, line):
 
 
 def test_simulator_with_line_time():
-    with tavo.Simulator(drives=[(3, SERVO)], line_time=True) as sim, tavo.connect(sim.com) as line:
+    with tavo.Simulator(drives=[(3, SERVO)], line_time=True) as sim, tavo.connect(sim.com, expect=[3]) as line:
         d = line.drive(3)
         assert d.params[3] == sim.drive_state(3)["params"][3]
 
@@ -175,7 +183,7 @@ def test_network_line_by_name(sim):
                 return any(f.split()[1] == f"0100007F:{port:04X}" and f.split()[3] == "0A"
                            for f in list(table)[1:])
         wait_until(listening, what="the gateway")
-        with tavo.connect(f"tcp://127.0.0.1:{port}") as line:
+        with tavo.connect(f"tcp://127.0.0.1:{port}", expect=[1, 2, 4]) as line:
             assert line.name == f"tcp://127.0.0.1:{port}"
             assert [d.slave for d in line.drives] == [1, 2, 4]
             d = line.drive(2)

@@ -47,9 +47,9 @@ def test_backup_expects_the_named_drives(sim, line, tmp_path):
 
 def test_restore_refuses_a_drive_of_another_model(tmp_path):
     folder = tmp_path / "servo-line"
-    with tavo.Simulator(drives=[(1, SERVO), (2, SERVO)]) as first, tavo.connect(first.com) as line:
+    with tavo.Simulator(drives=[(1, SERVO), (2, SERVO)]) as first, tavo.connect(first.com, expect=[1, 2]) as line:
         tavo.backup(line, folder)
-    with tavo.Simulator(drives=[(1, SERVO), (2, STEP)]) as second, tavo.connect(second.com) as line:
+    with tavo.Simulator(drives=[(1, SERVO), (2, STEP)]) as second, tavo.connect(second.com, expect=[1, 2]) as line:
         with pytest.raises(tavo.RestoreError) as e:
             tavo.restore(line, folder)
         verdicts = {r.slave: r.verdict for r in e.value.results}

@@ -24,7 +24,7 @@ def _tavoctl_columns(com, tmp_path):
 def test_record_columns(sim, tmp_path, monkeypatch, with_numpy):
     if not with_numpy:
         monkeypatch.setattr(tavo, "_np", None)
-    with tavo.connect(sim.com) as line:
+    with tavo.connect(sim.com, expect=[1, 2, 4]) as line:
         d = line.drive(1)
         d.clear_position()
         d.move_inc(100000, 50000)
