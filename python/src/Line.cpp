@@ -33,7 +33,8 @@ void CLine::Open(const std::vector<std::uint8_t>& expected)
 {
     constexpr int kAskAgain = 2;
     std::unique_lock lock(m_use);
-    ConnectLocked();
+    // Drives that must be there get a second scan when the first heard none.
+    ConnectLocked(expected.empty() ? 1 : 2);
     std::string missing;
     for (std::uint8_t slave : expected) {
         for (int i = 0; i < kAskAgain && !m_port->GetDrive(slave); ++i)
@@ -62,12 +63,14 @@ void CLine::Rescan()
     ConnectLocked();
 }
 
-void CLine::ConnectLocked()
+void CLine::ConnectLocked(int scans)
 {
     CCommMaster& master = CCommMaster::GetInstance();
     if (master.IsPortOpen(m_portNo))
         throw XBadArgument(Name() + " is connected already");
-    const int result = master.Connect(m_portNo, m_baud);
+    int result = master.Connect(m_portNo, m_baud);
+    for (int scan = 1; scan < scans && result == CCommMaster::ConnectNoDrive; ++scan)
+        result = master.Connect(m_portNo, m_baud);
     const std::string scan = master.GetScanMessage();
     if (result == CCommMaster::ConnectPortFailed) {
         std::string text = "no communication converter on " + Name();

@@ -59,7 +59,7 @@ public:
 private:
     CCommPort& RequirePort();
     CBoardInterface& RequireDrive(CCommPort& port, std::uint8_t slave);
-    void ConnectLocked();
+    void ConnectLocked(int scans = 1);
     void DisconnectLocked();
 
     std::uint8_t m_portNo;
