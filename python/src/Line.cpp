@@ -60,7 +60,8 @@ void CLine::Rescan()
     if (!m_port)
         throw XBadArgument("the line " + Name() + " is closed");
     DisconnectLocked();
-    ConnectLocked();
+    // A line that had drives and hears none is scanned once more.
+    ConnectLocked(2);
 }
 
 void CLine::ConnectLocked(int scans)
