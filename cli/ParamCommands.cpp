@@ -3,6 +3,7 @@
 #include "cli/DriveCommands.h"
 #include "models/BoardInterface.h"
 #include "models/ModelFileHeader.h"
+#include "models/ParamCompare.h"
 #include "platform/Profile.h"
 
 #include <cstdint>
@@ -86,14 +87,7 @@ int Set(CCliSession& s, const Args& args)
 
 int Defaults(CCliSession& s)
 {
-    CBoardInterface& drive = s.Drive();
-    if (!drive.LoadAllParameters())
-        return s.Failed("param defaults");
-    for (std::uint32_t p = 0; p < drive.GetParameterCount(); ++p)
-        if (const CParamItemInfo* info = drive.GetParamItemInfo(p))
-            if (!drive.SetParameter(p, info->GetDefault()))
-                return s.Failed("param defaults");
-    return kExitOk;
+    return WriteDefaultParameters(s.Drive()) ? kExitOk : s.Failed("param defaults");
 }
 
 int SaveFile(CCliSession& s, const std::string& path)

@@ -2,9 +2,9 @@
 #include "cli/CliJson.h"
 #include "cli/CliSession.h"
 #include "cli/DriveCommands.h"
-#include "cli/ScopeRecording.h"
 #include "master/AlarmWatch.h"
 #include "master/CommPort.h"
+#include "master/ScopeRecording.h"
 #include "models/BoardInterface.h"
 #include "models/ScopeCsv.h"
 #include "models/ScopeFlagNames.h"
@@ -219,6 +219,9 @@ int RunRecord(CCliSession& session, const Args& args)
         std::fprintf(stderr, "tavoctl: record: %s; %s not written\n", capture.failure.c_str(), parsed.csv.c_str());
         return capture.lineStayedAway ? kExitNoConverter : kExitCommandFailed;
     }
+    if (capture.dropped > 0)
+        std::fprintf(stderr, "tavoctl: record: warning: %llu samples were dropped; the capture has gaps\n",
+                     static_cast<unsigned long long>(capture.dropped));
     const std::vector<XScopeSample>& samples = capture.samples;
     // The gaps are said, in the file and on stderr, and left empty.
     const std::int64_t t0 = samples.empty() ? 0 : samples.front().timeNs;

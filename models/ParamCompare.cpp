@@ -30,6 +30,17 @@ std::vector<std::int32_t> DefaultParameterValues(const CBoardInterface& drive)
     return values;
 }
 
+bool WriteDefaultParameters(CBoardInterface& drive)
+{
+    if (!drive.LoadAllParameters())
+        return false;
+    for (std::uint32_t p = 0; p < drive.GetParameterCount(); ++p)
+        if (const CParamItemInfo* info = drive.GetParamItemInfo(p))
+            if (!drive.SetParameter(p, info->GetDefault()))
+                return false;
+    return true;
+}
+
 bool ReadParameterValues(CBoardInterface& drive, std::vector<std::int32_t>& values)
 {
     values.clear();

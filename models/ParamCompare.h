@@ -22,6 +22,10 @@ std::vector<XParamDiff> CompareParameters(const CBoardInterface& drive, const st
 // The definitions' default of every parameter of the drive.
 std::vector<std::int32_t> DefaultParameterValues(const CBoardInterface& drive);
 
+// Writes the definitions' default into every parameter of the drive's RAM,
+// each a checked write; false at the first that failed.
+bool WriteDefaultParameters(CBoardInterface& drive);
+
 // Reads every parameter from the drive (the cache follows); false when one
 // could not be read.
 bool ReadParameterValues(CBoardInterface& drive, std::vector<std::int32_t>& values);

@@ -45,6 +45,11 @@ std::string FieldName(const std::string& name)
 }
 } // namespace
 
+std::string ScopeCsvFlagColumn(const std::string& flagName)
+{
+    return FieldName(flagName);
+}
+
 std::string ScopeCsvText(const XScopeCsvHeader& header, std::span<const XScopeSample> samples,
                          std::span<const ScopeTrace> traces, std::span<const XScopeFlagColumn> flags)
 {

@@ -32,6 +32,9 @@ struct XScopeFlagColumn {
     std::string name;
 };
 
+// A flag's name as its CSV column names it.
+std::string ScopeCsvFlagColumn(const std::string& flagName);
+
 // A capture as CSV: comment lines with drive, model and baud rate, then a
 // column line; time in seconds from the header's time zero, positions in pulses,
 // velocity in pulses per second, flags as 0/1.

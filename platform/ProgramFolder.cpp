@@ -21,8 +21,23 @@ std::string DirectoryPart(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+namespace {
+std::string& FolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+void SetProgramFolder(const std::string& folder)
+{
+    FolderOverride() = folder;
+}
+
 std::string ProgramFolder()
 {
+    if (!FolderOverride().empty())
+        return FolderOverride();
     return DirectoryPart(ProgramPath());
 }
 

@@ -37,6 +37,8 @@ const std::map<std::string, std::set<std::string>>& Allowed()
         {"app/shell", With(core, {"app/widgets", "app/kit", "app/views"})},
         {"app", With(core, {"app/widgets", "app/kit", "app/views", "app/shell"})},
         {"cli", core},
+        // The Python module runs the simulator in-process as well.
+        {"python", With(core, {"sim"})},
         {"sim", {"platform", "link", "protocol"}},
         {"updater", {"platform", "link"}},
         {"framebench", {"platform", "link"}},

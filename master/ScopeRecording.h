@@ -9,11 +9,9 @@
 #include <vector>
 
 namespace tavo {
+
 class CAlarmWatch;
 class CCommPort;
-} // namespace tavo
-
-namespace tavo::cli {
 
 // What to capture of one drive.
 struct XRecordPlan {
@@ -23,7 +21,7 @@ struct XRecordPlan {
     int preTriggerPercent = 10;
     double timeoutSeconds = 60; // the wait for the edge, once armed
     std::string flagName;       // of the trigger, for the messages
-    bool verbose = false;       // arming and triggering on stderr
+    bool verbose = false;       // arming and triggering on stderr (tavoctl's words)
     // Shown every status read of the port: alarms go into the fault journal.
     CAlarmWatch* alarms = nullptr;
     // With it, a lost line is waited for instead of ending the capture: it
@@ -43,6 +41,7 @@ struct XRecording {
     std::string failure;               // why there is none; empty when whole
     std::vector<XRecordGap> gaps;      // within the capture
     bool lineStayedAway = false;       // the failure is a line that did not come back
+    std::uint64_t dropped = 0;         // samples the ring had no room for: gaps
 };
 
 // Samples the drive through the port's status worker, as a scope does, until
@@ -52,4 +51,4 @@ struct XRecording {
 // put into the gap.
 XRecording RecordScope(CCommPort& port, std::uint8_t slave, const XRecordPlan& plan);
 
-} // namespace tavo::cli
+} // namespace tavo

@@ -1,4 +1,4 @@
-#include "cli/ScopeRecording.h"
+#include "master/ScopeRecording.h"
 
 #include "master/AlarmWatch.h"
 #include "master/CommPort.h"
@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-namespace tavo::cli {
+namespace tavo {
 
 namespace {
 
@@ -168,9 +168,7 @@ XRecording RecordScope(CCommPort& firstPort, std::uint8_t slave, const XRecordPl
     }
     if (port)
         stopSampling();
-    if (const std::uint64_t dropped = ring->Dropped(); dropped > 0 && result.failure.empty())
-        std::fprintf(stderr, "tavoctl: record: warning: %llu samples were dropped; the capture has gaps\n",
-                     static_cast<unsigned long long>(dropped));
+    result.dropped = ring->Dropped();
     if (result.failure.empty()) {
         const auto [from, to] = SamplesBetween(samples, *start, *start + length);
         samples.erase(samples.begin() + static_cast<long>(to), samples.end());
@@ -186,4 +184,4 @@ XRecording RecordScope(CCommPort& firstPort, std::uint8_t slave, const XRecordPl
     return result;
 }
 
-} // namespace tavo::cli
+} // namespace tavo
