@@ -799,6 +799,8 @@ std::uint8_t CRs232CB::DoSendCommand(std::uint8_t slave, std::uint8_t frameType,
         m_log.WriteLog("CRs232CB::DoSendCommand(P%d) Port will be closed.\r\n", m_portNo);
         ClosePortUnlocked();
     }
+    lock.unlock();
+    CommandDone(slave, frameType, request, requestLength, code);
     return code;
 }
 
