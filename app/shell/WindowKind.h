@@ -14,7 +14,18 @@
 namespace tavo {
 
 // The kinds of drive window the main frame hosts.
-enum class WindowKind { BoardList, ParamList, AxisParam, Motion, Repeat, IOMonitor, IOSetting, PosTable, Scope };
+enum class WindowKind {
+    BoardList,
+    ParamList,
+    AxisParam,
+    Motion,
+    Repeat,
+    IOMonitor,
+    IOSetting,
+    PosTable,
+    Scope,
+    Journal
+};
 
 // The notifications the main frame hands on to windows, a bit each, so that
 // a kind's row can say which of them it takes.
@@ -202,6 +213,24 @@ inline constexpr XWindowKindInfo kWindowKinds[] = {
      .sizable = true,
      .relays = kRelayRefresh,
      .relaysWhenActive = kActiveToo,
+     .indication = std::nullopt},
+    // It reads the store, not the drive: it stays when a drive goes.
+    {.kind = WindowKind::Journal,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Fault Journal"),
+     .commandLineName = "journal",
+     .frameClass = "CFrameJournal",
+     .baseView = "CViewFaultJournal",
+     .icon = WindowIcon::BoardList,
+     .notification = kNotifyWindowJournal,
+     .command = 32811,
+     .actionName = "actJournal",
+     .toolbarImage = ToolbarImage::BoardList,
+     .boardListButton = "btnJournal",
+     .closeOrder = 9,
+     .closesWithDrive = false,
+     .sizable = true,
+     .relays = 0,
+     .relaysWhenActive = 0,
      .indication = std::nullopt},
 };
 } // namespace kinds_detail
