@@ -145,16 +145,14 @@ private slots:
         CFListCtrl* list = BoardList();
         QVERIFY(!AlarmMarked(*list, kAlarmSlave));
 
-        // What the user did before the alarm: a move, its stop and a write the drive refuses.
+        // What the user did before the alarm: the servo on, a position set and
+        // a write the drive refuses; and a stop to another drive.
         CCommPort* port = rig.Port();
-        QCOMPARE(port->DRV_MoveVelocity(kAlarmSlave, 1000, 1), std::uint8_t{0});
-        QCOMPARE(port->DRV_MoveStop(kAlarmSlave, false), std::uint8_t{0});
+        QCOMPARE(port->DRV_ServoEnable(kAlarmSlave, 1), std::uint8_t{0});
+        QCOMPARE(port->DRV_SetCommandPos(kAlarmSlave, 4321), std::uint8_t{0});
         QCOMPARE(port->DRV_SetParameter(kAlarmSlave, 250, 7), std::uint8_t{DMP_DATAERROR});
         QCOMPARE(port->DRV_MoveStop(kQuietSlave, false), std::uint8_t{0});
-        QVERIFY(rig.WithDrive(kAlarmSlave, [](sim::CSimDrive& d) {
-            d.SetCommandPos(4321);
-            d.RaiseAlarm();
-        }));
+        QVERIFY(rig.WithDrive(kAlarmSlave, [](sim::CSimDrive& d) { d.RaiseAlarm(); }));
 
         QTRY_COMPARE_WITH_TIMEOUT(EntryEvents(), QStringList{QStringLiteral("3 raised")}, kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(AlarmMarked(*list, kAlarmSlave), kBoundMs);
@@ -175,7 +173,7 @@ private slots:
         QStringList last;
         for (auto c = entry->commands.end() - 3; c != entry->commands.end(); ++c)
             last << QString::fromStdString(SentCommandLine(*c));
-        QCOMPARE(last, (QStringList{"DRV_MoveVelocity(1000, 1) -> ok", "DRV_MoveStop() -> ok",
+        QCOMPARE(last, (QStringList{"DRV_ServoEnable(1) -> ok", "DRV_SetCommandPos(4321) -> ok",
                                     "DRV_SetParameter(250, 7) -> DMP_DATAERROR 0x81"}));
         auto* commands = journal->findChild<QTableWidget*>(QStringLiteral("tableCommands"));
         QCOMPARE(commands->rowCount(), static_cast<int>(entry->commands.size()));
