@@ -540,7 +540,7 @@ void CMainFrame::OnWindowCommand(WindowKind kind)
         return;
     }
     std::uint32_t pair = 0;
-    if (CCommPort* port = m_master.GetPortAt(0))
+    if (CCommPort* port = m_master.GetPortAt(0); port && !KindInfo(kind).wholeLine)
         pair = MakePortSlave(port->GetPortNo(), port->FirstSlave());
     OpenWindow(kind, pair);
 }

@@ -62,6 +62,9 @@ struct XWindowKindInfo {
     bool stopsBeforeClose = false; // its running test is stopped before its window closes
     bool hasVariants = false;     // its view is chosen by the drive's model code
     bool sizable = false;
+    // Opened without a slave (its command, --open KIND) it shows every drive,
+    // not the first: the open request carries no port/slave pair.
+    bool wholeLine = false;
     std::uint32_t relays = 0;     // Relay bits it takes
     std::uint32_t relaysWhenActive = 0; // of those, the ones it takes while it is the active child
     // The drive's window-attached indication it raises while it shows the drive.
@@ -229,6 +232,7 @@ inline constexpr XWindowKindInfo kWindowKinds[] = {
      .closeOrder = 9,
      .closesWithDrive = false,
      .sizable = true,
+     .wholeLine = true,
      .relays = 0,
      .relaysWhenActive = 0,
      .indication = std::nullopt},

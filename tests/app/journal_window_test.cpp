@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -255,6 +256,25 @@ private slots:
                      lines[2].contains(QStringLiteral("DRV_SetParameter(250, 7) -> DMP_DATAERROR 0x81")),
                  qPrintable(lines[2]));
         journal->SetDriveFilter(std::nullopt);
+    }
+
+    // Its command opens it on every drive; the board list's button on the selected one.
+    void theCommandShowsEveryDriveTheBoardListTheSelectedOne()
+    {
+        QPointer<CChildFrame> window = rig.frame->Window(WindowKind::Journal);
+        QVERIFY(window);
+        window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.frame->Window(WindowKind::Journal), kBoundMs);
+        rig.frame->OnWindowCommand(WindowKind::Journal);
+        QVERIFY(Journal());
+        QCOMPARE(Journal()->DriveFilter(), std::nullopt);
+        QCOMPARE(EntryEvents(), (QStringList{"7 raised", "3 cleared", "3 raised"}));
+
+        CFListCtrl* list = BoardList();
+        list->SelectRow(SlaveRow(*list, kAlarmSlave), true);
+        QTest::mouseClick(rig.frame->findChild<QPushButton*>(QStringLiteral("btnJournal")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Journal()->DriveFilter(), std::optional<unsigned>(kAlarmSlave), kBoundMs);
+        QCOMPARE(EntryEvents(), (QStringList{"3 cleared", "3 raised"}));
     }
 };
 
