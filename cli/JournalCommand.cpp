@@ -34,8 +34,19 @@ void WriteEntry(CJsonWriter& json, const XJournalEntry& e)
         .Field("command_pos", e.commandPos)
         .Field("actual_pos", e.actualPos)
         .Field("velocity", e.velocity)
-        .Field("pos_error", e.posError)
-        .EndObject();
+        .Field("pos_error", e.posError);
+    // The commands the suite sent the drive before, oldest first.
+    json.Key("commands").BeginArray();
+    for (const XSentCommand& c : e.commands)
+        json.BeginObject()
+            .Field("time", FormatJournalTime(c.timeMs))
+            .Field("time_ms", c.timeMs)
+            .Field("command", c.command)
+            .Field("result", c.result)
+            .Field("result_text", SentResultText(c.result))
+            .Field("count", c.count)
+            .EndObject();
+    json.EndArray().EndObject();
 }
 
 } // namespace
@@ -89,9 +100,14 @@ int RunJournal(const Args& args, bool json)
             WriteEntry(out, e);
             continue;
         }
-        std::printf("%s\tCOM%u\t%u\t%s\t%s\t0x%08X\t%s\t%d\t%d\t%d\t%d\n", FormatJournalTime(e.timeMs).c_str(), e.port,
+        std::printf("%s	COM%u	%u	%s	%s	0x%08X	%s	%d	%d	%d	%d
+", FormatJournalTime(e.timeMs).c_str(), e.port,
                     e.slave, e.model.c_str(), e.raised ? "raised" : "cleared", e.axisStatus, e.flags.c_str(),
                     e.commandPos, e.actualPos, e.velocity, e.posError);
+        // The commands the suite sent the drive before, oldest first, indented under their entry.
+        for (const XSentCommand& c : e.commands)
+            std::printf("	%s %s
+", FormatJournalTime(c.timeMs).c_str(), SentCommandLine(c).c_str());
     }
     if (!csvPath.empty()) {
         std::string error;

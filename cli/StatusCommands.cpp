@@ -162,7 +162,8 @@ int RunWatch(CCliSession& session, const Args& args)
             continue;
         else if (rc != kExitOk)
             return rc;
-        if (journal.IsOpen() && !alarms.Observe(session.Drive()) && alarms.Failures() > 0 && !toldFailure) {
+        if (journal.IsOpen() && !alarms.Observe(session.Drive(), &session.Port().SentCommands()) &&
+            alarms.Failures() > 0 && !toldFailure) {
             std::fprintf(stderr, "tavoctl: watch: an alarm could not be journaled: %s\n", journal.LastError().c_str());
             toldFailure = true;
         }

@@ -807,6 +807,8 @@ std::uint8_t CRs232CB::DoSendCommand(std::uint8_t slave, std::uint8_t frameType,
         m_log.WriteLog("CRs232CB::DoSendCommand(%s) Port will be closed.\r\n", m_logName.c_str());
         ClosePortUnlocked();
     }
+    lock.unlock();
+    CommandDone(slave, frameType, request, requestLength, code);
     return code;
 }
 

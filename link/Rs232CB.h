@@ -116,6 +116,13 @@ public:
     unsigned WaitingExchanges() const { return m_waitingExchanges.load(); }
 
 protected:
+    // After each exchange DoSendCommand took the line for, on the thread that
+    // sent it, with the line free again.
+    virtual void CommandDone(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
+                             std::uint32_t requestLength, std::uint8_t code)
+    {
+        (void)slave, (void)frameType, (void)request, (void)requestLength, (void)code;
+    }
     void WriteLogText(const std::string& text) { m_log.WriteLogText(text); }
     void DumpSendBuffer();
     void DumpRecvBuffer(std::uint32_t count);

@@ -1,12 +1,13 @@
 #include "master/AlarmWatch.h"
 
+#include "master/CommandRing.h"
 #include "models/BoardInterface.h"
 
 #include <chrono>
 
 namespace tavo {
 
-bool CAlarmWatch::Observe(const CBoardInterface& drive)
+bool CAlarmWatch::Observe(const CBoardInterface& drive, const CCommandRing* commands)
 {
     const std::uint32_t status = drive.GetAxisStatus();
     const std::uint32_t flags = status & kAlarmFlagMask;
@@ -37,6 +38,8 @@ bool CAlarmWatch::Observe(const CBoardInterface& drive)
     e.actualPos = drive.GetActualPos();
     e.velocity = drive.GetActualVel();
     e.posError = drive.GetPosError();
+    if (commands)
+        e.commands = commands->Last(static_cast<std::uint8_t>(drive.GetSlaveNo()));
     if (!m_journal.Add(e)) {
         ++m_failures;
         return false;

@@ -9,6 +9,7 @@
 namespace tavo {
 
 class CBoardInterface;
+class CCommandRing;
 
 // Follows the alarm flags of every drive it is shown and writes each rise
 // and clear into the journal, with the status read that saw it.
@@ -17,8 +18,8 @@ public:
     explicit CAlarmWatch(CFaultJournal& journal) : m_journal(journal) {}
 
     // After a status read of the drive (any thread): true when an entry was
-    // written.
-    bool Observe(const CBoardInterface& drive);
+    // written. An entry carries the drive's last commands from `commands`.
+    bool Observe(const CBoardInterface& drive, const CCommandRing* commands = nullptr);
     // The alarm flags last seen on the drive (0: none active).
     std::uint32_t ActiveFlags(unsigned port, unsigned slave) const;
     // Entries written, for a window that refreshes when it moves.

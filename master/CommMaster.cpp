@@ -144,6 +144,7 @@ int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, st
     }
     port->SetLogEnable(m_logEnable);
     port->SetLogFolder(m_logFolder);
+    port->SetAlarmWatch(m_alarmWatch.load());
     if (port->IsNetworkLine())
         port->MeasureRoundTrip(firstSlave, lastSlave, kCheckAliveTimeoutMs);
     for (unsigned slave = firstSlave; slave <= lastSlave && slave < CCommPort::kMaxDrives; ++slave) {
@@ -162,6 +163,15 @@ int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, st
         }
     }
     return ConnectPortFailed;
+}
+
+void CCommMaster::SetAlarmWatch(CAlarmWatch* watch)
+{
+    std::lock_guard lock(m_masterLock);
+    m_alarmWatch = watch;
+    for (auto& slot : m_ports)
+        if (CCommPort* port = slot.load())
+            port->SetAlarmWatch(watch);
 }
 
 PortRefusal CCommMaster::GetOpenRefusal() const

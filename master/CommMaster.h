@@ -12,6 +12,7 @@
 
 namespace tavo {
 
+class CAlarmWatch;
 class CCommPort;
 
 // The one object through which the program reaches the line: the open ports,
@@ -56,6 +57,12 @@ public:
     // Definition table of a model number; nullptr for a model outside the catalogue.
     CDefaultParam* GetDefinitions(std::uint8_t modelNo);
 
+    // The alarm watch of every open port and of those opened later (null:
+    // none). The watch must outlive the workers that use it: stop them
+    // before it goes.
+    void SetAlarmWatch(CAlarmWatch* watch);
+    CAlarmWatch* GetAlarmWatch() const { return m_alarmWatch.load(); }
+
 private:
     void AddScanMessage(const std::string& message);
     void ScanSlave(CCommPort& port, std::uint8_t slave);
@@ -65,6 +72,7 @@ private:
     mutable std::mutex m_masterLock;
     std::array<std::atomic<CCommPort*>, kMaxPorts> m_ports{};
     std::atomic<unsigned> m_portCount{0};
+    std::atomic<CAlarmWatch*> m_alarmWatch{nullptr};
     mutable std::mutex m_scanMessageLock;
     std::string m_scanMessage;
     PortRefusal m_openRefusal;

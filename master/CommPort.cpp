@@ -302,8 +302,14 @@ void CCommPort::ReadUnwatchedDrives()
             if (code != 0)
                 continue;
         }
-        watch->Observe(*drive);
+        watch->Observe(*drive, &m_sentCommands);
     }
+}
+
+void CCommPort::CommandDone(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
+                            std::uint32_t requestLength, std::uint8_t code)
+{
+    m_sentCommands.Record(slave, frameType, request, requestLength, code);
 }
 
 bool CCommPort::AttachScope(std::uint8_t slave, std::shared_ptr<CScopeRing> ring)

@@ -1,8 +1,9 @@
 #pragma once
+#include "master/CommandRing.h"
+#include "models/ScopeRing.h"
 #include "platform/Event.h"
 #include "protocol/BoardInfo.h"
 #include "protocol/CommInterface.h"
-#include "models/ScopeRing.h"
 
 #include <atomic>
 #include <chrono>
@@ -91,12 +92,18 @@ public:
     static constexpr unsigned kUnwatchedReadMs = 500;
     void SetAlarmWatch(CAlarmWatch* watch) { m_alarmWatch.store(watch); }
     CAlarmWatch* GetAlarmWatch() const { return m_alarmWatch.load(); }
+    // The last commands sent to each drive of the port and their results.
+    const CCommandRing& SentCommands() const { return m_sentCommands; }
 
     // Scan checks.
     bool GetBoardInfo(std::uint8_t slave, XBoardInfo& info);
     bool CheckFirmwareType(std::uint8_t slave, std::uint8_t expectedType);
 
     static constexpr std::size_t kInfoTextBufferSize = 256;
+
+protected:
+    void CommandDone(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
+                     std::uint32_t requestLength, std::uint8_t code) override;
 
 private:
     void WorkerMain();
@@ -110,6 +117,7 @@ private:
     std::atomic<unsigned> m_scopeCount{0};
     std::atomic<std::uint64_t> m_samplesAheadOfCommands{0};
     std::atomic<CAlarmWatch*> m_alarmWatch{nullptr};
+    CCommandRing m_sentCommands;
     std::chrono::steady_clock::time_point m_lastUnwatchedRead[kMaxDrives] = {}; // worker only
 
     mutable std::mutex m_portLock;

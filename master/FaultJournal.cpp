@@ -21,7 +21,11 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS entries ("
                                 " flags TEXT NOT NULL, command_pos INTEGER NOT NULL, actual_pos INTEGER NOT NULL,"
                                 " velocity INTEGER NOT NULL, pos_error INTEGER NOT NULL);"
                                 "CREATE INDEX IF NOT EXISTS entries_time ON entries(time_ms);"
-                                "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+                                "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                                "CREATE TABLE IF NOT EXISTS entry_commands ("
+                                " entry_id INTEGER NOT NULL, seq INTEGER NOT NULL, time_ms INTEGER NOT NULL,"
+                                " command TEXT NOT NULL, result INTEGER NOT NULL, count INTEGER NOT NULL,"
+                                " PRIMARY KEY (entry_id, seq));";
 
 // Finalizes a statement on every way out.
 struct XStatement {
@@ -145,7 +149,27 @@ bool CFaultJournal::Add(XJournalEntry& e)
     const std::int64_t id = sqlite3_last_insert_rowid(m_db);
     {
         XStatement st;
-        if (sqlite3_prepare_v2(m_db, "DELETE FROM entries WHERE id <= ?", -1, &st.s, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db,
+                               "INSERT INTO entry_commands (entry_id, seq, time_ms, command, result, count)"
+                               " VALUES (?,?,?,?,?,?)",
+                               -1, &st.s, nullptr) != SQLITE_OK)
+            return fail();
+        for (std::size_t seq = 0; seq < e.commands.size(); ++seq) {
+            const XSentCommand& c = e.commands[seq];
+            sqlite3_reset(st.s);
+            sqlite3_bind_int64(st.s, 1, id);
+            sqlite3_bind_int64(st.s, 2, static_cast<std::int64_t>(seq));
+            sqlite3_bind_int64(st.s, 3, c.timeMs);
+            sqlite3_bind_text(st.s, 4, c.command.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st.s, 5, c.result);
+            sqlite3_bind_int64(st.s, 6, c.count);
+            if (sqlite3_step(st.s) != SQLITE_DONE)
+                return fail();
+        }
+    }
+    for (const char* sql : {"DELETE FROM entries WHERE id <= ?", "DELETE FROM entry_commands WHERE entry_id <= ?"}) {
+        XStatement st;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st.s, nullptr) != SQLITE_OK)
             return fail();
         sqlite3_bind_int64(st.s, 1, id - m_limit);
         if (sqlite3_step(st.s) != SQLITE_DONE)
@@ -195,7 +219,36 @@ std::vector<XJournalEntry> CFaultJournal::Read(const XJournalFilter& filter) con
         e.posError = sqlite3_column_int(st.s, 11);
         entries.push_back(std::move(e));
     }
+    XStatement commands;
+    if (entries.empty() ||
+        sqlite3_prepare_v2(m_db,
+                           "SELECT time_ms, command, result, count FROM entry_commands WHERE entry_id = ?"
+                           " ORDER BY seq",
+                           -1, &commands.s, nullptr) != SQLITE_OK)
+        return entries;
+    for (XJournalEntry& e : entries) {
+        sqlite3_reset(commands.s);
+        sqlite3_bind_int64(commands.s, 1, e.id);
+        while (sqlite3_step(commands.s) == SQLITE_ROW) {
+            XSentCommand c;
+            c.timeMs = sqlite3_column_int64(commands.s, 0);
+            c.command = reinterpret_cast<const char*>(sqlite3_column_text(commands.s, 1));
+            c.result = static_cast<std::uint8_t>(sqlite3_column_int(commands.s, 2));
+            c.count = static_cast<std::uint32_t>(sqlite3_column_int64(commands.s, 3));
+            e.commands.push_back(std::move(c));
+        }
+    }
     return entries;
+}
+
+std::int64_t CFaultJournal::LatestId() const
+{
+    std::lock_guard lock(m_lock);
+    XStatement st;
+    if (!m_db || sqlite3_prepare_v2(m_db, "SELECT max(id) FROM entries", -1, &st.s, nullptr) != SQLITE_OK ||
+        sqlite3_step(st.s) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(st.s, 0);
 }
 
 bool CFaultJournal::SetLimit(std::int64_t entries)
@@ -282,16 +335,26 @@ std::optional<std::int64_t> ParseJournalTime(const std::string& text)
     return static_cast<std::int64_t>(::timegm(&utc)) * 1000 + ms;
 }
 
+std::string JournalCommandsText(const std::vector<XSentCommand>& commands, const std::string& separator)
+{
+    std::string text;
+    for (const XSentCommand& c : commands)
+        text += (text.empty() ? "" : separator) + FormatJournalTime(c.timeMs) + " " + SentCommandLine(c);
+    return text;
+}
+
 std::string FormatJournalCsv(const std::vector<XJournalEntry>& entries)
 {
-    std::string csv = "Time,Port,Slave,Model,Event,Status,Flags,Command Pos,Actual Pos,Velocity,Pos Error\r\n";
+    std::string csv =
+        "Time,Port,Slave,Model,Event,Status,Flags,Command Pos,Actual Pos,Velocity,Pos Error,Last Commands\r\n";
     for (const XJournalEntry& e : entries) {
         char status[16];
         std::snprintf(status, sizeof status, "0x%08X", e.axisStatus);
         csv += FormatJournalTime(e.timeMs) + "," + std::to_string(e.port) + "," + std::to_string(e.slave) + "," +
                CsvField(e.model) + "," + (e.raised ? "raised" : "cleared") + "," + status + "," + CsvField(e.flags) +
                "," + std::to_string(e.commandPos) + "," + std::to_string(e.actualPos) + "," +
-               std::to_string(e.velocity) + "," + std::to_string(e.posError) + "\r\n";
+               std::to_string(e.velocity) + "," + std::to_string(e.posError) + "," +
+               CsvField(JournalCommandsText(e.commands, "; ")) + "\r\n";
     }
     return csv;
 }

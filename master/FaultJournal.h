@@ -1,4 +1,5 @@
 #pragma once
+#include "master/CommandRing.h"
 #include "models/ModelCatalogue.h"
 
 #include <cstddef>
@@ -26,6 +27,8 @@ struct XJournalEntry {
     std::int32_t actualPos = 0;
     std::int32_t velocity = 0;
     std::int32_t posError = 0;
+    // The last commands the suite sent to the drive before, oldest first.
+    std::vector<XSentCommand> commands;
 };
 
 struct XJournalFilter {
@@ -60,6 +63,8 @@ public:
     bool Add(XJournalEntry& entry);
     // Newest first.
     std::vector<XJournalEntry> Read(const XJournalFilter& filter = {}) const;
+    // The id of the newest entry, 0 for none: moves whenever any program adds one.
+    std::int64_t LatestId() const;
     // Entries kept at most; the user's setting, kept in the database.
     bool SetLimit(std::int64_t entries);
     std::int64_t Limit() const;
@@ -87,7 +92,11 @@ std::string AlarmFlagNames(DriveKind kind, std::uint32_t status);
 std::string FormatJournalTime(std::int64_t ms);
 std::optional<std::int64_t> ParseJournalTime(const std::string& text);
 
-// The entries as CSV (time, port, slave, model, event, status, flags, positions).
+// "2026-12-17T01:02:03.456Z DRV_ServoEnable(1) -> ok" per command, joined.
+std::string JournalCommandsText(const std::vector<XSentCommand>& commands, const std::string& separator);
+
+// The entries as CSV (time, port, slave, model, event, status, flags,
+// positions, the last commands in one field).
 std::string FormatJournalCsv(const std::vector<XJournalEntry>& entries);
 
 } // namespace tavo

@@ -33,6 +33,7 @@ enum MainFrameNotification : std::uint32_t {
     kNotifyFollowItem = kUserMessageBase + 18,       // port/slave pair, item; sent and waited for
     kNotifyWindowScope = kUserMessageBase + 19,      // 1 open / 0 closed, port/slave pair
     kNotifyDamagedFrames = kUserMessageBase + 20,    // slave, port; posted by a status worker
+    kNotifyWindowJournal = kUserMessageBase + 21,    // 1 open / 0 closed, port/slave pair
 };
 
 // The pin index of kNotifyIOMapChanged when the whole map was read anew:

@@ -3609,4 +3609,175 @@ RESET</source>
       <translation>사용자 OUT 8</translation>
     </message>
   </context>
+  <context>
+    <name>CChildFrame</name>
+    <message>
+      <source>Fault Journal</source>
+      <translation>고장 기록</translation>
+    </message>
+  </context>
+  <context>
+    <name>CMainFrame</name>
+    <message>
+      <source>Fault Journal</source>
+      <translation>고장 기록</translation>
+    </message>
+    <message>
+      <source>Show the Fault Journal window.</source>
+      <translation>고장 기록 창을 표시합니다.</translation>
+    </message>
+    <message>
+      <source>Show Fault Journal</source>
+      <translation>고장 기록 표시</translation>
+    </message>
+  </context>
+  <context>
+    <name>CViewBoardList</name>
+    <message>
+      <source>Alarm</source>
+      <translation>알람</translation>
+    </message>
+    <message>
+      <source>Fault Journal</source>
+      <translation>고장 기록</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewBoardList</name>
+    <message>
+      <source>Slave %1: alarm active (%2). The Fault Journal window lists it.</source>
+      <translation>슬레이브 %1: 알람 발생 중 (%2). 고장 기록 창에 기록되어 있습니다.</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CMainFrame</name>
+    <message>
+      <source>The fault journal cannot be opened: %1</source>
+      <translation>고장 기록을 열 수 없습니다: %1</translation>
+    </message>
+    <message>
+      <source>An alarm could not be journaled: %1</source>
+      <translation>알람을 고장 기록에 저장하지 못했습니다: %1</translation>
+    </message>
+  </context>
+  <context>
+    <name>CViewFaultJournal</name>
+    <message>
+      <source>Drive</source>
+      <translation>드라이브</translation>
+    </message>
+    <message>
+      <source>Since</source>
+      <translation>시작</translation>
+    </message>
+    <message>
+      <source>Until</source>
+      <translation>끝</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <translation>CSV 내보내기...</translation>
+    </message>
+    <message>
+      <source>Time</source>
+      <translation>시간</translation>
+    </message>
+    <message>
+      <source>Port</source>
+      <translation>포트</translation>
+    </message>
+    <message>
+      <source>Slave</source>
+      <translation>슬레이브</translation>
+    </message>
+    <message>
+      <source>Model</source>
+      <translation>모델</translation>
+    </message>
+    <message>
+      <source>Event</source>
+      <translation>이벤트</translation>
+    </message>
+    <message>
+      <source>Command Pos</source>
+      <translation>지령 위치</translation>
+    </message>
+    <message>
+      <source>Actual Pos</source>
+      <translation>실제 위치</translation>
+    </message>
+    <message>
+      <source>Velocity</source>
+      <translation>속도</translation>
+    </message>
+    <message>
+      <source>Pos Error</source>
+      <translation>위치 오차</translation>
+    </message>
+    <message>
+      <source>Flags</source>
+      <translation>플래그</translation>
+    </message>
+    <message>
+      <source>Status Flags</source>
+      <translation>상태 플래그</translation>
+    </message>
+    <message>
+      <source>Last Commands</source>
+      <translation>최근 명령</translation>
+    </message>
+    <message>
+      <source>Result</source>
+      <translation>결과</translation>
+    </message>
+    <message>
+      <source>Command</source>
+      <translation>명령</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>닫기</translation>
+    </message>
+  </context>
+  <context>
+    <name>tavo::CViewFaultJournal</name>
+    <message>
+      <source>All drives</source>
+      <translation>모든 드라이브</translation>
+    </message>
+    <message>
+      <source>Slave %1</source>
+      <translation>슬레이브 %1</translation>
+    </message>
+    <message>
+      <source>The fault journal cannot be opened: %1</source>
+      <translation>고장 기록을 열 수 없습니다: %1</translation>
+    </message>
+    <message>
+      <source>raised</source>
+      <translation>발생</translation>
+    </message>
+    <message>
+      <source>cleared</source>
+      <translation>해제</translation>
+    </message>
+    <message>
+      <source>Entries: %1</source>
+      <translation>항목: %1</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv)</source>
+      <translation>CSV 파일 (*.csv)</translation>
+    </message>
+    <message>
+      <source>Export CSV</source>
+      <translation>CSV 내보내기</translation>
+    </message>
+    <message>
+      <source>The file could not be written.
+%1</source>
+      <translation>파일을 쓸 수 없습니다.
+%1</translation>
+    </message>
+  </context>
 </TS>

@@ -14,7 +14,18 @@
 namespace tavo {
 
 // The kinds of drive window the main frame hosts.
-enum class WindowKind { BoardList, ParamList, AxisParam, Motion, Repeat, IOMonitor, IOSetting, PosTable, Scope };
+enum class WindowKind {
+    BoardList,
+    ParamList,
+    AxisParam,
+    Motion,
+    Repeat,
+    IOMonitor,
+    IOSetting,
+    PosTable,
+    Scope,
+    Journal
+};
 
 // The notifications the main frame hands on to windows, a bit each, so that
 // a kind's row can say which of them it takes.
@@ -51,6 +62,9 @@ struct XWindowKindInfo {
     bool stopsBeforeClose = false;         // its running test is stopped before its window closes
     bool hasVariants = false;              // its view is chosen by the drive's model code
     bool sizable = false;
+    // Opened without a slave (its command, --open KIND) it shows every drive,
+    // not the first: the open request carries no port/slave pair.
+    bool wholeLine = false;
     std::uint32_t relays = 0;           // Relay bits it takes
     std::uint32_t relaysWhenActive = 0; // of those, the ones it takes while it is the active child
     // The drive's window-attached indication it raises while it shows the drive.
@@ -202,6 +216,25 @@ inline constexpr XWindowKindInfo kWindowKinds[] = {
      .sizable = true,
      .relays = kRelayRefresh,
      .relaysWhenActive = kActiveToo,
+     .indication = std::nullopt},
+    // It reads the store, not the drive: it stays when a drive goes.
+    {.kind = WindowKind::Journal,
+     .title = QT_TRANSLATE_NOOP("CChildFrame", "Fault Journal"),
+     .commandLineName = "journal",
+     .frameClass = "CFrameJournal",
+     .baseView = "CViewFaultJournal",
+     .icon = WindowIcon::BoardList,
+     .notification = kNotifyWindowJournal,
+     .command = 32811,
+     .actionName = "actJournal",
+     .toolbarImage = ToolbarImage::BoardList,
+     .boardListButton = "btnJournal",
+     .closeOrder = 9,
+     .closesWithDrive = false,
+     .sizable = true,
+     .wholeLine = true,
+     .relays = 0,
+     .relaysWhenActive = 0,
      .indication = std::nullopt},
 };
 } // namespace kinds_detail

@@ -13,7 +13,9 @@
 #include "app/shell/ViewClasses.h"
 #include "app/views/param_list/DlgLineCheck.h"
 #include "app/widgets/AppIcons.h"
+#include "app/widgets/ChangeWatch.h"
 #include "app/widgets/ModalRuns.h"
+#include "master/AlarmWatch.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
@@ -134,6 +136,22 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(&m_startupTimer, &QTimer::timeout, this, &CMainFrame::OnStartupTimer);
     m_startupTimer.start();
 
+    // Alarms are seen, and marked in the board list, even without a journal.
+    m_journal = std::make_unique<CFaultJournal>();
+    if (!m_journal->Open(CFaultJournal::DefaultPath()))
+        m_messageBar->AddLine(
+            tr("The fault journal cannot be opened: %1").arg(QString::fromStdString(m_journal->LastError())));
+    m_alarmWatch = std::make_unique<CAlarmWatch>(*m_journal);
+    m_master.SetAlarmWatch(m_alarmWatch.get());
+    auto* failures = new CChangeWatch([this] { return static_cast<quint64>(m_alarmWatch->Failures()); }, this);
+    connect(failures, &CChangeWatch::Changed, this, [this] {
+        if (m_toldJournalFailure || !m_journal->IsOpen())
+            return;
+        m_toldJournalFailure = true;
+        m_messageBar->AddLine(
+            tr("An alarm could not be journaled: %1").arg(QString::fromStdString(m_journal->LastError())));
+    });
+
     UpdateCommandStates();
     UpdateTitle();
 }
@@ -148,6 +166,9 @@ CMainFrame::~CMainFrame()
     // themselves stay open until the process ends.
     for (std::size_t i = 0; CCommPort* port = m_master.GetPortAt(i); ++i)
         port->StopWorker();
+    // The watch goes with this window; the stopped workers no longer use it.
+    if (m_master.GetAlarmWatch() == m_alarmWatch.get())
+        m_master.SetAlarmWatch(nullptr);
     m_destroying = true;
     CModalRuns::SetRefusal(nullptr);
     // Nothing below may reach this window any more; threads waiting for it
@@ -520,7 +541,7 @@ void CMainFrame::OnWindowCommand(WindowKind kind)
         return;
     }
     std::uint32_t pair = 0;
-    if (CCommPort* port = m_master.GetPortAt(0))
+    if (CCommPort* port = m_master.GetPortAt(0); port && !KindInfo(kind).wholeLine)
         pair = MakePortSlave(port->GetPortNo(), port->FirstSlave());
     OpenWindow(kind, pair);
 }

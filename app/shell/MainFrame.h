@@ -30,8 +30,10 @@ class CMainFrame;
 
 namespace tavo {
 
+class CAlarmWatch;
 class CBoardInterface;
 class CChildFrame;
+class CFaultJournal;
 class CCommMaster;
 class CMessageBar;
 class CQtMainWindowLink;
@@ -159,6 +161,10 @@ private:
     QTimer m_startupTimer;
     QTimer m_watchdog;
     std::unique_ptr<CQtMainWindowLink> m_link;
+    // Every status worker of the program journals the alarms it sees here.
+    std::unique_ptr<CFaultJournal> m_journal;
+    std::unique_ptr<CAlarmWatch> m_alarmWatch;
+    bool m_toldJournalFailure = false;
     CUpdateLauncher m_updateLauncher;
     bool m_destroying = false;
 

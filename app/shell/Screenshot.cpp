@@ -133,7 +133,8 @@ int RunOpenWindow(CMainFrame& frame, int comNumber, const XOpenRequest& request,
     frame.LineOpened();
     CCommPort* port = master.FindPort(com);
     const std::uint8_t slave = request.slave.value_or(port ? port->FirstSlave() : 0);
-    frame.OnNotification(KindInfo(request.kind).notification, 1, MakePortSlave(com, slave));
+    const bool wholeLine = !request.slave && KindInfo(request.kind).wholeLine;
+    frame.OnNotification(KindInfo(request.kind).notification, 1, wholeLine ? 0 : MakePortSlave(com, slave));
     if (path.isEmpty())
         return QApplication::exec();
 

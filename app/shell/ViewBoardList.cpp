@@ -7,6 +7,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ChangeWatch.h"
 #include "app/widgets/FListCtrl.h"
+#include "master/AlarmWatch.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
 #include "models/BoardInterface.h"
@@ -14,7 +15,10 @@
 #include "protocol/MainWindowLink.h"
 #include "ui_ViewBoardList.h"
 
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QRegularExpression>
+#include <QToolTip>
 
 #include <cstring>
 #include <iterator>
@@ -63,9 +67,20 @@ CViewBoardList::CViewBoardList(QWidget* parent)
     list->InsertColumn(-1, tr("Information"), kMinimumWidths[kColInfo]);
     list->SetTreeColumn(kColDevice);
     list->SetRowCompareFunc(CompareRows);
-    list->SetSmallImages({UnsavedMarkPixmap()});
+    list->SetSmallImages({UnsavedMarkPixmap(), AlarmMarkPixmap()});
     auto* watch = new CChangeWatch([this] { return CUnsavedStatus::Signature(m_master); }, this);
     connect(watch, &CChangeWatch::Changed, this, &CViewBoardList::ShowUnsavedMarks);
+    // The alarm flags of all drives in one number: any rise or clear moves it.
+    auto* alarms = new CChangeWatch(
+        [this] {
+            quint64 signature = 0;
+            for (std::uint8_t slave = 0; slave < CCommPort::kMaxDrives; ++slave)
+                signature = signature * 31 + ActiveAlarm(slave) + (ActiveAlarm(slave) ? slave + 1u : 0u);
+            return signature;
+        },
+        this);
+    connect(alarms, &CChangeWatch::Changed, this, &CViewBoardList::ShowAlarmMarks);
+    list->viewport()->installEventFilter(this);
 
     for (const XWindowKindInfo& info : WindowKinds()) {
         if (!info.boardListButton)
@@ -167,7 +182,58 @@ void CViewBoardList::RefreshList()
     }
     list->SetCollapsed(list->GetNextRow(CFListCtrl::ROW_ROOT, CFListRows::NEXT_CHILD), false);
     ShowUnsavedMarks();
+    ShowAlarmMarks();
     FitColumns();
+}
+
+std::uint32_t CViewBoardList::ActiveAlarm(std::uint8_t slave) const
+{
+    const CCommPort* port = m_master.GetPortAt(0);
+    const CAlarmWatch* watch = port ? port->GetAlarmWatch() : nullptr;
+    return watch && port->GetDrive(slave) ? watch->ActiveFlags(port->GetPortNo(), slave) : 0;
+}
+
+void CViewBoardList::ShowAlarmMarks()
+{
+    CFListCtrl* list = ui->listBoards;
+    const CFListCtrl::Handle portRow = list->GetNextRow(CFListCtrl::ROW_ROOT, CFListRows::NEXT_CHILD);
+    if (portRow == CFListCtrl::ROW_NONE)
+        return;
+    for (CFListCtrl::Handle row = list->GetNextRow(portRow, CFListRows::NEXT_CHILD); row != CFListCtrl::ROW_NONE;
+         row = list->GetNextRow(row, CFListRows::NEXT_SIBLING)) {
+        const std::uint64_t data = list->GetRowData(row);
+        const bool alarm = (data & kSlaveRow) && ActiveAlarm(SlaveOfPair(static_cast<std::uint32_t>(data))) != 0;
+        list->SetCellImage(row, kAlarmColumn, alarm ? kAlarmImage : -1);
+    }
+    list->viewport()->update();
+}
+
+bool CViewBoardList::eventFilter(QObject* watched, QEvent* event)
+{
+    CFListCtrl* list = ui->listBoards;
+    if (watched != list->viewport() || event->type() != QEvent::ToolTip)
+        return CChildView::eventFilter(watched, event);
+    // Over a marked drive: its active alarm flags; elsewhere the list's own tooltip.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const CFListCtrl::Handle row = list->RowAt(help->pos());
+    const std::uint64_t data = row != CFListCtrl::ROW_NONE ? list->GetRowData(row) : 0;
+    const std::uint8_t slave = SlaveOfPair(static_cast<std::uint32_t>(data));
+    const CCommPort* port = m_master.GetPortAt(0);
+    const CBoardInterface* drive = port && (data & kSlaveRow) ? port->GetDrive(slave) : nullptr;
+    const std::uint32_t flags = drive ? ActiveAlarm(slave) : 0;
+    if (flags == 0)
+        return CChildView::eventFilter(watched, event);
+    QStringList names;
+    for (const QString& name : QString::fromStdString(AlarmFlagNames(drive->GetKind(), flags))
+                                   .split(QStringLiteral(", "), Qt::SkipEmptyParts))
+        names << QCoreApplication::translate("tavo::CViewMotion", name.toUtf8().constData());
+    QToolTip::showText(help->globalPos(), AlarmToolTip(slave, names.join(QStringLiteral(", "))), list->viewport());
+    return true;
+}
+
+QString CViewBoardList::AlarmToolTip(std::uint8_t slave, const QString& flags)
+{
+    return tr("Slave %1: alarm active (%2). The Fault Journal window lists it.").arg(slave).arg(flags);
 }
 
 void CViewBoardList::ShowUnsavedMarks()

@@ -52,6 +52,17 @@ public:
     // Marks the rows of drives that hold changes not saved to ROM.
     void ShowUnsavedMarks();
     static constexpr int kUnsavedImage = 0;
+    // Marks, in the type column, the rows of drives whose alarm is active.
+    void ShowAlarmMarks();
+    static constexpr int kAlarmImage = 1;
+    static constexpr int kAlarmColumn = 1;
+    // The alarm flags active on the slave of the open port (0: none).
+    std::uint32_t ActiveAlarm(std::uint8_t slave) const;
+    // The tooltip of a marked row, with the names of its active flags.
+    static QString AlarmToolTip(std::uint8_t slave, const QString& flags);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::vector<XOfflineRow> m_offline;

@@ -6,6 +6,7 @@
 #include "app/views/axis_param/ViewAxisParam.h"
 #include "app/views/io_monitor/ViewIOMonitor.h"
 #include "app/views/io_setting/ViewIOSetting.h"
+#include "app/views/journal/ViewFaultJournal.h"
 #include "app/views/motion/ViewMotion.h"
 #include "app/views/param_list/ViewParamList.h"
 #include "app/views/pos_table/ViewPosTable.h"
@@ -32,6 +33,7 @@ void RegisterShellViewClasses()
     Register(QStringLiteral("CViewRepeat"), [] { return new CViewRepeat; });
     Register(QStringLiteral("CViewIOMonitor"), [] { return new CViewIOMonitor; });
     Register(QStringLiteral("CViewIOSetting"), [] { return new CViewIOSetting; });
+    Register(QStringLiteral("CViewFaultJournal"), [] { return new CViewFaultJournal; });
     if (!IsKindBuilt(WindowKind::AxisParam))
         RegisterVariantViews(WindowKind::AxisParam, [](const XViewVariant& v) { return new CViewAxisParam(v); });
     if (!IsKindBuilt(WindowKind::Motion))

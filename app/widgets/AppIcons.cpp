@@ -301,4 +301,19 @@ QPixmap UnsavedMarkPixmap()
     return dot;
 }
 
+QPixmap AlarmMarkPixmap()
+{
+    QPixmap mark(12, 12);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x80, 0x00, 0x00));
+    painter.setBrush(QColor(0xe0, 0x20, 0x20));
+    painter.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(QPointF(6, 2.5), QPointF(6, 7));
+    painter.drawPoint(QPointF(6, 9.5));
+    return mark;
+}
+
 } // namespace tavo

@@ -24,5 +24,7 @@ QPixmap ProductPicture(int width, int height);
 QPixmap LampPixmap(bool lit, int size = 16);
 // A small amber dot: changes written to a drive but not saved to its ROM.
 QPixmap UnsavedMarkPixmap();
+// A small red mark with "!": a drive whose alarm is active.
+QPixmap AlarmMarkPixmap();
 
 } // namespace tavo

@@ -408,6 +408,7 @@ private slots:
         QCOMPARE(repeats.size(), std::size_t(3));
         const auto scopes = frame->Windows(WindowKind::Scope);
         QCOMPARE(scopes.size(), std::size_t(2));
+        const QString faultJournal = ViewOf(frame->Window(WindowKind::Journal))->Name();
         Journal().clear();
         frame->CloseAllDriveWindows();
         QStringList expected = names;
@@ -415,6 +416,7 @@ private slots:
             expected << ViewOf(*it)->Name() + QStringLiteral(" stop") << ViewOf(*it)->Name() + QStringLiteral(" detach");
         for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
             expected << ViewOf(*it)->Name() + QStringLiteral(" detach");
+        expected << faultJournal + QStringLiteral(" detach");
         QCOMPARE(Journal(), expected);
         for (const XWindowKindInfo* info : kinds)
             QVERIFY2(frame->Windows(info->kind).empty(), info->commandLineName);

@@ -131,6 +131,8 @@ private slots:
         QTest::newRow("kind alone") << "pos-table" << int(WindowKind::PosTable) << -1 << "";
         QTest::newRow("with a slave") << "io-monitor:12" << int(WindowKind::IOMonitor) << 12 << "";
         QTest::newRow("slave 0") << "scope:0" << int(WindowKind::Scope) << 0 << "";
+        QTest::newRow("journal of a slave") << "journal:3" << int(WindowKind::Journal) << 3 << "";
+        QTest::newRow("journal alone") << "journal" << int(WindowKind::Journal) << -1 << "";
         QTest::newRow("highest slave") << "board-list:255" << int(WindowKind::BoardList) << 255 << "";
         QTest::newRow("slave too high") << "motion:256" << -1 << -1 << "bad slave number in \"motion:256\"";
         QTest::newRow("negative slave") << "motion:-1" << -1 << -1 << "bad slave number in \"motion:-1\"";

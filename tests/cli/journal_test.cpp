@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace tavo;
 using namespace tavo::test;
@@ -57,9 +59,17 @@ TEST(TavoctlJournal, WatchJournalsTheAlarmAndJournalPrintsAndFiltersIt)
     std::snprintf(status, sizeof status, "0x%08X", axis);
     const std::string tail = "\tCOM22\t2\tTavo-SERVO Vima-Q-ALL\traised\t" + std::string(status) +
                              "\tError All, Err Over load\t12345\t12340\t0\t";
-    ASSERT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 1) << "one alarm, on slave 2 only\n" << all.out;
-    EXPECT_NE(all.out.find(tail), std::string::npos) << all.out;
+    // One alarm, on slave 2 only; under it, indented, the commands tavoctl sent that drive before.
+    std::vector<std::string> entries, commands;
+    for (std::size_t at = 0, end; (end = all.out.find('\n', at)) != std::string::npos; at = end + 1)
+        (all.out[at] == '\t' ? commands : entries).push_back(all.out.substr(at, end - at));
+    ASSERT_EQ(entries.size(), 1u) << all.out;
+    EXPECT_NE(entries.front().find(tail), std::string::npos) << all.out;
     EXPECT_EQ(all.out.find("T"), 10u) << "an ISO time first: " << all.out;
+    // Those of the connect, each with its time and result.
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const std::string& line) {
+        return line.size() > 26 && line[11] == 'T' && line.ends_with(" DoCmdGetBoardInfo() -> ok");
+    })) << all.out;
 
     struct Case {
         std::vector<std::string> args;
@@ -86,6 +96,7 @@ TEST(TavoctlJournal, WatchJournalsTheAlarmAndJournalPrintsAndFiltersIt)
 
     const std::string csv = dir.Path() + "journal.csv";
     ASSERT_EQ(RunProgram("tavoctl", {"journal", "--csv", csv}).exitCode, 0);
-    EXPECT_EQ(FirstLineOf(csv), "Time,Port,Slave,Model,Event,Status,Flags,Command Pos,Actual Pos,Velocity,Pos Error\r");
+    EXPECT_EQ(FirstLineOf(csv),
+              "Time,Port,Slave,Model,Event,Status,Flags,Command Pos,Actual Pos,Velocity,Pos Error,Last Commands\r");
     ::unsetenv("TAVO_FAULT_JOURNAL");
 }

@@ -173,6 +173,9 @@ for e in d['entries']:
     ints(e['time_ms'], e['port'], e['slave'], e['axis'], e['command_pos'], e['actual_pos'], e['velocity'], e['pos_error'])
     out('%s\tCOM%d\t%d\t%s\t%s\t0x%08X\t%s\t%d\t%d\t%d\t%d\n' % (e['time'], e['port'], e['slave'], e['model'],
         e['event'], e['axis'], ', '.join(e['flags']), e['command_pos'], e['actual_pos'], e['velocity'], e['pos_error']))
+    for c in e['commands']:
+        ints(c['time_ms'], c['result'], c['count'])
+        out('\t%s %s -> %s%s\n' % (c['time'], c['command'], c['result_text'], ' x%d' % c['count'] if c['count'] > 1 else ''))
 )");
     EXPECT_EQ(fromJson, text);
     EXPECT_NE(text.find("\t4321\t4300\t"), std::string::npos) << text;

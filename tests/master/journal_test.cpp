@@ -1,10 +1,15 @@
 // The fault journal: the store across restarts, a killed writer and a full
-// disk; the status worker journaling an alarm of a drive no window follows.
+// disk; the ring of the last commands sent to each drive; the status worker
+// journaling an alarm of a drive no window follows, with those commands.
 #include "master/AlarmWatch.h"
 #include "master/CommMaster.h"
 #include "master/CommPort.h"
+#include "master/CommandRing.h"
 #include "master/FaultJournal.h"
 #include "models/BoardInterface.h"
+#include "protocol/FrameTypes.h"
+#include "protocol/ReturnCodes.h"
+#include "protocol/WireBytes.h"
 #include "sim/SimLine.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
@@ -76,6 +81,7 @@ TEST(FaultJournal, KeepsEntriesAcrossARestartNewestFirstFilteredAndBounded)
     ASSERT_TRUE(journal.Open(path)) << journal.LastError();
     const auto all = journal.Read();
     ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(journal.LatestId(), 6);
     EXPECT_EQ(all.front().timeMs, 6000);
     EXPECT_EQ(all.back().timeMs, 1000);
     EXPECT_EQ(all.back().flags, "Error All, Err Over load");
@@ -100,6 +106,8 @@ TEST(FaultJournal, KeepsEntriesAcrossARestartNewestFirstFilteredAndBounded)
 
     ASSERT_TRUE(journal.SetLimit(4));
     XJournalEntry e = Entry(1, 7000);
+    e.commands = {{6990, frametype::SetParameter, "DRV_SetParameter(5, 1000)", 0, 1},
+                  {6995, frametype::GetParameter, "DRV_GetParameter(9)", DMC_TIMEOUT_ERROR, 3}};
     ASSERT_TRUE(journal.Add(e));
     journal.Close();
     CFaultJournal again;
@@ -109,6 +117,95 @@ TEST(FaultJournal, KeepsEntriesAcrossARestartNewestFirstFilteredAndBounded)
     ASSERT_EQ(kept.size(), 4u);
     EXPECT_EQ(kept.front().timeMs, 7000);
     EXPECT_EQ(kept.back().timeMs, 4000) << "the oldest went";
+    // The commands come back in their order, with their results and counts.
+    ASSERT_EQ(kept.front().commands.size(), 2u);
+    EXPECT_EQ(kept.front().commands[0].timeMs, 6990);
+    EXPECT_EQ(SentCommandLine(kept.front().commands[0]), "DRV_SetParameter(5, 1000) -> ok");
+    EXPECT_EQ(SentCommandLine(kept.front().commands[1]), "DRV_GetParameter(9) -> DMC_TIMEOUT_ERROR 0x06 x3");
+    EXPECT_TRUE(kept[1].commands.empty());
+    EXPECT_NE(FormatJournalCsv({kept.front()})
+                  .find(",\"1970-01-01T00:00:06.990Z DRV_SetParameter(5, 1000) -> ok; "
+                        "1970-01-01T00:00:06.995Z DRV_GetParameter(9) -> DMC_TIMEOUT_ERROR 0x06 x3\"\r\n"),
+              std::string::npos)
+        << FormatJournalCsv({kept.front()});
+}
+
+namespace {
+
+void Send(CCommandRing& ring, std::uint8_t slave, std::uint8_t frameType, std::vector<std::uint8_t> request,
+          std::uint8_t result = 0)
+{
+    ring.Record(slave, frameType, request.data(), static_cast<std::uint32_t>(request.size()), result);
+}
+
+std::vector<std::string> Lines(const CCommandRing& ring, std::uint8_t slave)
+{
+    std::vector<std::string> lines;
+    for (const XSentCommand& c : ring.Last(slave))
+        lines.push_back(SentCommandLine(c));
+    return lines;
+}
+
+} // namespace
+
+TEST(CommandRing, KeepsTheLastTenCommandsOfEachDriveButNotItsStatusReads)
+{
+    CCommandRing ring;
+    Send(ring, 2, frametype::ServoEnable, {1});
+    for (int i = 0; i < 5; ++i) {
+        Send(ring, 2, frametype::GetFullStatus, {});
+        Send(ring, 2, frametype::CheckAlive, {});
+        Send(ring, 2, frametype::GetAxisStatus, {});
+    }
+    // A load: reads of one kind back to back are one entry; a failed one is its own.
+    for (std::uint8_t p = 0; p < 40; ++p)
+        Send(ring, 2, frametype::GetParameter, {p});
+    Send(ring, 2, frametype::GetParameter, {40}, DMC_TIMEOUT_ERROR);
+    // The same write twice is sent twice: two entries.
+    Send(ring, 2, frametype::SetParameter, {5, 0x18, 0xFC, 0xFF, 0xFF});
+    Send(ring, 2, frametype::SetParameter, {5, 0x18, 0xFC, 0xFF, 0xFF});
+    Send(ring, 5, frametype::MoveStop, {});
+    EXPECT_EQ(Lines(ring, 2), (std::vector<std::string>{
+                                  "DRV_ServoEnable(1) -> ok",
+                                  "DRV_GetParameter(39) -> ok x40",
+                                  "DRV_GetParameter(40) -> DMC_TIMEOUT_ERROR 0x06",
+                                  "DRV_SetParameter(5, -1000) -> ok",
+                                  "DRV_SetParameter(5, -1000) -> ok",
+                              }));
+    EXPECT_EQ(Lines(ring, 5), std::vector<std::string>{"DRV_MoveStop() -> ok"});
+
+    // Bounded: the oldest go.
+    for (std::int32_t n = 0; n < 12; ++n) {
+        std::uint8_t request[8];
+        PutU32(request, static_cast<std::uint32_t>(-n));
+        PutU32(request + 4, 100u + static_cast<std::uint32_t>(n));
+        ring.Record(2, frametype::MoveSingleAxisAbsPos, request, 8, 0);
+    }
+    const auto last = Lines(ring, 2);
+    ASSERT_EQ(last.size(), CCommandRing::kDepth);
+    EXPECT_EQ(last.front(), "DRV_MoveSingleAxisAbsPos(-2, 102) -> ok");
+    EXPECT_EQ(last.back(), "DRV_MoveSingleAxisAbsPos(-11, 111) -> ok");
+}
+
+TEST(CommandRing, NamesEachCommandWithItsArguments)
+{
+    struct Case {
+        std::uint8_t frameType;
+        std::vector<std::uint8_t> request;
+        const char* text;
+    } cases[] = {
+        {frametype::MoveVelocity, {0xE8, 0x03, 0, 0, 1}, "DRV_MoveVelocity(1000, 1)"},
+        {frametype::SetActualPos, {0xFF, 0xFF, 0xFF, 0xFF}, "DRV_SetActualPos(-1)"},
+        {frametype::PosTableWriteItem, std::vector<std::uint8_t>(66, 0), "DRV_PosTableWriteItem(0)"},
+        {frametype::SetIOAssignMap, {3, 1, 0, 0, 0, 1}, "DRV_SetIOAssignMap(3, 1, 0, 0, 0, 1)"},
+        {frametype::STEPGetMotorDB, {}, "DoCmdSTEPGetMotorDB()"},
+        {0x99, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "frame 0x99(9 bytes)"},
+        // Too short for its layout: the bytes are not read as numbers.
+        {frametype::SetParameter, {5}, "DRV_SetParameter()"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SentCommandText(c.frameType, c.request.data(), static_cast<std::uint32_t>(c.request.size())), c.text);
+    EXPECT_EQ(SentResultText(DMP_DATAERROR), "DMP_DATAERROR 0x81");
 }
 
 TEST(FaultJournal, AKilledWriterLosesNothingItStored)
@@ -266,6 +363,11 @@ TEST_F(JournalLine, AnAlarmOfADriveWithoutAWindowIsJournaledWhenItRisesAndWhenIt
         d.SetCommandPos(12345);
         d.SetActualPos(12340);
     }));
+    // What was sent to the drive before the alarm, and to another drive.
+    CCommPort* port = master.FindPort(kCom);
+    ASSERT_EQ(port->DRV_ServoEnable(2, 1), 0);
+    ASSERT_EQ(port->DRV_SetParameter(2, 250, 3), DMP_DATAERROR);
+    ASSERT_EQ(port->DRV_MoveStop(1, false), 0);
     sim::CSimDrive::FullStatus before{};
     const std::uint32_t seen = watch.Generation();
     ASSERT_TRUE(line.WithDrive(2, [&](sim::CSimDrive& d) {
@@ -286,6 +388,14 @@ TEST_F(JournalLine, AnAlarmOfADriveWithoutAWindowIsJournaledWhenItRisesAndWhenIt
     EXPECT_EQ(raised.actualPos, 12340);
     EXPECT_EQ(raised.posError, before.posError);
     EXPECT_NE(watch.ActiveFlags(kCom, 2), 0u);
+    // The scan's commands first, then the user's; never another drive's nor a status read.
+    ASSERT_GE(raised.commands.size(), 3u);
+    EXPECT_EQ(SentCommandLine(raised.commands[raised.commands.size() - 2]), "DRV_ServoEnable(1) -> ok");
+    EXPECT_EQ(SentCommandLine(raised.commands.back()), "DRV_SetParameter(250, 3) -> DMP_DATAERROR 0x81");
+    for (const XSentCommand& c : raised.commands) {
+        EXPECT_EQ(c.command.find("MoveStop"), std::string::npos);
+        EXPECT_FALSE(CCommandRing::IsStatusRead(c.frameType)) << c.command;
+    }
 
     const std::uint32_t afterRise = watch.Generation();
     ASSERT_TRUE(line.WithDrive(2, [](sim::CSimDrive& d) { d.ClearAlarm(); }));
