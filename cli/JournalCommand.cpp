@@ -100,14 +100,12 @@ int RunJournal(const Args& args, bool json)
             WriteEntry(out, e);
             continue;
         }
-        std::printf("%s	COM%u	%u	%s	%s	0x%08X	%s	%d	%d	%d	%d
-", FormatJournalTime(e.timeMs).c_str(), e.port,
+        std::printf("%s\tCOM%u\t%u\t%s\t%s\t0x%08X\t%s\t%d\t%d\t%d\t%d\n", FormatJournalTime(e.timeMs).c_str(), e.port,
                     e.slave, e.model.c_str(), e.raised ? "raised" : "cleared", e.axisStatus, e.flags.c_str(),
                     e.commandPos, e.actualPos, e.velocity, e.posError);
         // The commands the suite sent the drive before, oldest first, indented under their entry.
         for (const XSentCommand& c : e.commands)
-            std::printf("	%s %s
-", FormatJournalTime(c.timeMs).c_str(), SentCommandLine(c).c_str());
+            std::printf("\t%s %s\n", FormatJournalTime(c.timeMs).c_str(), SentCommandLine(c).c_str());
     }
     if (!csvPath.empty()) {
         std::string error;
