@@ -2,12 +2,12 @@
 // in front of the simulator is stopped and started again on its port; the
 // line is asked for again under its name, the windows take their drives back,
 // and the round trip is measured anew and shown in the board list.
+#include "app/kit/DriveView.h"
+#include "app/kit/WindowKind.h"
 #include "app/shell/ChildFrame.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MessageBar.h"
 #include "app/shell/ViewBoardList.h"
-#include "app/kit/WindowKind.h"
-#include "app/kit/DriveView.h"
 #include "app/widgets/FListCtrl.h"
 #include "app/widgets/ModalRuns.h"
 #include "master/CommMaster.h"
