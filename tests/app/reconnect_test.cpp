@@ -23,6 +23,7 @@
 #include "protocol/DriveNumbers.h"
 #include "sim/SimLine.h"
 #include "sim/SimUsbIdentity.h"
+#include "support/qt/FrameWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -135,33 +136,12 @@ class ReconnectTest : public QObject {
     // The window of the kind for the slave, once it shows its drive.
     QPointer<CChildFrame> Open(WindowKind kind, std::uint8_t slave)
     {
-        m_frame->OnNotification(KindInfo(kind).notification, 1, MakePortSlave(kCom, slave));
-        const auto& frames = m_frame->Windows(kind);
-        if (frames.empty())
-            return nullptr;
-        QPointer<CChildFrame> window = frames.back();
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                CDriveView* view = ViewOf(window);
-                return view && view->Drive() && !view->IsLoading();
-            },
-            kWaitMs);
-        return shown ? window : nullptr;
+        return test::OpenShown(*m_frame, kind, kCom, slave, kWaitMs);
     }
 
-    static CDriveView* ViewOf(const QPointer<CChildFrame>& window)
-    {
-        return window ? dynamic_cast<CDriveView*>(window->View()) : nullptr;
-    }
+    static CDriveView* ViewOf(const QPointer<CChildFrame>& window) { return test::DriveViewOf(window); }
 
-    QString MessageBarText() const
-    {
-        QStringList lines;
-        const CMessageBar* bar = m_frame->MessageBar();
-        for (int i = 0; i < bar->LineCount(); ++i)
-            lines << bar->Line(i);
-        return lines.join(QStringLiteral(" | "));
-    }
+    QString MessageBarText() const { return test::MessageBarText(*m_frame); }
 
     bool MessageBarHas(const QString& part) const
     {
