@@ -2,6 +2,9 @@
 
 #include "platform/ProgramFolder.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +25,10 @@ ProcessResult RunProgram(const std::string& name, const std::vector<std::string>
 }
 
 namespace {
+
+// No program a test runs takes this long; one that does hangs, and is stopped
+// so that the test fails naming it instead of running into its own time-out.
+constexpr std::chrono::seconds kProgramLimit{60};
 
 ProcessResult Run(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env,
                   const std::function<void(const std::string&)>& onErr)
@@ -66,7 +73,21 @@ ProcessResult Run(const std::string& path, const std::vector<std::string>& args,
         pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
         std::string* sinks[2] = {&result.out, &result.err};
         int open = 2;
-        while (open > 0 && ::poll(fds, 2, -1) > 0) {
+        const auto deadline = std::chrono::steady_clock::now() + kProgramLimit;
+        bool killed = false;
+        while (open > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                ::kill(pid, SIGKILL);
+                killed = true;
+                break;
+            }
+            if (::poll(fds, 2, static_cast<int>(left.count())) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
                     continue;
@@ -85,6 +106,12 @@ ProcessResult Run(const std::string& path, const std::vector<std::string>& args,
         int status = 0;
         ::waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (killed) {
+            std::string command = path;
+            for (const std::string& a : args)
+                command += " " + a;
+            result.err += "\n[test] stopped after " + std::to_string(kProgramLimit.count()) + " s: " + command + "\n";
+        }
     }
     ::close(outPipe[0]);
     ::close(errPipe[0]);
