@@ -150,6 +150,23 @@ std::uint32_t CRs232CB::LatencyMarginFor(std::uint32_t roundTripMs)
     return std::min<std::uint32_t>(kMaxLatencyMarginMs, 2 * roundTripMs + 20);
 }
 
+std::uint32_t CRs232CB::LatencyMarginForAnswer(std::uint32_t answerMs, std::uint32_t commandTimeoutMs)
+{
+    return answerMs > commandTimeoutMs ? LatencyMarginFor(answerMs - commandTimeoutMs) : 0;
+}
+
+void CRs232CB::LearnFromAnswer(std::uint8_t slave, std::uint32_t answerMs, std::uint32_t commandTimeoutMs)
+{
+    if (!m_network)
+        return;
+    const std::uint32_t wanted = LatencyMarginForAnswer(answerMs, commandTimeoutMs);
+    if (wanted <= m_latencyMarginMs.load())
+        return;
+    m_latencyMarginMs = wanted;
+    m_log.WriteLog("CRs232CB::RecvPacket(%s, S%d) an answer took %u ms; answer time-outs + %u ms.\r\n",
+                   m_logName.c_str(), slave, answerMs, wanted);
+}
+
 int CRs232CB::MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, std::uint32_t commandTimeoutMs)
 {
     std::lock_guard lock(m_exchangeLock);
@@ -299,7 +316,7 @@ bool CRs232CB::SendPacket(std::uint8_t slave, std::uint8_t frameType, const std:
     auto& owed = m_owed[slave];
     if (owed.size() >= kMaxOwedAnswers)
         owed.pop_front();
-    owed.push_back({frameType, m_currentExchange});
+    owed.push_back({frameType, m_currentExchange, Now(), m_commandTimeoutMs});
     return true;
 }
 
@@ -353,6 +370,12 @@ std::uint32_t CRs232CB::AttributeFrame(std::uint8_t slave, std::uint8_t frameTyp
     auto it = std::find_if(owed.begin(), owed.end(), [&](const OwedAnswer& o) { return o.frameType == frameType; });
     if (it == owed.end())
         return 0;
+    // Which of the requests of this type it answers is not certain: timed
+    // from the last of them, the answer is never thought slower than it was.
+    const auto last = std::find_if(owed.rbegin(), owed.rend(), [&](const OwedAnswer& o) {
+        return o.frameType == frameType;
+    });
+    LearnFromAnswer(slave, Now() - last->sentAtMs, last->commandTimeoutMs);
     const std::uint32_t exchange = it->exchange;
     owed.erase(owed.begin(), it + 1);
     return exchange;
@@ -710,8 +733,12 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
 
 std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
                                    std::uint32_t requestLength, std::uint8_t* response,
-                                   std::uint32_t responseLength, std::uint32_t timeoutMs, bool quiet)
+                                   std::uint32_t responseLength, std::uint32_t commandTimeoutMs, bool quiet)
 {
+    m_commandTimeoutMs = commandTimeoutMs;
+    // Read again for every attempt: an answer of this exchange may widen it.
+    auto timeoutMs = [&] { return commandTimeoutMs + m_latencyMarginMs.load(); };
+    auto guardMs = [&] { return std::max<std::uint32_t>(timeoutMs(), 1); };
     int budget = 3;
     RecvResult previous = RecvOk;
     std::vector<std::uint8_t> statuses; // of every attempt, logged innermost first
@@ -721,15 +748,15 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
     // An answer to an earlier request of this kind may still come and would
     // look like this one's: let it come, or make sure it never will.
     if (!FrameRuleOf(frameType).sameAnswerAlways && OwesEarlierAnswer(slave, frameType)) {
-        WaitForQuietLine(slave, frameType, std::max<std::uint32_t>(timeoutMs, 1), false);
-        if (OwesEarlierAnswer(slave, frameType) && !SettleEarlierAnswers(slave, std::max<std::uint32_t>(timeoutMs, 1)))
+        WaitForQuietLine(slave, frameType, guardMs(), false);
+        if (OwesEarlierAnswer(slave, frameType) && !SettleEarlierAnswers(slave, guardMs()))
             return m_open ? DMC_TIMEOUT_ERROR : DMC_DISCONNECTED; // nothing was sent
     }
     for (int attempt = 1;; ++attempt) {
         // Quiet exchanges (scan, keep-alive) ask what every answer says alike.
         const bool lateAnswer = attempt > 1 && !quiet &&
                                 (previous == RecvTimeoutEmpty || previous == RecvTimeoutPartial) &&
-                                WaitForQuietLine(slave, frameType, std::max<std::uint32_t>(timeoutMs, 1), true);
+                                WaitForQuietLine(slave, frameType, guardMs(), true);
         if (!lateAnswer && (!m_open || !SendPacket(slave, frameType, request, requestLength))) {
             code = DMC_DISCONNECTED;
             break;
@@ -738,7 +765,7 @@ std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, c
             std::memset(response, 0, responseLength);
         std::uint8_t status = 0;
         RecvResult r = lateAnswer ? TakeSpottedAnswer(slave, frameType, status, response, responseLength)
-                                  : RecvPacket(slave, frameType, status, response, responseLength, timeoutMs, quiet);
+                                  : RecvPacket(slave, frameType, status, response, responseLength, timeoutMs(), quiet);
         statuses.push_back(status);
         budget = (previous != RecvOk && r != previous) ? 3 : budget - 1;
         previous = r;
@@ -801,8 +828,8 @@ std::uint8_t CRs232CB::DoSendCommand(std::uint8_t slave, std::uint8_t frameType,
     m_waitingExchanges.fetch_add(1);
     std::unique_lock lock(m_exchangeLock);
     m_waitingExchanges.fetch_sub(1);
-    std::uint8_t code = FuncCommand(slave, frameType, request, requestLength, response, responseLength,
-                                    timeoutMs + m_latencyMarginMs.load(), quiet);
+    std::uint8_t code =
+        FuncCommand(slave, frameType, request, requestLength, response, responseLength, timeoutMs, quiet);
     if (code == DMC_DISCONNECTED) {
         m_log.WriteLog("CRs232CB::DoSendCommand(%s) Port will be closed.\r\n", m_logName.c_str());
         ClosePortUnlocked();

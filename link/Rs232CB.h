@@ -73,6 +73,9 @@ public:
 
     // A line through a network gateway adds its latency to every answer: the
     // margin is measured at connect and added to every command's time-out.
+    // A gateway's latency also changes with its load, so an answer that took
+    // longer than its command's own time-out widens the margin to twice the
+    // excess plus 20 ms (never narrowed until the next measurement).
     static constexpr std::uint32_t kMaxLatencyMarginMs = 1000;
     // Asks the slaves firstSlave..lastSlave whether they are there, one after
     // the other without waiting for the answers, then asks the first that
@@ -82,6 +85,9 @@ public:
     // network line; nothing else may use the line meanwhile.
     int MeasureRoundTrip(std::uint8_t firstSlave, std::uint8_t lastSlave, std::uint32_t commandTimeoutMs);
     static std::uint32_t LatencyMarginFor(std::uint32_t roundTripMs);
+    // The margin an answer after `answerMs` to a command with the time-out
+    // `commandTimeoutMs` asks for (0 when it came in time).
+    static std::uint32_t LatencyMarginForAnswer(std::uint32_t answerMs, std::uint32_t commandTimeoutMs);
     bool IsNetworkLine() const { return m_network.load(); }
     // The round trip measured at connect; -1 when not measured.
     int GetRoundTripMs() const { return m_roundTripMs.load(); }
@@ -142,6 +148,8 @@ private:
     struct OwedAnswer {
         std::uint8_t frameType;
         std::uint32_t exchange;
+        std::uint32_t sentAtMs;
+        std::uint32_t commandTimeoutMs; // without the latency margin
     };
     struct FrameSpotter {
         RecvState state = RecvState::Outside;
@@ -152,6 +160,8 @@ private:
     // 0 when no request is owed one.
     std::uint32_t AttributeFrame(std::uint8_t slave, std::uint8_t frameType);
     bool OwesEarlierAnswer(std::uint8_t slave, std::uint8_t frameType) const;
+    // A network line's margin follows the slowest answer seen.
+    void LearnFromAnswer(std::uint8_t slave, std::uint32_t answerMs, std::uint32_t commandTimeoutMs);
     // Reads bytes already waiting and settles the answers among them.
     void DrainInput();
     // Follows the byte stream; when a frame ends, the exchange it answers (0: none).
@@ -172,7 +182,7 @@ private:
                           bool quiet);
     std::uint8_t FuncCommand(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
                              std::uint32_t requestLength, std::uint8_t* response,
-                             std::uint32_t responseLength, std::uint32_t timeoutMs, bool quiet);
+                             std::uint32_t responseLength, std::uint32_t commandTimeoutMs, bool quiet);
     void CountTimeout(std::uint8_t slave);
     void CountDamaged(std::uint8_t slave);
     void ForgetOwedAnswers();
@@ -184,6 +194,8 @@ private:
     std::atomic<bool> m_network{false};
     std::atomic<int> m_roundTripMs{-1};
     std::atomic<std::uint32_t> m_latencyMarginMs{0};
+    // The own time-out of the command being sent, for the answers it is owed.
+    std::uint32_t m_commandTimeoutMs = 0;
     PortRefusal m_openRefusal;
     CLineIo* m_io = &m_line;
     std::uint8_t m_portNo = 0;

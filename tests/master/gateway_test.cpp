@@ -22,12 +22,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
@@ -361,11 +363,60 @@ TEST_F(Gateways, ASlowGatewayIsMeasuredAndItsLatencyCoveredWhereTheCommandsOwnTi
     EXPECT_TRUE(port->GetDrive(3)->SetParameter(3, 99));
 }
 
+TEST_F(Gateways, AGatewayThatSlowsDownAfterTheConnectWidensTheTimeOutsFromItsLateAnswers)
+{
+    test::CTempDir logDir;
+    CGateway gateway(CGateway::Kind::Ser2netRaw, line->DevicePath(), dir);
+    ASSERT_TRUE(gateway.Running());
+    CDelayRelay relay(gateway.Port(), 0ms);
+    CCommInterface plain;
+    ASSERT_TRUE(plain.Open(PortOf(relay.LineName()), 115200, 8, 0, 0));
+    plain.SetLogFolder(logDir.Path());
+    constexpr std::time_t kLogTime = 1368576000; // a fixed day names the file
+    plain.SerialLog().SetClock([] { return kLogTime; });
+    ASSERT_GE(plain.MeasureRoundTrip(0, 3, 50), 0);
+    const std::uint32_t measured = plain.GetLatencyMarginMs();
+    constexpr auto kEachWay = 120ms;
+    // Still more than a parameter write's own 100 ms plus what was measured.
+    ASSERT_LT(measured + 100, 2 * kEachWay.count()) << "the machine is too loaded to tell";
+    relay.SetDelay(kEachWay);
+
+    // Reads may be asked again; their late answers show how slow the line is now.
+    std::int32_t value = 0;
+    for (int i = 0; i < 20 && plain.GetLatencyMarginMs() == measured; ++i)
+        plain.DRV_GetParameter(3, 7, value);
+    ASSERT_GT(plain.GetLatencyMarginMs(), measured);
+
+    // A write is never sent twice: only a time-out that fits the line lets it through.
+    for (std::int32_t v = 40; v < 45; ++v) {
+        ASSERT_EQ(plain.DRV_SetParameter(3, 7, v), 0) << v;
+        ASSERT_EQ(plain.DRV_GetParameter(3, 7, value), 0) << v;
+        EXPECT_EQ(value, v);
+    }
+    EXPECT_LE(plain.GetLatencyMarginMs(), CRs232CB::kMaxLatencyMarginMs);
+    plain.ClosePort();
+
+    std::ifstream file(plain.SerialLog().FilePathFor(kLogTime));
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("an answer took"), std::string::npos) << log;
+
+    // Opened again, nothing learned stays: the connect measures anew.
+    ASSERT_TRUE(plain.Open(PortOf(relay.LineName()), 115200, 8, 0, 0));
+    EXPECT_EQ(plain.GetLatencyMarginMs(), 0u);
+    plain.ClosePort();
+}
+
 TEST(LatencyMargin, TwiceTheRoundTripBounded)
 {
     EXPECT_EQ(CRs232CB::LatencyMarginFor(0), 20u);
     EXPECT_EQ(CRs232CB::LatencyMarginFor(85), 190u);
     EXPECT_EQ(CRs232CB::LatencyMarginFor(5000), CRs232CB::kMaxLatencyMarginMs);
+    // An answer within its command's own time-out asks nothing; a later one
+    // twice its excess.
+    EXPECT_EQ(CRs232CB::LatencyMarginForAnswer(100, 100), 0u);
+    EXPECT_EQ(CRs232CB::LatencyMarginForAnswer(30, 100), 0u);
+    EXPECT_EQ(CRs232CB::LatencyMarginForAnswer(190, 100), 200u);
+    EXPECT_EQ(CRs232CB::LatencyMarginForAnswer(9000, 100), CRs232CB::kMaxLatencyMarginMs);
 }
 
 namespace {
