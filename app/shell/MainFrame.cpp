@@ -129,6 +129,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(&m_probeTimer, &QTimer::timeout, this, &CMainFrame::OnProbeTimer);
     m_reconnectTimer.setInterval(kReconnectMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
+    connect(&m_reopener, &CLineReopener::Finished, this, &CMainFrame::OnLineReopened);
     m_reconnect = CDlgConnect::ReconnectSetting();
     m_reconnectLimitS = CDlgConnect::ReconnectLimitSetting();
     m_startupTimer.setSingleShot(true);
@@ -161,6 +162,8 @@ CMainFrame::~CMainFrame()
     // The area hides its windows while QWidget's destructor runs, after the
     // form is gone: nothing of it may call back into this frame then.
     disconnect(ui->mdiArea, nullptr, this, nullptr);
+    // A line being opened again is closed: nobody is left to take it.
+    m_reopener.Cancel();
     // No status worker may outlive the window it reports to: one that had
     // just picked up the link would call into a destroyed window. The ports
     // themselves stay open until the process ends.
@@ -934,6 +937,9 @@ void CMainFrame::OnProbeTimer()
 void CMainFrame::StopReconnecting()
 {
     m_reconnectTimer.stop();
+    m_reopener.Cancel();
+    if (const auto reopened = std::exchange(m_reopenedPort, std::nullopt))
+        m_master.Disconnect(*reopened);
     m_lineDown = false;
     m_lostDrives.clear();
 }
@@ -967,7 +973,7 @@ std::optional<unsigned> CMainFrame::LineToReopen() const
 void CMainFrame::OnReconnectTimer()
 {
     // Never from inside a box's loop: the next tick comes.
-    if (CModalRuns::Depth() > 0)
+    if (CModalRuns::Depth() > 0 || m_reopener.IsRunning() || m_reopenedPort)
         return;
     if (m_lostSince.elapsed() >= qint64(m_reconnectLimitS) * 1000) {
         GiveUpReconnect();
@@ -978,13 +984,32 @@ void CMainFrame::OnReconnectTimer()
     m_messageBar->AddLine(attempt);
     m_readyLabel->setText(attempt);
     const std::optional<unsigned> com = LineToReopen();
-    if (!com || *com > 255 || m_master.Connect(static_cast<std::uint8_t>(*com), m_lineBaud) != CCommMaster::ConnectOk)
+    if (com && *com <= 255)
+        m_reopener.Start(static_cast<std::uint8_t>(*com), m_lineBaud);
+}
+
+void CMainFrame::OnLineReopened(std::uint8_t portNo, int result)
+{
+    if (result != CCommMaster::ConnectOk)
+        return; // the next tick tries again
+    m_reopenedPort = portNo;
+    CModalRuns::WhenIdle(this, [this] { LineBack(); });
+}
+
+void CMainFrame::LineBack()
+{
+    // Given up or turned off meanwhile: StopReconnecting closed the line.
+    if (!m_reopenedPort)
         return;
+    const std::uint8_t portNo = *std::exchange(m_reopenedPort, std::nullopt);
+    if (!m_lineDown) {
+        m_master.Disconnect(portNo);
+        return;
+    }
     const qint64 seconds = (m_lostSince.elapsed() + 500) / 1000;
     m_reconnectTimer.stop();
     m_lineDown = false;
     m_readyLabel->setText(tr("Ready"));
-    const auto portNo = static_cast<std::uint8_t>(*com);
     if (portNo != m_linePort)
         m_messageBar->AddLine(tr("The converter is back as COM%1.").arg(portNo));
     ReattachWindows(portNo);

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/kit/WindowKind.h"
+#include "app/shell/LineReopener.h"
 #include "app/shell/UpdateLauncher.h"
 #include "models/BoardInterface.h"
 #include "platform/UsbConverterInfo.h"
@@ -93,6 +94,8 @@ public:
     bool IsReconnectOn() const { return m_reconnect; }
     // The line is lost and being looked for.
     bool IsReconnecting() const { return m_reconnectTimer.isActive(); }
+    // An attempt to open the lost line again is under way (off the UI thread).
+    bool IsReopening() const { return m_reopener.IsRunning(); }
     int ReconnectAttempts() const { return m_reconnectAttempts; }
     bool IsStartupTimerRunning() const { return m_startupTimer.isActive(); }
     void StopStartupTimer() { m_startupTimer.stop(); }
@@ -122,6 +125,9 @@ private:
     // Reconnecting instead of closing: the windows stay, without their drives.
     void BeginReconnect();
     void OnReconnectTimer();
+    void OnLineReopened(std::uint8_t portNo, int result);
+    // The reopened line takes the windows back; from the event loop only.
+    void LineBack();
     void GiveUpReconnect();
     void StopReconnecting();
     // The port number to open again: the same port or network line, or the
@@ -184,6 +190,9 @@ private:
     // From the loss of the line until it is back or given up.
     bool m_lineDown = false;
     QTimer m_reconnectTimer;
+    CLineReopener m_reopener{m_master};
+    // Opened again, waiting for the event loop to take the windows back.
+    std::optional<std::uint8_t> m_reopenedPort;
     QElapsedTimer m_lostSince;
     int m_reconnectAttempts = 0;
     std::uint8_t m_linePort = 0;

@@ -80,6 +80,14 @@ CViewBoardList::CViewBoardList(QWidget* parent)
         },
         this);
     connect(alarms, &CChangeWatch::Changed, this, &CViewBoardList::ShowAlarmMarks);
+    // A network line's margin widens when its answers come late.
+    auto* margin = new CChangeWatch(
+        [this] {
+            const CCommPort* port = m_master.GetPortAt(0);
+            return port ? quint64(port->GetLatencyMarginMs()) : 0;
+        },
+        this);
+    connect(margin, &CChangeWatch::Changed, this, &CViewBoardList::ShowLineToolTip);
     list->viewport()->installEventFilter(this);
 
     for (const XWindowKindInfo& info : WindowKinds()) {
@@ -142,11 +150,7 @@ void CViewBoardList::RefreshList()
     const CFListCtrl::Handle portRow =
         list->InsertRow(CFListCtrl::ROW_ROOT, CFListCtrl::INSERT_LAST,
                         network ? tr("Port %1").arg(lineName) : tr("Port %1").arg(port->GetPortNo()));
-    list->setToolTip(network ? tr("%1\nRound trip %2 ms; every answer may take %3 ms longer.")
-                                   .arg(lineName)
-                                   .arg(port->GetRoundTripMs())
-                                   .arg(port->GetLatencyMarginMs())
-                             : QString());
+    ShowLineToolTip();
     list->SetRowData(portRow, MakePortSlave(port->GetPortNo(), 0));
     list->SetCellText(portRow, kColInfo, tr("Baudrate : %1").arg(port->GetBaudrate()));
 
@@ -191,6 +195,17 @@ std::uint32_t CViewBoardList::ActiveAlarm(std::uint8_t slave) const
     const CCommPort* port = m_master.GetPortAt(0);
     const CAlarmWatch* watch = port ? port->GetAlarmWatch() : nullptr;
     return watch && port->GetDrive(slave) ? watch->ActiveFlags(port->GetPortNo(), slave) : 0;
+}
+
+void CViewBoardList::ShowLineToolTip()
+{
+    const CCommPort* port = m_master.GetPortAt(0);
+    ui->listBoards->setToolTip(port && port->IsNetworkLine() && port->GetDriveCount() > 0
+                                   ? tr("%1\nRound trip %2 ms; every answer may take %3 ms longer.")
+                                         .arg(QString::fromStdString(port->GetLineName()))
+                                         .arg(port->GetRoundTripMs())
+                                         .arg(port->GetLatencyMarginMs())
+                                   : QString());
 }
 
 void CViewBoardList::ShowAlarmMarks()

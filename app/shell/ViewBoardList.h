@@ -54,6 +54,8 @@ public:
     static constexpr int kUnsavedImage = 0;
     // Marks, in the type column, the rows of drives whose alarm is active.
     void ShowAlarmMarks();
+    // The network line's name, round trip and margin; none for a local port.
+    void ShowLineToolTip();
     static constexpr int kAlarmImage = 1;
     static constexpr int kAlarmColumn = 1;
     // The alarm flags active on the slave of the open port (0: none).

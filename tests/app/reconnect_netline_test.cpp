@@ -18,6 +18,7 @@
 #include "support/DelayRelay.h"
 #include "support/Gateway.h"
 #include "support/LogDir.h"
+#include "support/SilentListener.h"
 #include "support/qt/FrameWindows.h"
 
 #include <QApplication>
@@ -264,7 +265,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_frame->IsReconnecting(), kWaitMs);
         QVERIFY2(m_frame->IsConnected(), qPrintable(MessageBarText()));
         QVERIFY(Port()->GetRoundTripMs() >= 50);
-        QCOMPARE(Port()->GetLatencyMarginMs(), CRs232CB::LatencyMarginFor(std::uint32_t(Port()->GetRoundTripMs())));
+        // At least what was measured: a late answer since may have widened it.
+        QVERIFY(Port()->GetLatencyMarginMs() >= CRs232CB::LatencyMarginFor(std::uint32_t(Port()->GetRoundTripMs())));
         QTRY_VERIFY2(ToolTipShowsTheRoundTrip(name), qPrintable(BoardListCtrl()->toolTip()));
         QCOMPARE(PortRowText(), QStringLiteral("Port ") + name);
 
@@ -273,6 +275,67 @@ private slots:
         QVERIFY(ViewOf(params)->Drive()->SetParameter(3, value));
         QCOMPARE(SimParameter(kSecond, 3), value);
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.join(QStringLiteral(" | "))));
+    }
+
+    void aGatewayHostThatDoesNotAnswerLeavesTheWindowResponsive()
+    {
+        QVERIFY(StartLine());
+        test::CGateway gateway(test::CGateway::Kind::Ser2netRaw, m_line->DevicePath(), *m_dir);
+        QVERIFY(gateway.Running());
+        test::CDelayRelay relay(gateway.Port(), 0ms);
+        QVERIFY(Connect(relay.LineName()));
+        QPointer<CChildFrame> params = Open(WindowKind::ParamList, kSecond);
+        QVERIFY(params);
+        CBoxWatch boxes;
+
+        QVERIFY(relay.GoOffline());
+        {
+            // The line's port takes no connection now: each attempt waits
+            // for the connect's limit, and the window goes on meanwhile.
+            test::CSilentListener silent(relay.Port());
+            QVERIFY(silent.Listening());
+            int turnsDuringAnAttempt = 0;
+            QTimer turns;
+            connect(&turns, &QTimer::timeout, [&] { turnsDuringAnAttempt += m_frame->IsReopening() ? 1 : 0; });
+            turns.start(10);
+            QTRY_VERIFY_WITH_TIMEOUT(turnsDuringAnAttempt >= 20, kWaitMs);
+            QVERIFY(m_frame->IsReconnecting() && !m_frame->IsConnected());
+            QVERIFY(params && ViewOf(params) && !ViewOf(params)->Drive());
+        }
+        QVERIFY(relay.GoOnline());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_frame->IsReconnecting(), kWaitMs);
+        QVERIFY2(m_frame->IsConnected(), qPrintable(MessageBarText()));
+        QTRY_VERIFY_WITH_TIMEOUT(ViewOf(params) && ViewOf(params)->Drive() == Port()->GetDrive(kSecond), kWaitMs);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.join(QStringLiteral(" | "))));
+    }
+
+    void givingUpWhileAnAttemptRunsClosesWhatItOpens()
+    {
+        QVERIFY(StartLine());
+        test::CGateway gateway(test::CGateway::Kind::Ser2netRaw, m_line->DevicePath(), *m_dir);
+        QVERIFY(gateway.Running());
+        test::CDelayRelay relay(gateway.Port(), 0ms);
+        QVERIFY(Connect(relay.LineName()));
+        QPointer<CChildFrame> params = Open(WindowKind::ParamList, kSecond);
+        QVERIFY(params);
+        CBoxWatch boxes;
+
+        // Slow enough that the attempt's scan is still running when the user
+        // turns reconnecting off.
+        QVERIFY(relay.GoOffline());
+        relay.SetDelay(200ms);
+        QVERIFY(relay.GoOnline());
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->IsReopening(), kWaitMs);
+        m_frame->SetReconnect(false);
+        QVERIFY(!m_frame->IsReopening() && !m_frame->IsReconnecting());
+        QVERIFY(!m_frame->IsConnected());
+        QCOMPARE(Port(), nullptr);
+        QTRY_VERIFY(!params);
+        // What the cancelled attempt may have posted before it ended is dropped.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(Port(), nullptr);
+        QVERIFY(!m_frame->IsConnected());
     }
 
     void aLocalPortHasNoRoundTripToShow()

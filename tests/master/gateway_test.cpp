@@ -13,6 +13,7 @@
 #include "support/Gateway.h"
 #include "support/LogDir.h"
 #include "support/PtyLine.h"
+#include "support/SilentListener.h"
 
 #include <gtest/gtest.h>
 
@@ -303,26 +304,10 @@ TEST_F(Gateways, ARefusedOrSilentGatewayFailsTheConnectWithItsReason)
 
     // A listener whose queue is full never completes a handshake: the
     // connect gives up by itself.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        fillers.push_back(fd);
-    }
-    const std::string silent = "tcp://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-    EXPECT_EQ(master.Connect(PortOf(silent), 115200), CCommMaster::ConnectPortFailed);
+    test::CSilentListener silent;
+    ASSERT_TRUE(silent.Listening());
+    EXPECT_EQ(master.Connect(PortOf(silent.LineName()), 115200), CCommMaster::ConnectPortFailed);
     EXPECT_EQ(master.GetOpenRefusal().reason, OpenRefusal::NetNoAnswer);
-    for (int fd : fillers)
-        ::close(fd);
-    ::close(listener);
 }
 
 TEST_F(Gateways, ASlowGatewayIsMeasuredAndItsLatencyCoveredWhereTheCommandsOwnTimeOutFails)
