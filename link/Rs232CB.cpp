@@ -372,9 +372,8 @@ std::uint32_t CRs232CB::AttributeFrame(std::uint8_t slave, std::uint8_t frameTyp
         return 0;
     // Which of the requests of this type it answers is not certain: timed
     // from the last of them, the answer is never thought slower than it was.
-    const auto last = std::find_if(owed.rbegin(), owed.rend(), [&](const OwedAnswer& o) {
-        return o.frameType == frameType;
-    });
+    const auto last =
+        std::find_if(owed.rbegin(), owed.rend(), [&](const OwedAnswer& o) { return o.frameType == frameType; });
     LearnFromAnswer(slave, Now() - last->sentAtMs, last->commandTimeoutMs);
     const std::uint32_t exchange = it->exchange;
     owed.erase(owed.begin(), it + 1);
@@ -732,8 +731,8 @@ CRs232CB::RecvResult CRs232CB::RecvPacket(std::uint8_t slave, std::uint8_t frame
 }
 
 std::uint8_t CRs232CB::FuncCommand(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
-                                   std::uint32_t requestLength, std::uint8_t* response,
-                                   std::uint32_t responseLength, std::uint32_t commandTimeoutMs, bool quiet)
+                                   std::uint32_t requestLength, std::uint8_t* response, std::uint32_t responseLength,
+                                   std::uint32_t commandTimeoutMs, bool quiet)
 {
     m_commandTimeoutMs = commandTimeoutMs;
     // Read again for every attempt: an answer of this exchange may widen it.

@@ -181,8 +181,8 @@ private:
                           std::uint8_t* data, std::uint32_t dataLength, std::uint32_t timeoutMs,
                           bool quiet);
     std::uint8_t FuncCommand(std::uint8_t slave, std::uint8_t frameType, const std::uint8_t* request,
-                             std::uint32_t requestLength, std::uint8_t* response,
-                             std::uint32_t responseLength, std::uint32_t commandTimeoutMs, bool quiet);
+                             std::uint32_t requestLength, std::uint8_t* response, std::uint32_t responseLength,
+                             std::uint32_t commandTimeoutMs, bool quiet);
     void CountTimeout(std::uint8_t slave);
     void CountDamaged(std::uint8_t slave);
     void ForgetOwedAnswers();

@@ -5,7 +5,8 @@
 
 namespace tavo {
 
-CLineReopener::CLineReopener(CCommMaster& master, QObject* parent) : QObject(parent), m_master(master) {}
+CLineReopener::CLineReopener(CCommMaster& master, QObject* parent) : QObject(parent), m_master(master)
+{}
 
 CLineReopener::~CLineReopener()
 {
