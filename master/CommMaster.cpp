@@ -116,9 +116,10 @@ bool CCommMaster::ScanAgain(CCommPort& port, std::uint8_t slave)
 }
 
 int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate,
-                         const std::function<void(std::uint8_t slave)>& beforeSlave)
+                         const std::function<void(std::uint8_t slave)>& beforeSlave,
+                         const std::atomic<bool>* cancelled)
 {
-    return ConnectScanning(portNo, baudrate, 0, CCommPort::kMaxDrives - 1, beforeSlave);
+    return ConnectScanning(portNo, baudrate, 0, CCommPort::kMaxDrives - 1, beforeSlave, cancelled);
 }
 
 int CCommMaster::ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t slave)
@@ -127,7 +128,8 @@ int CCommMaster::ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::
 }
 
 int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t firstSlave,
-                                 std::uint8_t lastSlave, const std::function<void(std::uint8_t slave)>& beforeSlave)
+                                 std::uint8_t lastSlave, const std::function<void(std::uint8_t slave)>& beforeSlave,
+                                 const std::atomic<bool>* cancelled)
 {
     {
         std::lock_guard lock(m_scanMessageLock);
@@ -148,6 +150,8 @@ int CCommMaster::ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, st
     if (port->IsNetworkLine())
         port->MeasureRoundTrip(firstSlave, lastSlave, kCheckAliveTimeoutMs);
     for (unsigned slave = firstSlave; slave <= lastSlave && slave < CCommPort::kMaxDrives; ++slave) {
+        if (cancelled && cancelled->load())
+            return ConnectCancelled; // the port closes as it goes
         if (beforeSlave)
             beforeSlave(static_cast<std::uint8_t>(slave));
         ScanSlave(*port, static_cast<std::uint8_t>(slave));

@@ -19,7 +19,7 @@ class CCommPort;
 // connect-and-scan, disconnect, and the ten parameter definition tables.
 class CCommMaster {
 public:
-    enum ConnectResult { ConnectOk = 0, ConnectPortFailed = 1, ConnectNoDrive = 2 };
+    enum ConnectResult { ConnectOk = 0, ConnectPortFailed = 1, ConnectNoDrive = 2, ConnectCancelled = 3 };
     static constexpr std::size_t kModelCount = 10;
     static constexpr std::size_t kMaxPorts = 256;
     static constexpr std::int32_t kMinFirmwareMajor = 4;
@@ -34,8 +34,11 @@ public:
     CCommMaster& operator=(const CCommMaster&) = delete;
 
     // `beforeSlave`, when given, is called before each slave number is probed.
+    // Once `cancelled` (when given) is set, the scan stops before the next
+    // slave and the line is closed again (ConnectCancelled).
     int Connect(std::uint8_t portNo, std::uint32_t baudrate,
-                const std::function<void(std::uint8_t slave)>& beforeSlave = {});
+                const std::function<void(std::uint8_t slave)>& beforeSlave = {},
+                const std::atomic<bool>* cancelled = nullptr);
     // The same, asking only `slave` instead of scanning the whole line.
     int ConnectSlave(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t slave);
     // Asks a slave of an open port once more (a drive whose answers to the
@@ -67,7 +70,8 @@ private:
     void AddScanMessage(const std::string& message);
     void ScanSlave(CCommPort& port, std::uint8_t slave);
     int ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t firstSlave,
-                        std::uint8_t lastSlave, const std::function<void(std::uint8_t slave)>& beforeSlave = {});
+                        std::uint8_t lastSlave, const std::function<void(std::uint8_t slave)>& beforeSlave = {},
+                        const std::atomic<bool>* cancelled = nullptr);
 
     mutable std::mutex m_masterLock;
     std::array<std::atomic<CCommPort*>, kMaxPorts> m_ports{};

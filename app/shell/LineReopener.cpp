@@ -19,10 +19,11 @@ bool CLineReopener::Start(std::uint8_t portNo, std::uint32_t baudrate)
         return false;
     m_portNo = portNo;
     m_result = -1;
+    m_cancelled = false;
     m_ended.Reset();
     const unsigned attempt = ++m_attempt;
     m_thread = std::thread([this, portNo, baudrate, attempt] {
-        m_result = m_master.Connect(portNo, baudrate);
+        m_result = m_master.Connect(portNo, baudrate, {}, &m_cancelled);
         m_ended.Set();
         QMetaObject::invokeMethod(
             this,
@@ -53,6 +54,7 @@ int CLineReopener::Reap()
 void CLineReopener::Cancel()
 {
     ++m_attempt;
+    m_cancelled = true;
     if (Reap() == CCommMaster::ConnectOk)
         m_master.Disconnect(m_portNo);
 }

@@ -26,8 +26,9 @@ public:
     // UI thread. False (nothing started) while an attempt runs.
     bool Start(std::uint8_t portNo, std::uint32_t baudrate);
     bool IsRunning() const { return m_thread.joinable(); }
-    // Waits for a running attempt to end (the main window's calls are served
-    // meanwhile) and closes the line it may have opened; no Finished follows.
+    // Stops a running attempt before the next slave of its scan and waits for
+    // it (the main window's calls are served meanwhile); the line it may have
+    // opened is closed and no Finished follows.
     void Cancel();
 
 signals:
@@ -43,6 +44,7 @@ private:
     CEvent m_ended{true, false};
     std::uint8_t m_portNo = 0;
     std::atomic<int> m_result{-1};
+    std::atomic<bool> m_cancelled{false};
     // Tells a queued report of an attempt that was cancelled since.
     unsigned m_attempt = 0;
 };

@@ -129,6 +129,13 @@ std::uint32_t Speed(long long v)
     return static_cast<std::uint32_t>(v);
 }
 
+std::uint32_t Mask(long long v, const char* what)
+{
+    if (v < 0 || v > std::numeric_limits<std::uint32_t>::max())
+        throw XBadArgument(std::string(what) + " " + std::to_string(v) + " is not a 32-bit mask");
+    return static_cast<std::uint32_t>(v);
+}
+
 int Direction(int direction)
 {
     if (direction != 1 && direction != -1)
@@ -390,8 +397,10 @@ std::uint32_t IoWord(const XDriveRef& d, bool outputs)
     });
 }
 
-void IoSet(const XDriveRef& d, bool outputs, std::uint32_t on, std::uint32_t off)
+void IoSet(const XDriveRef& d, bool outputs, long long onMask, long long offMask)
 {
+    const std::uint32_t on = Mask(onMask, "the on mask");
+    const std::uint32_t off = Mask(offMask, "the off mask");
     Simple(d, outputs ? "io.set_outputs" : "io.set_inputs",
            [&](CBoardInterface& b) { return outputs ? b.SetIOOutput(on, off) : b.SetIOInput(on, off); });
 }

@@ -77,3 +77,40 @@ def test_io(sim, line):
     assert all(p.name for p in pins if p.logic)
     assert d.io.inputs == sim.drive_state(1)["inputs"]
     assert d.io.outputs == sim.drive_state(1)["outputs"]
+
+# User outputs 0 and 1 and user inputs 0 and 1: bits no drive function drives.
+USER_OUT = (1 << 15, 1 << 16)
+USER_IN = (1 << 26, 1 << 27)
+
+
+def test_io_set_switches_only_the_bits_asked(sim, line):
+    d = line.drive(1)
+    for side, setter, bits in (("outputs", d.io.set_outputs, USER_OUT), ("inputs", d.io.set_inputs, USER_IN)):
+        before = sim.drive_state(1)[side]
+        setter(bits[0] | bits[1])
+        assert sim.drive_state(1)[side] == before | bits[0] | bits[1], side
+        setter(0, bits[0])
+        assert sim.drive_state(1)[side] == before | bits[1], side
+        assert getattr(d.io, side) == sim.drive_state(1)[side], side
+        setter(0, bits[1])
+        assert sim.drive_state(1)[side] == before, side
+
+
+def test_io_set_refuses_a_mask_that_is_no_32_bit_word(sim, line):
+    d = line.drive(1)
+    sent = len(sim.requests())
+    for call in (lambda: d.io.set_outputs(1 << 32), lambda: d.io.set_outputs(0, -1), lambda: d.io.set_inputs(-1)):
+        with pytest.raises(ValueError):
+            call()
+    assert len(sim.requests()) == sent
+
+
+def test_origin_search_ends_at_zero_with_the_origin_found(sim, line):
+    d = line.drive(1)
+    d.move_abs(3000, 20000, wait=True)
+    assert "Org Ret OK" not in d.status().flags
+    d.origin(wait=True)
+    st = d.status()
+    assert "Org Ret OK" in st.flags and not st.moving
+    assert st.command_pos == 0 == sim.drive_state(1)["command_pos"]
+    assert sim.sent("MoveOriginSingleAxis", slave=1) == 1
