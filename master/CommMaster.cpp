@@ -116,8 +116,7 @@ bool CCommMaster::ScanAgain(CCommPort& port, std::uint8_t slave)
 }
 
 int CCommMaster::Connect(std::uint8_t portNo, std::uint32_t baudrate,
-                         const std::function<void(std::uint8_t slave)>& beforeSlave,
-                         const std::atomic<bool>* cancelled)
+                         const std::function<void(std::uint8_t slave)>& beforeSlave, const std::atomic<bool>* cancelled)
 {
     return ConnectScanning(portNo, baudrate, 0, CCommPort::kMaxDrives - 1, beforeSlave, cancelled);
 }

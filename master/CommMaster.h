@@ -69,8 +69,8 @@ public:
 private:
     void AddScanMessage(const std::string& message);
     void ScanSlave(CCommPort& port, std::uint8_t slave);
-    int ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t firstSlave,
-                        std::uint8_t lastSlave, const std::function<void(std::uint8_t slave)>& beforeSlave = {},
+    int ConnectScanning(std::uint8_t portNo, std::uint32_t baudrate, std::uint8_t firstSlave, std::uint8_t lastSlave,
+                        const std::function<void(std::uint8_t slave)>& beforeSlave = {},
                         const std::atomic<bool>* cancelled = nullptr);
 
     mutable std::mutex m_masterLock;
