@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -224,6 +225,26 @@ TEST_F(Master, OnlyUnsupportedDrivesLeaveThePortClosed)
     EXPECT_EQ(master.Connect(kCom, 115200), CCommMaster::ConnectNoDrive);
     EXPECT_EQ(master.GetScanMessage(),
               "SlaveNo :  1\tNot supported drive model [2]\n\rSlaveNo :  4\tNot supported drive model [2]");
+    EXPECT_FALSE(master.IsPortOpen(kCom));
+    CRs232CB other;
+    EXPECT_TRUE(other.OpenPort(kCom, 115200, 8, 0, 0)) << "the line was released";
+}
+
+TEST_F(Master, ACancelledScanStopsBeforeTheNextSlaveAndReleasesTheLine)
+{
+    StartLine({{1, 1}, {9, 1}});
+    std::atomic<bool> cancelled{false};
+    std::vector<std::uint8_t> probed;
+    const int result = master.Connect(
+        kCom, 115200,
+        [&](std::uint8_t slave) {
+            probed.push_back(slave);
+            if (slave == 3)
+                cancelled = true;
+        },
+        &cancelled);
+    EXPECT_EQ(result, CCommMaster::ConnectCancelled);
+    EXPECT_EQ(probed, (std::vector<std::uint8_t>{0, 1, 2, 3}));
     EXPECT_FALSE(master.IsPortOpen(kCom));
     CRs232CB other;
     EXPECT_TRUE(other.OpenPort(kCom, 115200, 8, 0, 0)) << "the line was released";
