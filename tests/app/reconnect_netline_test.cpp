@@ -73,6 +73,16 @@ private:
     std::vector<QPointer<QMessageBox>> m_seen;
 };
 
+// ser2net in front of the simulator, reached through a relay whose delay and
+// presence a test sets.
+struct XRelayedLine {
+    XRelayedLine(const std::string& device, const test::CTempDir& dir)
+        : gateway(test::CGateway::Kind::Ser2netRaw, device, dir), relay(gateway.Port(), 0ms)
+    {}
+    test::CGateway gateway;
+    test::CDelayRelay relay;
+};
+
 } // namespace
 
 class NetReconnectTest : public QObject {
@@ -81,6 +91,7 @@ class NetReconnectTest : public QObject {
     std::unique_ptr<test::CTempDir> m_dir;
     std::unique_ptr<sim::CSimLine> m_line;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<XRelayedLine> m_net;
     CCommMaster& m_master = CCommMaster::GetInstance();
 
     bool StartLine()
@@ -101,6 +112,18 @@ class NetReconnectTest : public QObject {
         m_frame->OnWindowCommand(WindowKind::BoardList);
         m_frame->LineOpened();
         return m_frame->IsWatchdogRunning() && BoardListCtrl();
+    }
+
+    // The simulated line through m_net, connected; the second drive's
+    // parameter window (null when any of it failed).
+    QPointer<CChildFrame> ConnectThroughRelay()
+    {
+        if (!StartLine())
+            return nullptr;
+        m_net = std::make_unique<XRelayedLine>(m_line->DevicePath(), *m_dir);
+        if (!m_net->gateway.Running() || !Connect(m_net->relay.LineName()))
+            return nullptr;
+        return Open(WindowKind::ParamList, kSecond);
     }
 
     CCommPort* Port() const { return m_master.GetPortAt(0); }
@@ -179,6 +202,7 @@ private slots:
         if (CCommPort* port = Port())
             m_master.Disconnect(port->GetPortNo());
         m_frame->UpdateCommandStates();
+        m_net.reset();
         m_line.reset();
         QTRY_VERIFY(m_frame->MdiArea()->subWindowList().isEmpty());
         QTRY_VERIFY(!m_frame->IsReconnecting());
@@ -244,17 +268,13 @@ private slots:
 
     void theRoundTripIsMeasuredAgainAndShownInTheBoardList()
     {
-        QVERIFY(StartLine());
-        test::CGateway gateway(test::CGateway::Kind::Ser2netRaw, m_line->DevicePath(), *m_dir);
-        QVERIFY(gateway.Running());
-        test::CDelayRelay relay(gateway.Port(), 0ms);
+        QPointer<CChildFrame> params = ConnectThroughRelay();
+        QVERIFY(params);
+        test::CDelayRelay& relay = m_net->relay;
         const QString name = QString::fromStdString(relay.LineName());
-        QVERIFY(Connect(relay.LineName()));
         QCOMPARE(PortRowText(), QStringLiteral("Port ") + name);
         QVERIFY(Port()->GetRoundTripMs() >= 0);
         QVERIFY2(ToolTipShowsTheRoundTrip(name), qPrintable(BoardListCtrl()->toolTip()));
-        QPointer<CChildFrame> params = Open(WindowKind::ParamList, kSecond);
-        QVERIFY(params);
         CBoxWatch boxes;
 
         // The network gets slower while the line is away: 25 ms each way.
@@ -279,13 +299,9 @@ private slots:
 
     void aGatewayHostThatDoesNotAnswerLeavesTheWindowResponsive()
     {
-        QVERIFY(StartLine());
-        test::CGateway gateway(test::CGateway::Kind::Ser2netRaw, m_line->DevicePath(), *m_dir);
-        QVERIFY(gateway.Running());
-        test::CDelayRelay relay(gateway.Port(), 0ms);
-        QVERIFY(Connect(relay.LineName()));
-        QPointer<CChildFrame> params = Open(WindowKind::ParamList, kSecond);
+        QPointer<CChildFrame> params = ConnectThroughRelay();
         QVERIFY(params);
+        test::CDelayRelay& relay = m_net->relay;
         CBoxWatch boxes;
 
         QVERIFY(relay.GoOffline());
@@ -311,13 +327,9 @@ private slots:
 
     void givingUpWhileAnAttemptRunsClosesWhatItOpens()
     {
-        QVERIFY(StartLine());
-        test::CGateway gateway(test::CGateway::Kind::Ser2netRaw, m_line->DevicePath(), *m_dir);
-        QVERIFY(gateway.Running());
-        test::CDelayRelay relay(gateway.Port(), 0ms);
-        QVERIFY(Connect(relay.LineName()));
-        QPointer<CChildFrame> params = Open(WindowKind::ParamList, kSecond);
+        QPointer<CChildFrame> params = ConnectThroughRelay();
         QVERIFY(params);
+        test::CDelayRelay& relay = m_net->relay;
         CBoxWatch boxes;
 
         // Slow enough that the attempt's scan is still running when the user
