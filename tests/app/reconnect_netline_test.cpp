@@ -77,7 +77,8 @@ private:
 // presence a test sets.
 struct XRelayedLine {
     XRelayedLine(const std::string& device, const test::CTempDir& dir)
-        : gateway(test::CGateway::Kind::Ser2netRaw, device, dir), relay(gateway.Port(), 0ms)
+        : gateway(test::CGateway::Kind::Ser2netRaw, device, dir),
+          relay(gateway.Port(), 0ms)
     {}
     test::CGateway gateway;
     test::CDelayRelay relay;
