@@ -361,10 +361,8 @@ TEST_F(Gateways, AGatewayThatSlowsDownAfterTheConnectWidensTheTimeOutsFromItsLat
     plain.SerialLog().SetClock([] { return kLogTime; });
     ASSERT_GE(plain.MeasureRoundTrip(0, 3, 50), 0);
     const std::uint32_t measured = plain.GetLatencyMarginMs();
-    constexpr auto kEachWay = 120ms;
-    // Still more than a parameter write's own 100 ms plus what was measured.
-    ASSERT_LT(measured + 100, 2 * kEachWay.count()) << "the machine is too loaded to tell";
-    relay.SetDelay(kEachWay);
+    // Far more than a parameter write's own 100 ms plus what was measured.
+    relay.SetDelay(std::chrono::milliseconds((measured + 100) / 2 + 60));
 
     // Reads may be asked again; their late answers show how slow the line is now.
     std::int32_t value = 0;
