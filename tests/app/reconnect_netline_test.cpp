@@ -181,12 +181,7 @@ class NetReconnectTest : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char* tool : {"ser2net", "socat"}) {
-            if (test::FindTool(tool).empty()) {
-                std::fprintf(stderr, "skipped: %s is not installed (scripts/install-deps)\n", tool);
-                std::exit(77);
-            }
-        }
+        test::ExitUnlessGatewaysInstalled();
         QApplication::setApplicationName(QStringLiteral("TavoMOTION"));
         m_frame = std::make_unique<CMainFrame>();
         m_frame->StopStartupTimer();

@@ -22,30 +22,9 @@ namespace {
 
 class RequireGateways : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        for (const char* tool : {"ser2net", "socat"}) {
-            if (FindTool(tool).empty()) {
-                std::fprintf(stderr, "skipped: %s is not installed (scripts/install-deps)\n", tool);
-                std::exit(77);
-            }
-        }
-    }
+    void SetUp() override { ExitUnlessGatewaysInstalled(); }
 };
 [[maybe_unused]] const auto* const kRequireGateways = ::testing::AddGlobalTestEnvironment(new RequireGateways);
-
-const char* KindName(CGateway::Kind kind)
-{
-    switch (kind) {
-    case CGateway::Kind::Ser2netRaw:
-        return "ser2net raw TCP";
-    case CGateway::Kind::Ser2netRfc2217:
-        return "ser2net RFC 2217";
-    case CGateway::Kind::SocatRaw:
-        return "socat raw TCP";
-    }
-    return "";
-}
 
 class TavoctlNetLine : public ::testing::Test {
 protected:
@@ -80,7 +59,7 @@ protected:
 TEST_F(TavoctlNetLine, WatchWithReconnectGoesOnAcrossAStoppedGateway)
 {
     for (auto kind : {CGateway::Kind::Ser2netRaw, CGateway::Kind::Ser2netRfc2217, CGateway::Kind::SocatRaw}) {
-        SCOPED_TRACE(KindName(kind));
+        SCOPED_TRACE(GatewayKindName(kind));
         CGateway gateway(kind, line.DevicePath(), dir);
         ASSERT_TRUE(gateway.Running());
         const unsigned answersBefore = line.Counts().answers;

@@ -51,12 +51,7 @@ private slots:
 
 void NetLineTest::initTestCase()
 {
-    for (const char* tool : {"ser2net", "socat"}) {
-        if (FindTool(tool).empty()) {
-            std::fprintf(stderr, "skipped: %s is not installed (scripts/install-deps)\n", tool);
-            std::exit(77);
-        }
-    }
+    ExitUnlessGatewaysInstalled();
     UsePrivatePortsDir();
 }
 

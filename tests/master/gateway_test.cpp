@@ -46,12 +46,10 @@ using namespace tavo::sim;
 using namespace std::chrono_literals;
 using test::CDelayRelay;
 using test::CGateway;
-using test::FindTool;
 using test::FreeTcpPort;
+using test::GatewayKindName;
 
 namespace {
-
-constexpr int kSkipped = 77; // the test program's SKIP_RETURN_CODE
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s)
 {
@@ -64,34 +62,11 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
-// Gateways are part of the test setup (install-deps brings them); only a
-// machine without them skips the whole program.
 class RequireGateways : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        for (const char* tool : {"ser2net", "socat"}) {
-            if (FindTool(tool).empty()) {
-                std::fprintf(stderr, "gateway tests skipped: %s is not installed (scripts/install-deps)\n", tool);
-                std::exit(kSkipped);
-            }
-        }
-    }
+    void SetUp() override { test::ExitUnlessGatewaysInstalled(); }
 };
 [[maybe_unused]] const auto* const kRequireGateways = ::testing::AddGlobalTestEnvironment(new RequireGateways);
-
-const char* KindName(CGateway::Kind kind)
-{
-    switch (kind) {
-    case CGateway::Kind::Ser2netRaw:
-        return "ser2net raw TCP";
-    case CGateway::Kind::Ser2netRfc2217:
-        return "ser2net RFC 2217";
-    case CGateway::Kind::SocatRaw:
-        return "socat raw TCP";
-    }
-    return "";
-}
 
 std::uint8_t PortOf(const std::string& lineName)
 {
@@ -201,7 +176,7 @@ TEST(NetLineNames, ParseAndNumber)
 TEST_F(Gateways, EveryGatewayCarriesTheScanParametersThePositionTableAndTheScope)
 {
     for (auto kind : {CGateway::Kind::Ser2netRaw, CGateway::Kind::Ser2netRfc2217, CGateway::Kind::SocatRaw}) {
-        SCOPED_TRACE(KindName(kind));
+        SCOPED_TRACE(GatewayKindName(kind));
         CGateway gateway(kind, line->DevicePath(), dir);
         ASSERT_TRUE(gateway.Running());
         CCommPort* port = Connect(gateway.LineName());
@@ -273,7 +248,7 @@ TEST_F(Gateways, Rfc2217SetsTheBaudRateOfTheDevice)
 TEST_F(Gateways, AGatewayStoppedInTheMiddleOfAnExchangeIsALostLine)
 {
     for (auto kind : {CGateway::Kind::SocatRaw, CGateway::Kind::Ser2netRfc2217}) {
-        SCOPED_TRACE(KindName(kind));
+        SCOPED_TRACE(GatewayKindName(kind));
         CGateway gateway(kind, line->DevicePath(), dir);
         ASSERT_TRUE(gateway.Running());
         CCommPort* port = Connect(gateway.LineName(), 0);
@@ -434,7 +409,7 @@ TEST_F(Gateways, KeepAliveIsOnWithShortTimesOnEveryKindOfLine)
     // A gateway that vanishes without closing cannot be staged on 127.0.0.1
     // (the kernel answers the probes for it): the socket's own settings are read.
     for (auto kind : {CGateway::Kind::SocatRaw, CGateway::Kind::Ser2netRfc2217}) {
-        SCOPED_TRACE(KindName(kind));
+        SCOPED_TRACE(GatewayKindName(kind));
         CGateway gateway(kind, line->DevicePath(), dir);
         ASSERT_TRUE(gateway.Running());
         CCommPort* port = Connect(gateway.LineName(), 0);
@@ -458,7 +433,7 @@ TEST_F(Gateways, TheSerialLogNamesANetworkLineAsGiven)
 {
     constexpr std::time_t kLogTime = 1368576000; // a fixed day names the file
     for (auto kind : {CGateway::Kind::SocatRaw, CGateway::Kind::Ser2netRfc2217}) {
-        SCOPED_TRACE(KindName(kind));
+        SCOPED_TRACE(GatewayKindName(kind));
         test::CTempDir logDir;
         CGateway gateway(kind, line->DevicePath(), dir);
         ASSERT_TRUE(gateway.Running());

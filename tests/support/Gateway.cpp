@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -44,6 +45,29 @@ std::string FindTool(const std::string& name)
         if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
             return dir + "/" + name;
     return {};
+}
+
+void ExitUnlessGatewaysInstalled()
+{
+    for (const char* tool : {"ser2net", "socat"}) {
+        if (FindTool(tool).empty()) {
+            std::fprintf(stderr, "skipped: %s is not installed (scripts/install-deps)\n", tool);
+            std::exit(77);
+        }
+    }
+}
+
+const char* GatewayKindName(CGateway::Kind kind)
+{
+    switch (kind) {
+    case CGateway::Kind::Ser2netRaw:
+        return "ser2net raw TCP";
+    case CGateway::Kind::Ser2netRfc2217:
+        return "ser2net RFC 2217";
+    case CGateway::Kind::SocatRaw:
+        return "socat raw TCP";
+    }
+    return "";
 }
 
 std::uint16_t FreeTcpPort()

@@ -10,6 +10,9 @@ namespace tavo::test {
 
 // The path of a program of the machine (also in /usr/sbin); empty when missing.
 std::string FindTool(const std::string& name);
+// Gateways are part of the test set-up (scripts/install-deps brings them):
+// without ser2net or socat the test program ends as skipped (exit 77).
+void ExitUnlessGatewaysInstalled();
 // A TCP port on 127.0.0.1 that nothing holds right now.
 std::uint16_t FreeTcpPort();
 // True once something listens on 127.0.0.1:port (read from the kernel's
@@ -48,5 +51,8 @@ private:
     pid_t m_pid = -1;
     std::uint16_t m_port = 0;
 };
+
+// "ser2net raw TCP", "ser2net RFC 2217", "socat raw TCP".
+const char* GatewayKindName(CGateway::Kind kind);
 
 } // namespace tavo::test
